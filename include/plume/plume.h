@@ -1,0 +1,76 @@
+// Plume: markup repair library.
+//
+// Naming rule: everything lives in namespace plume. Operations are CamelCase
+// verbs (CreateDocument, ParseFile); record fields are camelCase (docIn,
+// rootNode); enumerators of the interface carry the product word or their
+// family prefix (PlumeInteger, N_PLUME_OPTIONS, TagA, CM_BLOCK, VersHTML40Strict);
+// option keys are lower case with hyphens ("indent-spaces").
+//
+// Ownership rule: a Document owns everything it allocates; texts handed in are
+// copied, texts handed out stay owned by the Document and live until the next
+// parse or the release of the Document. All allocation goes through the
+// Document's Allocator.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace plume {
+
+struct Document;  // opaque handle; one per document being processed
+
+// ---- Allocator ------------------------------------------------------------
+// A record of four operations, each receiving the allocator first. Allocate
+// and Reallocate must return a usable block or call Panic.
+struct Allocator;
+struct AllocatorVtbl {
+    void* (*Allocate)(Allocator* self, size_t size);
+    void* (*Reallocate)(Allocator* self, void* block, size_t size);
+    void (*Free)(Allocator* self, void* block);
+    void (*Panic)(Allocator* self, const char* message);
+};
+struct Allocator {
+    const AllocatorVtbl* vtbl;
+};
+
+// Process-wide hooks of the default allocator; null restores the heap or the
+// standard panic. Each returns true.
+using AllocateHook = void* (*)(size_t size);
+using ReallocateHook = void* (*)(void* block, size_t size);
+using FreeHook = void (*)(void* block);
+using PanicHook = void (*)(const char* message);
+bool SetAllocateHook(AllocateHook fn);
+bool SetReallocateHook(ReallocateHook fn);
+bool SetFreeHook(FreeHook fn);
+bool SetPanicHook(PanicHook fn);
+Allocator* DefaultAllocator();
+
+// ---- Document lifecycle -----------------------------------------------------
+Document* CreateDocument();
+Document* CreateDocumentWithAllocator(Allocator* allocator);
+void ReleaseDocument(Document* doc);
+void SetClientData(Document* doc, void* data);
+void* GetClientData(Document* doc);
+const char* ReleaseDate();
+
+}  // namespace plume
+
+// The rest of the interface, one header per concern.
+#include <plume/trace.h>
+#if __has_include(<plume/tags.h>)
+#include <plume/tags.h>
+#endif
+#if __has_include(<plume/options.h>)
+#include <plume/options.h>
+#endif
+#if __has_include(<plume/io.h>)
+#include <plume/io.h>
+#endif
+#if __has_include(<plume/report.h>)
+#include <plume/report.h>
+#endif
+#if __has_include(<plume/tree.h>)
+#include <plume/tree.h>
+#endif
+#if __has_include(<plume/pipeline.h>)
+#include <plume/pipeline.h>
+#endif
