@@ -41,3 +41,23 @@ using Char = uint32_t;
 inline constexpr Char EndOfStream = 0xFFFFFFFFu;
 
 }  // namespace plume
+
+namespace plume {
+
+// Block set-up and release operations that Document creation and release call
+// (each defined by its owning module).
+void InitCharClasses();                       // lexer
+void InitTagDictionary(Document* doc);        // tags
+void FreeTagDictionary(Document* doc);
+void InitAttrDictionary(Document* doc);       // attrs
+void FreeAttrDictionary(Document* doc);
+void InitOptions(Document* doc);              // config
+void ReleaseOptions(Document* doc);
+void InitPrintBuffer(Document* doc);          // pprint
+void FreePrintBuffer(Document* doc);
+StreamOut* StdErrStreamOut();                 // streamio
+void DeleteStreamOut(Document* doc, StreamOut* stream);
+void ReleaseLexer(Document* doc, Lexer* lexer);       // lexer
+void ReleaseNodeChain(Document* doc, Node* node);     // node model
+
+}  // namespace plume
