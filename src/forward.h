@@ -57,7 +57,7 @@ void InitPrintBuffer(Document* doc);          // pprint
 void FreePrintBuffer(Document* doc);
 StreamOut* StdErrStreamOut();                 // streamio
 void DeleteStreamOut(Document* doc, StreamOut* stream);
-void ReleaseLexer(Document* doc, Lexer* lexer);       // lexer
+void ReleaseLexer(Document* doc);                     // lexer
 void ReleaseNodeChain(Document* doc, Node* node);     // node model
 
 }  // namespace plume
