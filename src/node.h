@@ -2,26 +2,12 @@
 // Node text is a byte range [textStart, textEnd) of the lexer text buffer,
 // never a copy; elementName and attribute names/values are owned copies.
 #pragma once
+#include <plume/tree.h>
 #include "forward.h"
 
 namespace plume {
 
-enum NodeType : uint32_t {
-    RootNode = 0,
-    DocTypeTag = 1,
-    CommentTag = 2,
-    ProcInsTag = 3,
-    TextNode = 4,
-    StartTag = 5,
-    EndTag = 6,
-    StartEndTag = 7,
-    CDATATag = 8,
-    SectionTag = 9,
-    AspTag = 10,
-    JsteTag = 11,
-    PhpTag = 12,
-    XmlDecl = 13,
-};
+// NodeType is public: see <plume/tree.h>.
 
 struct AttrValue {
     AttrValue* next;        // next attribute of the same element
