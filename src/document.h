@@ -47,6 +47,13 @@ struct Document {
     bool inputBomSeen;
     int64_t savedFileTimes[2];  // access, modification (seconds since 1970)
     char* declaredDoctype;      // owned
+    // Parser state of the current parse (parser.cpp): element parsers open
+    // at once (bounded by MaxParseDepth), whether the depth cap was reported,
+    // tokens read by the element parsers and an optional limit on them (0: none).
+    uint32_t openDepth;
+    bool depthCapReported;
+    uint64_t tokenReads;
+    uint64_t tokenReadLimit;
 };
 
 }  // namespace plume

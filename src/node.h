@@ -37,6 +37,87 @@ struct Node {
     bool closed;
     bool implied;
     bool lineBreakAfter;
+    // Cache of the last entry of `attributes`, so that appending to a tag
+    // with very many attributes does not walk the list; null means unknown
+    // (the next AppendAttribute finds the end again). Every attribute
+    // operation below keeps it; code that relinks `attributes` by hand sets
+    // it to null.
+    AttrValue* lastAttribute;
 };
+
+// ---- Construction (lexer-nodes.cpp) ---------------------------------------
+// "The lexer's position" is the Lexer's line and column; "the current token
+// range" its [textStart, textEnd). Operations named after the lexer use the
+// Document's lexer (doc->lexer), which must exist.
+
+// A zeroed TextNode; line and column from the lexer when one is given.
+Node* CreateNode(Document* doc, Lexer* lexer);
+// A TextNode over the lexer's current token range.
+Node* CreateTextToken(Document* doc);
+// Appends a newline to the lexer text; a TextNode spanning exactly it.
+Node* CreateNewlineTextNode(Document* doc);
+// Appends the bytes of `text` (each byte one character, encoded as UTF-8).
+Node* CreateLiteralTextNode(Document* doc, const char* text);
+// An implied StartTag of a table row (the id must exist).
+Node* CreateImpliedElement(Document* doc, uint32_t tagId);
+// A tag node named by the lexer's current token text; StartTag, EndTag and
+// StartEndTag are looked up in the tag dictionary.
+Node* CreateTagToken(Document* doc, NodeType type);
+// A node of `type` spanning the lexer's current token range.
+Node* CreateMarkupToken(Document* doc, NodeType type);
+// A copy of the element without text, siblings or children, at the lexer's
+// position (or 0, 0 without a lexer); attributes are copied.
+Node* CloneElement(Document* doc, const Node* element);
+
+// ---- Release ------------------------------------------------------------------
+// Releases the node, its subtree and every following sibling; a RootNode is
+// kept (only its children go). Works without recursion at any depth.
+void ReleaseNodeChain(Document* doc, Node* node);
+// Releases the whole attribute list of the node (anchors of id/name on anchor
+// elements are removed first).
+void ReleaseAttributes(Document* doc, Node* node);
+// Releases one attribute with its names, value and server-script chains.
+void ReleaseAttribute(Document* doc, AttrValue* attr);
+// Unlinks the attribute from the node's list (its `next` is cleared: a
+// detached record points into no list); nothing if it is not there.
+void DetachAttribute(Node* node, AttrValue* attr);
+// DetachAttribute, then ReleaseAttribute.
+void RemoveAttribute(Document* doc, Node* node, AttrValue* attr);
+
+// ---- Attribute lists ----------------------------------------------------------
+AttrValue* CreateAttribute(Document* doc);
+// Copies of name and value, the quote, and the dictionary entry of the name.
+AttrValue* CreateAttributeWithValue(Document* doc, const char* name, const char* value,
+                                    Char quote);
+// Appends `attr` to the list headed by *head (which may be empty). Passing
+// the previous append's result as `last` appends without walking the list;
+// answers `attr`, the new last entry.
+AttrValue* AppendAttributeToList(AttrValue** head, AttrValue* attr, AttrValue* last = nullptr);
+void AppendAttribute(Node* node, AttrValue* attr);
+void PrependAttribute(Node* node, AttrValue* attr);
+// An independent copy of the whole list, in order.
+AttrValue* DuplicateAttributes(Document* doc, const AttrValue* list);
+
+// ---- Predicates (a null node answers no) ------------------------------------------
+bool IsTextNode(const Node* node);
+bool HasVisibleText(Document* doc, const Node* node);
+bool CarriesBufferText(const Node* node);   // node must not be null
+bool IsElement(const Node* node);
+bool HasContentModel(const Node* node, uint32_t bits);
+bool IsBlockElement(const Node* node);
+bool IsInlineElement(const Node* node);
+bool IsEmptyElement(const Node* node);
+bool IsHeading(const Node* node);
+uint32_t HeadingLevel(const Node* node);    // 1 to 6 for h1 to h6, else 0
+bool ExpectsContent(const Node* node);      // node must not be null
+
+// ---- Finders from the Document's root -----------------------------------------------
+Node* FindDoctypeNode(Document* doc);
+Node* FindXmlDeclNode(Document* doc);
+Node* FindHtmlElement(Document* doc);
+Node* FindHeadElement(Document* doc);
+Node* FindTitleElement(Document* doc);
+Node* FindBodyElement(Document* doc);   // body, or body inside frameset's noframes
+Node* FindBlockAncestor(Node* node);    // nearest ancestor that is not inline
 
 }  // namespace plume

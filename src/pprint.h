@@ -1,11 +1,152 @@
-// Placeholder: the owning module replaces this header with its real records.
+// Pretty printer: the line buffer with its wrap point and indentation state,
+// and the HTML/XHTML and XML printers that fill it. The printers never write
+// to the output stream themselves: they append characters to the current
+// line, note where it may be broken and at which indentation the next line
+// starts; the buffer decides when a line is written to `docOut`.
 #pragma once
+#include <cstring>
+#include "alloc.h"
 #include "forward.h"
 
 namespace plume {
 
-struct PrintBuffer {
-    int reserved;
+// Indentation state of one line; every field is -1 while not set.
+struct IndentState {
+    int32_t spaces;          // indentation of the line, in spaces
+    int32_t attrValueStart;  // where the attribute value being printed began
+    int32_t stringStart;     // where a string literal inside a script value began
 };
+
+struct PrintBuffer {
+    Allocator* allocator;    // the Document's, for lineChars
+    Char* lineChars;         // characters of the current output line
+    uint32_t lineCap;        // entries allocated in lineChars
+    uint32_t lineLength;     // characters in the current line
+    uint32_t wrapAt;         // where the line may be broken; 0 means nowhere
+    uint32_t indentSlot;     // 0 or 1: which IndentState receives updates
+    IndentState indents[2];  // the current line (0), the line after the wrap point (1)
+};
+
+// Print mode bits handed down by the printers. They sit in a namespace of
+// their own because the attribute-value bit shares its name with the
+// operation that prints attribute values.
+namespace PrintMode {
+inline constexpr uint32_t PrintPreformatted = 0x1;
+inline constexpr uint32_t PrintComment = 0x2;
+inline constexpr uint32_t PrintAttrValue = 0x4;
+inline constexpr uint32_t PrintNoWrap = 0x8;
+inline constexpr uint32_t PrintCData = 0x10;
+}  // namespace PrintMode
+
+// The "wrap" value that no line reaches while wrapping is suspended.
+inline constexpr uint32_t WrapSuspended = 0xFFFFFFFFu;
+
+// Where a punctuation character lets a line break.
+enum WrapPoint : uint32_t {
+    NoBreak = 0,
+    BreakBefore = 1,
+    BreakAfter = 2,
+};
+
+// One row of the punctuation wrap table: a code point and its class,
+// 1 connector, 2 dash, 3 close, 4 open, 5 initial quote, 6 final quote,
+// 7 other, 8 space, 9 line separator, 10 paragraph separator.
+struct PunctuationRow {
+    Char code;
+    uint32_t cls;
+};
+extern const PunctuationRow PunctuationTable[];  // ascending by code
+extern const uint32_t PunctuationTableSize;      // 246 rows
+
+// Work stack of the printers' tree walks: open elements are kept here rather
+// than on the call stack, so the depth of a tree costs heap, not stack. The
+// first entries live inside the record; deeper walks grow a block through
+// the Document's allocator (doubling, so not once per element).
+template <class T, uint32_t InlineCount = 32>
+class PrintStack {
+public:
+    explicit PrintStack(Document* doc) : doc_(doc), items_(inline_), cap_(InlineCount) {}
+    PrintStack(const PrintStack&) = delete;
+    PrintStack& operator=(const PrintStack&) = delete;
+    ~PrintStack() {
+        if (items_ != inline_) DocFree(doc_, items_);
+    }
+    bool Empty() const { return count_ == 0; }
+    T& Top() { return items_[count_ - 1]; }
+    void Pop() { --count_; }
+    T& Push(const T& item) {
+        if (count_ == cap_) Grow();
+        items_[count_] = item;
+        return items_[count_++];
+    }
+
+private:
+    void Grow() {
+        if (cap_ > UINT32_MAX / 2 || static_cast<size_t>(cap_) * 2 > SIZE_MAX / sizeof(T))
+            DocPanic(doc_, "Out of memory!");
+        uint32_t cap = cap_ * 2;
+        T* block = static_cast<T*>(DocAlloc(doc_, static_cast<size_t>(cap) * sizeof(T)));
+        std::memcpy(static_cast<void*>(block), items_, static_cast<size_t>(count_) * sizeof(T));
+        if (items_ != inline_) DocFree(doc_, items_);
+        items_ = block;
+        cap_ = cap;
+    }
+    Document* doc_;
+    T* items_;
+    uint32_t cap_;
+    uint32_t count_ = 0;
+    T inline_[InlineCount];
+};
+
+// ---- Print buffer (pprint.cpp) ----------------------------------------------
+// InitPrintBuffer and FreePrintBuffer are declared in forward.h.
+void AppendChar(PrintBuffer* buffer, Char c);
+void AppendText(PrintBuffer* buffer, const char* text);  // ASCII only
+void FlushLine(Document* doc, uint32_t indent);
+void CondFlushLine(Document* doc, uint32_t indent);
+bool MarkWrapPoint(Document* doc, uint32_t indent);
+bool MarkAttrWrapPoint(Document* doc, uint32_t indent, int32_t attrStart, int32_t stringStart);
+bool CheckWrapLine(Document* doc);
+bool CheckWrapIndent(Document* doc, uint32_t indent);
+void WrapLine(Document* doc);
+void WrapAttrValueLine(Document* doc);
+uint32_t SuspendWrap(Document* doc);
+void ResumeWrap(Document* doc, uint32_t savedWidth);
+uint32_t SuspendWrapIf(Document* doc, bool condition);
+void BeginAttrValue(PrintBuffer* buffer);
+void EndAttrValue(PrintBuffer* buffer);
+int32_t ClearStringStart(PrintBuffer* buffer);
+int32_t ToggleStringStart(PrintBuffer* buffer);
+WrapPoint PunctuationWrapPoint(Char c);
+WrapPoint Big5PunctuationWrapPoint(Char c);
+
+// ---- HTML/XHTML printer (pprint-html.cpp) ----------------------------------
+// The save prints the root with PrintTree (doc, 0, 0, root), or PrintBody
+// when only the body is wanted, and ends with FlushLine (doc, 0).
+void PrintTree(Document* doc, uint32_t mode, uint32_t indent, Node* node);
+void PrintBody(Document* doc);
+void PrintText(Document* doc, uint32_t mode, uint32_t indent, Node* node);
+void PrintChar(Document* doc, Char c, uint32_t mode);
+void PrintStartTag(Document* doc, uint32_t mode, uint32_t indent, Node* node);
+void WriteEndTag(Document* doc, uint32_t mode, uint32_t indent, Node* node);
+void PrintAttributes(Document* doc, uint32_t indent, Node* node);
+void PrintAttribute(Document* doc, uint32_t indent, Node* node, AttrValue* attr);
+void PrintAttrValue(Document* doc, uint32_t indent, const char* value, Char quote,
+                    bool wrappable, bool scriptAttr);
+void PrintComment(Document* doc, uint32_t indent, Node* node);
+void PrintDoctype(Document* doc, uint32_t indent, Node* node);
+void PrintProcInstr(Document* doc, uint32_t indent, Node* node);
+void PrintXmlDecl(Document* doc, uint32_t indent, Node* node);
+void PrintCDataSection(Document* doc, uint32_t indent, Node* node);
+void PrintMarkedSection(Document* doc, uint32_t indent, Node* node);
+void PrintAspBlock(Document* doc, uint32_t indent, Node* node);
+void PrintJsteBlock(Document* doc, uint32_t indent, Node* node);
+void PrintPhpBlock(Document* doc, uint32_t indent, Node* node);
+void PrintScriptOrStyle(Document* doc, uint32_t mode, uint32_t indent, Node* node);
+bool ShouldIndentContent(Document* doc, Node* node);
+
+// ---- XML printer (pprint-xml.cpp) -------------------------------------------
+// Used by the save when "output-xml" is on and "output-xhtml" is off.
+void PrintXmlTree(Document* doc, uint32_t mode, uint32_t indent, Node* node);
 
 }  // namespace plume

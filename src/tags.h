@@ -1,84 +1,89 @@
-// Tag dictionary: content-model bits, version bits, tag ids, TagDef, and the
-// per-Document tag dictionary block. (Table and operations: tags.cpp.)
+// Tag dictionary: the constant tag table (tags-table.cpp), the per-Document
+// tag dictionary block with its name hash, declared tags and the TagDef of
+// XML elements, and the lookups (tags.cpp).
+//
+// Content-model bits, version bits, TagId and TagDef are public: see
+// <plume/tags.h>. The parser slots of the table name the element parsers of
+// parser.h; the checker slots name the element attribute checkers of attrs.h.
+//
+// Attribute versions: the constant rows leave `attrVersions` null. The
+// attribute-version rows belong to the attribute dictionary, which hands
+// each element's row out through AttrVersionsForTag(tagId); everything that
+// needs an element's attribute versions asks it, never the TagDef field.
 #pragma once
+#include <plume/tags.h>
 #include "forward.h"
 
 namespace plume {
 
-using ContentModel = uint32_t;
-enum : uint32_t {
-    CM_UNKNOWN = 0,
-    CM_EMPTY = 0x1,
-    CM_HTML = 0x2,
-    CM_HEAD = 0x4,
-    CM_BLOCK = 0x8,
-    CM_INLINE = 0x10,
-    CM_LIST = 0x20,
-    CM_DEFLIST = 0x40,
-    CM_TABLE = 0x80,
-    CM_ROWGP = 0x100,
-    CM_ROW = 0x200,
-    CM_FIELD = 0x400,
-    CM_OBJECT = 0x800,
-    CM_PARAM = 0x1000,
-    CM_FRAMES = 0x2000,
-    CM_HEADING = 0x4000,
-    CM_OPT = 0x8000,
-    CM_IMG = 0x10000,
-    CM_MIXED = 0x20000,
-    CM_NO_INDENT = 0x40000,
-    CM_OBSOLETE = 0x80000,
-    CM_NEW = 0x100000,
-    CM_OMITST = 0x200000,
+struct AttrVersion;
+
+// Buckets of the per-Document name hash.
+inline constexpr uint32_t TAG_HASH_SIZE = 178;
+
+// One cached name: the TagDef found (a table row or a declared tag; not owned).
+struct TagHashEntry {
+    const TagDef* tag;
+    TagHashEntry* next;
 };
 
-using Versions = uint32_t;
-enum : uint32_t {
-    VersUnknown = 0,
-    VersHTML20 = 0x1,
-    VersHTML32 = 0x2,
-    VersHTML40Strict = 0x4,
-    VersHTML40Loose = 0x8,
-    VersHTML40Frameset = 0x10,
-    VersHTML401Strict = 0x20,
-    VersHTML401Loose = 0x40,
-    VersHTML401Frameset = 0x80,
-    VersXHTML10Strict = 0x100,
-    VersXHTML10Loose = 0x200,
-    VersXHTML10Frameset = 0x400,
-    VersXHTML11 = 0x800,
-    VersXHTMLBasic = 0x1000,
-    VersExtSun = 0x2000,
-    VersExtNetscape = 0x4000,
-    VersExtMicrosoft = 0x8000,
-    VersXML = 0x10000,
-    VersAll = 0x1FFF,
-    VersFrom40 = 0x1FFC,
-    VersXHTML = 0x1F00,
-    VersFrameset = 0x490,
-    VersStrict = 0x124,
-    VersLoose = 0x248,
-    VersProprietary = 0xE000,
-};
-
-struct AttrVersion;  // attribute-version table row (attrs.h)
-
-struct TagDef {
-    uint32_t id;                       // TagId; 0 for declared tags and the XML TagDef
-    const char* name;                  // constant, or owned copy for declared tags
-    Versions versions;
-    const AttrVersion* attrVersions;   // null for proprietary rows, declared tags, XML
-    ContentModel model;
-    ParserFn parser;
-    TagCheckFn attrCheck;              // null: CheckEachAttribute applies
-    TagDef* next;                      // declared-tag list link
-};
-
-// TagId enumerators (TagUnknown, TagA ... TagNextid) and the per-Document
-// TagDictionary block follow here; see tags.cpp for the table.
 struct TagDictionary {
-    // placeholder until the tag dictionary module fills it in
-    int reserved;
+    TagDef* xmlTags;       // owned; the TagDef of every element of XML input
+    TagDef* declaredTags;  // owned list through `next`, most recent first
+    TagHashEntry* tagHash[TAG_HASH_SIZE];
 };
+
+// Declared tag kinds (bits of the option block's declaredKinds).
+enum TagKind : uint32_t {
+    TagKindEmpty = 1,    // "new-empty-tags"
+    TagKindInline = 2,   // "new-inline-tags"
+    TagKindBlock = 4,    // "new-blocklevel-tags"
+    TagKindPre = 8,      // "new-pre-tags"
+};
+
+// The constant tag table: N_TAGS rows and the terminator (name null). (The
+// name TagTable belongs to the id of the table element.)
+extern const TagDef tag_defs[N_TAGS + 1];
+
+// The attribute-version row of a table element (attribute dictionary);
+// null for the proprietary rows, ids out of range and 0.
+const AttrVersion* AttrVersionsForTag(uint32_t tagId);
+
+// ---- Dictionary block (InitTagDictionary / FreeTagDictionary: forward.h) ----
+// Bucket of a name: h = c + 31 * h over the bytes as signed 8-bit values,
+// modulo 2^32, then modulo TAG_HASH_SIZE.
+uint32_t HashTagName(const char* name);
+
+// The TagDef of exactly that name (case-sensitive): the hash, then table rows
+// 1 to 119, then the declared tags; a find outside the hash is cached.
+const TagDef* LookupTag(Document* doc, const char* name);
+// Sets node->tag (xmlTags when "input-xml" is on); false when the node has
+// no element name or the name is unknown (node->tag is then left alone).
+bool FindTagForNode(Document* doc, Node* node);
+// The table row with that id (rows from 1); null for 0 or an unknown id.
+const TagDef* FindTagById(uint32_t tagId);
+// The parser of the node's element, or null.
+ParserFn FindParserForNode(Document* doc, Node* node);
+
+// ---- Declared tags ------------------------------------------------------------
+// Declares the name as a user tag of the kind; built-in names are left as
+// they are, a name declared under two kinds gets both models and the parser
+// of the last declaration.
+void DeclareTag(Document* doc, uint32_t kind, const char* name);
+// The name of the next declared tag of the kind from *iterator on (start with
+// doc->tagDict.declaredTags); advances the iterator; null at the end.
+const char* NextDeclaredTag(uint32_t kind, const TagDef** iterator);
+// Whether a declared tag belongs to the kind (kind 0: never).
+bool DeclaredTagIsOfKind(const TagDef* tag, uint32_t kind);
+// Removes the declared tags of the kind (0: all) from the hash and the list
+// and frees them with their names.
+void FreeDeclaredTags(Document* doc, uint32_t kind);
+// Removes the declared tags of the kind (0: all) from the hash and the list
+// without freeing them, and hands them back as a list through `next` (in
+// their former order), for a caller whose tree may still point at them.
+// Free them later with FreeTagDefList.
+TagDef* DetachDeclaredTags(Document* doc, uint32_t kind);
+// Frees a list of detached TagDefs with their names.
+void FreeTagDefList(Document* doc, TagDef* list);
 
 }  // namespace plume

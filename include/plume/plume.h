@@ -71,6 +71,9 @@ const char* ReleaseDate();
 #if __has_include(<plume/tree.h>)
 #include <plume/tree.h>
 #endif
+#if __has_include(<plume/query.h>)
+#include <plume/query.h>
+#endif
 #if __has_include(<plume/pipeline.h>)
 #include <plume/pipeline.h>
 #endif

@@ -1,0 +1,536 @@
+// The attribute dictionary of a Document: name lookups through the hash,
+// attribute versions per element, the check of each attribute, the
+// attribute-list operations, repeated attributes, sorting, and anchors.
+#include "attrs.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "alloc.h"
+#include "config.h"
+#include "document.h"
+#include "lexer.h"
+#include "localize.h"
+#include "node.h"
+#include "strings.h"
+
+namespace plume {
+
+namespace {
+
+// Bytes of a text followed by more text, with checked sizes: a request that
+// cannot be had is refused by the allocator's panic, never wrapped.
+size_t AddSize(Document* doc, size_t a, size_t b) {
+    if (a > static_cast<size_t>(-1) - b) DocPanic(doc, "Out of memory!");
+    return a + b;
+}
+
+// The bucket of a name as it would be after lower-casing (anchors are kept
+// lower-cased; the searched name is folded on the fly).
+uint32_t HashFolded(const char* name) {
+    uint32_t h = 0;
+    for (const char* p = name; *p; ++p) {
+        const auto c = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(
+            ToLowerChar(static_cast<unsigned char>(*p)))));
+        h = c + 31u * h;
+    }
+    return h;
+}
+
+// Whether the lower-cased anchor name equals the name folded to lower case.
+bool SameFoldedName(const char* anchorName, const char* name) {
+    const char* a = anchorName;
+    const char* b = name;
+    for (;; ++a, ++b) {
+        const Char fb = ToLowerChar(static_cast<unsigned char>(*b));
+        if (static_cast<unsigned char>(*a) != fb) return false;
+        if (*a == '\0') return true;
+    }
+}
+
+}  // namespace
+
+// ---- Dictionary ---------------------------------------------------------------------
+
+uint32_t HashAttrName(const char* name) {
+    uint32_t h = 0;
+    for (const char* p = name; *p; ++p)
+        h = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p))) + 31u * h;
+    return h % ATTR_HASH_SIZE;
+}
+
+void InitAttrDictionary(Document* doc) {
+    AttrDictionary* block = &doc->attrDict;
+    std::memset(static_cast<void*>(block), 0, sizeof *block);
+    for (uint32_t ix = 0; ix < N_ATTRIBS; ++ix) {
+        const AttrDef* dict = &AttrTable[ix];
+        assert(dict->id == ix);
+        (void)dict;
+    }
+}
+
+void FreeAttrDictionary(Document* doc) {
+    AttrDictionary* block = &doc->attrDict;
+    for (uint32_t i = 0; i < ATTR_HASH_SIZE; ++i) {
+        AttrHashEntry* entry = block->attrHash[i];
+        while (entry) {
+            AttrHashEntry* next = entry->next;
+            DocFree(doc, entry);
+            entry = next;
+        }
+        block->attrHash[i] = nullptr;
+    }
+    FreeAnchors(doc);
+    std::memset(static_cast<void*>(block), 0, sizeof *block);
+}
+
+const AttrDef* LookupAttribute(Document* doc, const char* name) {
+    if (!name) return nullptr;
+    AttrDictionary* block = &doc->attrDict;
+    const uint32_t bucket = HashAttrName(name);
+    for (const AttrHashEntry* entry = block->attrHash[bucket]; entry; entry = entry->next)
+        if (std::strcmp(entry->def->name, name) == 0) return entry->def;
+    for (const AttrDef* def = AttrTable; def->name; ++def) {
+        if (std::strcmp(def->name, name) == 0) {
+            auto* entry = static_cast<AttrHashEntry*>(DocAlloc(doc, sizeof(AttrHashEntry)));
+            entry->def = def;
+            entry->next = block->attrHash[bucket];
+            block->attrHash[bucket] = entry;
+            return def;
+        }
+    }
+    return nullptr;  // misses are not cached
+}
+
+const AttrDef* FindAttrDef(Document* doc, const AttrValue* attr) {
+    return attr ? LookupAttribute(doc, attr->name) : nullptr;
+}
+
+// ---- Versions ---------------------------------------------------------------------------
+
+Versions AttrVersionsForTag(const Node* node, AttrIdType id) {
+    if (!node || !node->tag) return 0;
+    const AttrVersion* row = AttrVersionsForTag(node->tag->id);
+    if (!row) return 0;
+    for (; row->attribute != AttrUnknown; ++row)
+        if (row->attribute == id) return row->versions;
+    return 0;
+}
+
+Versions AttributeVersions(const Node* node, const AttrValue* attr) {
+    if (!attr || !attr->def) return 0;
+    const AttrDef* def = attr->def;
+    if (!node || !node->tag) return def->versions;
+    const AttrVersion* row = AttrVersionsForTag(node->tag->id);
+    if (!row) return def->versions;
+    for (; row->attribute != AttrUnknown; ++row)
+        if (row->attribute == def->id) return row->versions;
+    // A standard attribute that this element does not have is allowed in no
+    // version; a proprietary or XML attribute keeps its own versions.
+    return (def->versions & VersAll) ? 0 : def->versions;
+}
+
+bool IsProprietaryAttribute(const Node* node, const AttrValue* attr) {
+    // Server-script entries stand where an attribute would: they are not
+    // attributes and are never taken for proprietary ones.
+    if (!node || !node->tag || !attr || !attr->name) return false;
+    if (!(node->tag->versions & VersAll)) return false;
+    return (AttributeVersions(node, attr) & VersAll) == 0;
+}
+
+// ---- Checking -----------------------------------------------------------------------------
+
+const AttrDef* CheckAttribute(Document* doc, Node* node, AttrValue* attr) {
+    const AttrDef* def = attr->def;
+    if (def) {
+        if (def->versions & VersXML) {
+            // An XML attribute in the input: the document is XHTML.
+            if (doc->lexer) doc->lexer->isXhtml = true;
+            if (!cfgBool(doc, OptOutputHtml)) {
+                SetBoolValue(doc, OptOutputXhtml, true);
+                SetBoolValue(doc, OptOutputXml, true);
+            }
+        }
+        ConstrainVersions(doc, AttributeVersions(node, attr));
+        if (def->valueCheck) def->valueCheck(doc, node, attr);
+    }
+    if (IsProprietaryAttribute(node, attr)) {
+        ReportAttributeProblem(doc, node, attr, 53);
+        if (cfgBool(doc, OptDropProprietaryAttributes)) RemoveAttribute(doc, node, attr);
+    }
+    return def;
+}
+
+void CheckEachAttribute(Document* doc, Node* node) {
+    AttrValue* next = nullptr;
+    for (AttrValue* attr = node->attributes; attr; attr = next) {
+        next = attr->next;  // the check may remove the attribute
+        CheckAttribute(doc, node, attr);
+    }
+}
+
+// ---- Attribute lists ---------------------------------------------------------------------
+
+AttrValue* NodeAttrById(const Node* node, AttrIdType id) {
+    if (!node) return nullptr;
+    for (AttrValue* attr = node->attributes; attr; attr = attr->next)
+        if (attr->def && attr->def->id == id) return attr;
+    return nullptr;
+}
+
+AttrValue* NodeAttrByName(const Node* node, const char* name) {
+    if (!node || !name) return nullptr;
+    for (AttrValue* attr = node->attributes; attr; attr = attr->next)
+        if (attr->name && std::strcmp(attr->name, name) == 0) return attr;
+    return nullptr;
+}
+
+AttrValue* AppendNewAttribute(Document* doc, Node* node, const char* name, const char* value) {
+    AttrValue* attr = CreateAttribute(doc);
+    attr->quote = '"';
+    attr->name = DupText(doc, name);
+    attr->value = DupText(doc, value);
+    attr->def = LookupAttribute(doc, attr->name);
+    AppendAttribute(node, attr);
+    return attr;
+}
+
+AttrValue* SetAttribute(Document* doc, Node* node, const char* name, const char* value) {
+    AttrValue* attr = NodeAttrByName(node, name);
+    if (!attr) return AppendNewAttribute(doc, node, name, value);
+    char* copy = DupText(doc, value);  // copy first: value may be the old text
+    DocFree(doc, attr->value);
+    attr->value = copy;
+    return attr;
+}
+
+// ---- Repeated attributes ------------------------------------------------------------------
+
+namespace {
+
+bool SameAttribute(const AttrValue* a, const AttrValue* b) {
+    if (a->def && b->def) return a->def->id == b->def->id;
+    if (!a->def && !b->def) return a->name && b->name && std::strcmp(a->name, b->name) == 0;
+    return false;
+}
+
+bool TakesNoPart(const AttrValue* attr) { return attr->aspNode || attr->phpNode; }
+
+bool IsAttr(const AttrValue* attr, AttrIdType id) { return attr->def && attr->def->id == id; }
+
+// a, one blank, b
+char* JoinClassValues(Document* doc, const char* a, const char* b) {
+    const size_t la = std::strlen(a);
+    const size_t lb = std::strlen(b);
+    const size_t size = AddSize(doc, AddSize(doc, la, lb), 2);
+    auto* out = static_cast<char*>(DocAlloc(doc, size));
+    std::memcpy(out, a, la);
+    out[la] = ' ';
+    std::memcpy(out + la + 1, b, lb + 1);
+    return out;
+}
+
+// a ";" -> "a b"; a "}" -> "a { b }"; a empty -> "b"; else "a; b"
+char* MergeStyleValues(Document* doc, const char* a, const char* b) {
+    const size_t la = std::strlen(a);
+    const size_t lb = std::strlen(b);
+    if (la == 0) return DupText(doc, b);
+    const char* before;
+    const char* after = "";
+    if (a[la - 1] == ';') {
+        before = " ";
+    } else if (a[la - 1] == '}') {
+        before = " { ";
+        after = " }";
+    } else {
+        before = "; ";
+    }
+    const size_t lbefore = std::strlen(before);
+    const size_t lafter = std::strlen(after);
+    const size_t size =
+        AddSize(doc, AddSize(doc, AddSize(doc, la, lb), lbefore + lafter), 1);
+    auto* out = static_cast<char*>(DocAlloc(doc, size));
+    char* p = out;
+    std::memcpy(p, a, la);
+    p += la;
+    std::memcpy(p, before, lbefore);
+    p += lbefore;
+    std::memcpy(p, b, lb);
+    p += lb;
+    std::memcpy(p, after, lafter + 1);
+    return out;
+}
+
+}  // namespace
+
+void ResolveRepeatedAttributes(Document* doc, Node* node, bool isXml) {
+    const bool keepLast = cfg(doc, OptRepeatedAttributes) == KeepLast;
+    AttrValue* first = node->attributes;
+    while (first) {
+        if (TakesNoPart(first)) {
+            first = first->next;
+            continue;
+        }
+        bool replaced = false;  // the first of the pair was dropped (keep-last)
+        AttrValue* next = nullptr;
+        for (AttrValue* later = first->next; later; later = next) {
+            next = later->next;
+            if (TakesNoPart(later) || !SameAttribute(first, later)) continue;
+            if (!isXml && IsAttr(first, AttrClass) && cfgBool(doc, OptJoinClasses) &&
+                first->value && later->value) {
+                char* joined = JoinClassValues(doc, first->value, later->value);
+                DocFree(doc, first->value);
+                first->value = joined;
+                ReportAttributeProblem(doc, node, later, 68);
+                RemoveAttribute(doc, node, later);
+            } else if (!isXml && IsAttr(first, AttrStyle) && cfgBool(doc, OptJoinStyles) &&
+                       first->value && later->value) {
+                char* merged = MergeStyleValues(doc, first->value, later->value);
+                DocFree(doc, first->value);
+                first->value = merged;
+                ReportAttributeProblem(doc, node, later, 68);
+                RemoveAttribute(doc, node, later);
+            } else if (keepLast) {
+                // The attribute after the dropped one takes its place; it is
+                // compared with what follows `later` now, and again from its
+                // own successor once this pass ends.
+                ReportAttributeProblem(doc, node, first, 55);
+                AttrValue* successor = first->next;
+                RemoveAttribute(doc, node, first);
+                first = successor;
+                replaced = true;
+            } else {
+                ReportAttributeProblem(doc, node, later, 55);
+                RemoveAttribute(doc, node, later);
+            }
+        }
+        if (!replaced) first = first->next;
+    }
+}
+
+// ---- Sorting ----------------------------------------------------------------------------
+
+namespace {
+
+// Absent names (server-script entries) sort as empty names.
+int CompareAttrNames(const AttrValue* a, const AttrValue* b) {
+    return CompareText(a->name ? a->name : "", b->name ? b->name : "");
+}
+
+// Stable bottom-up merge sort of one attribute list.
+AttrValue* SortAttrList(AttrValue* list) {
+    if (!list) return nullptr;
+    for (size_t run = 1;; run *= 2) {
+        AttrValue* p = list;
+        AttrValue* head = nullptr;
+        AttrValue* tail = nullptr;
+        size_t merges = 0;
+        while (p) {
+            ++merges;
+            AttrValue* q = p;
+            size_t psize = 0;
+            for (size_t i = 0; i < run && q; ++i) {
+                ++psize;
+                q = q->next;
+            }
+            size_t qsize = run;
+            while (psize > 0 || (qsize > 0 && q)) {
+                AttrValue* e;
+                if (psize == 0) {
+                    e = q;
+                    q = q->next;
+                    --qsize;
+                } else if (qsize == 0 || !q) {
+                    e = p;
+                    p = p->next;
+                    --psize;
+                } else if (CompareAttrNames(p, q) > 0) {
+                    e = q;
+                    q = q->next;
+                    --qsize;
+                } else {
+                    e = p;
+                    p = p->next;
+                    --psize;
+                }
+                if (tail) tail->next = e;
+                else head = e;
+                tail = e;
+            }
+            p = q;
+        }
+        tail->next = nullptr;
+        list = head;
+        if (merges <= 1) return list;
+        if (run > static_cast<size_t>(-1) / 2) return list;
+    }
+}
+
+void SortNodeAttributes(Node* node, uint32_t mode) {
+    if (mode != SortAlpha || !node->attributes) return;
+    node->attributes = SortAttrList(node->attributes);
+    AttrValue* last = node->attributes;
+    while (last->next) last = last->next;
+    node->lastAttribute = last;
+}
+
+}  // namespace
+
+void SortAttributes(Node* chain, uint32_t mode) {
+    if (!chain || mode != SortAlpha) return;
+    // Walk the chain and every subtree through the links, without recursion.
+    const Node* top = chain->parent;
+    Node* node = chain;
+    while (node) {
+        SortNodeAttributes(node, mode);
+        if (node->firstChild) {
+            node = node->firstChild;
+            continue;
+        }
+        while (node && node != top && !node->next) node = node->parent;
+        if (!node || node == top) break;
+        node = node->next;
+    }
+}
+
+// ---- Attribute kinds -----------------------------------------------------------------------
+
+bool IsUrlAttributeName(Document* doc, const char* name) {
+    const AttrDef* def = LookupAttribute(doc, name);
+    return def && def->valueCheck == CheckUrlValue;
+}
+
+bool IsScriptAttributeName(Document* doc, const char* name) {
+    const AttrDef* def = LookupAttribute(doc, name);
+    return def && def->valueCheck == CheckScriptValue;
+}
+
+bool IsBooleanAttribute(const AttrValue* attr) {
+    return attr && attr->def && attr->def->valueCheck == CheckBooleanValue;
+}
+
+bool IsEventHandlerAttribute(const AttrValue* attr) {
+    return attr && attr->def && attr->def->id >= AttrOnafterupdate && attr->def->id <= AttrOnunload;
+}
+
+bool IsAnchorElement(Document* doc, const Node* node) {
+    (void)doc;
+    if (!node || !node->tag) return false;
+    switch (node->tag->id) {
+    case TagA:
+    case TagApplet:
+    case TagForm:
+    case TagFrame:
+    case TagIframe:
+    case TagImg:
+    case TagMap:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- Anchors ------------------------------------------------------------------------------
+// The list keeps definition order. Besides it, a name index of growing size
+// keeps the "already defined" test of every name and id constant in time
+// however many anchors a document defines; each index chain holds its
+// anchors newest first, so the first definition of a name is the last match.
+
+namespace {
+
+void IndexAnchor(AttrDictionary* block, Anchor* anchor) {
+    const uint32_t bucket = HashFolded(anchor->name) & (block->anchorBucketCount - 1);
+    anchor->hashNext = block->anchorBuckets[bucket];
+    block->anchorBuckets[bucket] = anchor;
+}
+
+void GrowAnchorIndex(Document* doc) {
+    AttrDictionary* block = &doc->attrDict;
+    uint32_t count = block->anchorBucketCount ? block->anchorBucketCount : 32;
+    while (count / 2 < block->anchorCount + 1) {
+        if (count > (1u << 30)) return;  // the index stays as it is
+        count *= 2;
+    }
+    if (count == block->anchorBucketCount) return;
+    auto** buckets = static_cast<Anchor**>(DocAlloc(doc, sizeof(Anchor*) * count));
+    std::memset(static_cast<void*>(buckets), 0, sizeof(Anchor*) * count);
+    if (block->anchorBuckets) DocFree(doc, block->anchorBuckets);
+    block->anchorBuckets = buckets;
+    block->anchorBucketCount = count;
+    for (Anchor* a = block->anchors; a; a = a->next) IndexAnchor(block, a);
+}
+
+void UnindexAnchor(AttrDictionary* block, Anchor* anchor) {
+    if (!block->anchorBucketCount) return;
+    const uint32_t bucket = HashFolded(anchor->name) & (block->anchorBucketCount - 1);
+    for (Anchor** link = &block->anchorBuckets[bucket]; *link; link = &(*link)->hashNext) {
+        if (*link == anchor) {
+            *link = anchor->hashNext;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void AddAnchor(Document* doc, const char* name, Node* node) {
+    if (!name) return;
+    AttrDictionary* block = &doc->attrDict;
+    auto* anchor = static_cast<Anchor*>(DocAlloc(doc, sizeof(Anchor)));
+    anchor->next = nullptr;
+    anchor->node = node;
+    anchor->name = LowerCaseText(DupText(doc, name));
+    anchor->hashNext = nullptr;
+    if (block->anchorBucketCount / 2 < block->anchorCount + 1) GrowAnchorIndex(doc);
+    if (block->anchorTail) block->anchorTail->next = anchor;
+    else block->anchors = anchor;
+    block->anchorTail = anchor;
+    ++block->anchorCount;
+    IndexAnchor(block, anchor);
+}
+
+Node* GetNodeByAnchor(Document* doc, const char* name) {
+    if (!name) return nullptr;
+    AttrDictionary* block = &doc->attrDict;
+    if (!block->anchorBucketCount) return nullptr;
+    const uint32_t bucket = HashFolded(name) & (block->anchorBucketCount - 1);
+    Anchor* found = nullptr;
+    for (Anchor* a = block->anchorBuckets[bucket]; a; a = a->hashNext)
+        if (SameFoldedName(a->name, name)) found = a;  // keep the oldest
+    return found ? found->node : nullptr;
+}
+
+void RemoveAnchorForNode(Document* doc, Node* node) {
+    AttrDictionary* block = &doc->attrDict;
+    Anchor* prev = nullptr;
+    for (Anchor* a = block->anchors; a; prev = a, a = a->next) {
+        if (a->node != node) continue;
+        if (prev) prev->next = a->next;
+        else block->anchors = a->next;
+        if (block->anchorTail == a) block->anchorTail = prev;
+        UnindexAnchor(block, a);
+        --block->anchorCount;
+        DocFree(doc, a->name);
+        DocFree(doc, a);
+        return;
+    }
+}
+
+void FreeAnchors(Document* doc) {
+    AttrDictionary* block = &doc->attrDict;
+    Anchor* a = block->anchors;
+    while (a) {
+        Anchor* next = a->next;
+        DocFree(doc, a->name);
+        DocFree(doc, a);
+        a = next;
+    }
+    if (block->anchorBuckets) DocFree(doc, block->anchorBuckets);
+    block->anchors = nullptr;
+    block->anchorTail = nullptr;
+    block->anchorBuckets = nullptr;
+    block->anchorBucketCount = 0;
+    block->anchorCount = 0;
+}
+
+}  // namespace plume

@@ -1,0 +1,43 @@
+// Style toolkit of the clean-up: merging CSS property texts, adding a
+// property to an element's style attribute, generated class names and the
+// list of generated class rules (the Lexer's `styles`, newest first).
+#pragma once
+#include "forward.h"
+
+namespace plume {
+
+// One generated class rule.
+struct StyleRule {
+    char* tag;          // owned: the element name the rule was made for
+    char* className;    // owned: generated class name
+    char* properties;   // owned: property text
+    StyleRule* next;
+};
+
+// Releases a whole rule list (ReleaseLexer releases the Lexer's `styles`).
+void FreeStyleRules(Document* doc, StyleRule* rules);
+
+// A new owned property text: the declarations of `base` and then of `added`
+// merged into one list sorted by name; a name in both keeps base's value.
+char* JoinStyleTexts(Document* doc, const char* base, const char* added);
+
+// Adds the property text to the node's style attribute (an existing
+// property keeps its value).
+void AddInlineStyle(Document* doc, Node* node, const char* property);
+
+// A new owned class name ("css-prefix" or "c", then the next number of the
+// Document's styleClassCounter).
+char* MakeClassName(Document* doc);
+
+// The class name of the rule for this element name and property text, made
+// (and put at the front of the Lexer's styles) when there is none yet. The
+// name stays owned by the rule.
+const char* LookupStyleRule(Document* doc, const char* tag, const char* properties);
+
+// Adds the class name to the node's class attribute.
+void AppendClassName(Document* doc, Node* node, const char* className);
+
+// AppendClassName with the rule for the node's name and the properties.
+void AddClassForStyle(Document* doc, Node* node, const char* properties);
+
+}  // namespace plume

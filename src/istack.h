@@ -1,0 +1,69 @@
+// The inline stack: inline elements that are open while the parsers read on,
+// so that an inline element left open across a block boundary is re-opened
+// (as an implied start tag handed out by NextToken) at the start of the next
+// block or text. The stack lives in the Lexer: inlineStack, inlineCapacity,
+// inlineCount, inlineBase, insertCursor, insertNode.
+#pragma once
+#include "forward.h"
+
+namespace plume {
+
+// One open inline element. Entries hold copies, so that re-opening never
+// refers to tree nodes that may have been released or moved meanwhile.
+struct IStack {
+    const TagDef* tag;      // the open element's dictionary entry
+    char* elementName;      // owned copy of the name as written
+    AttrValue* attributes;  // owned deep copy of the element's attributes
+};
+
+// Bounds that keep re-opening linear in the input: at most this many entries
+// with the same tag and the same attributes (font may otherwise be stacked
+// without limit), and at most this many entries in all. An element refused by
+// a bound is parsed as usual, only not re-opened later.
+inline constexpr uint32_t InlineSameEntryLimit = 3;
+inline constexpr uint32_t InlineStackLimit = 64;
+
+// The node has a tag whose content model has CM_INLINE and not CM_OBJECT.
+bool IsStackableInline(const Node* node);
+
+// Adds an entry for the element unless it is implied, not stackable, already
+// on the stack (except font), or refused by the bounds above.
+void PushOpenInline(Document* doc, Node* element);
+
+// With a node: nothing if it is not stackable; for an a, pops down to and
+// including the a entry. Otherwise (and for a null node) pops the top entry.
+void PopOpenInline(Document* doc, Node* node);
+
+// Removes the top entry, releasing its copies.
+void PopInlineEntry(Document* doc);
+
+// Pops entries until the one just popped has the tag id, or the stack is empty.
+void PopInlineUntil(Document* doc, uint32_t tagId);
+
+// Some entry (searched from the top) has the element's tag.
+bool IsOpenInline(Document* doc, const Node* element);
+
+// The element is null or stackable, the stack is not empty and the top entry
+// has the node's tag.
+bool IsTopOpenInline(Document* doc, const Node* element, const Node* node);
+
+// Schedules the entries from inlineBase up for re-opening before `node` (or
+// before the next token read, for null). Answers the number of entries.
+int32_t ScheduleReopen(Document* doc, Node* node);
+
+// Drops any pending re-opening.
+void CancelReopen(Document* doc);
+
+// NextToken calls this while insertCursor or insertNode is set: answers the
+// next re-opened element (implied start tag), then the held-back node.
+Node* MakeReopenedToken(Document* doc);
+
+// Exchanges the entries of the element and the node (the element's above the
+// node's). Answers whether the entries were found and exchanged.
+bool SwapOpenInlines(Document* doc, Node* element, Node* node);
+
+// Schedules re-opening from the element's entry upward, before `node`.
+// Answers whether such an entry was found.
+bool ScheduleReopenFrom(Document* doc, Node* node, Node* element);
+
+}  // namespace plume

@@ -1,0 +1,377 @@
+// The node model: creation of token and tree nodes, attribute lists,
+// copying, release, and the small predicates and finders every module uses.
+// Release works along `next` links without recursion, so the depth of a
+// tree never reaches the stack.
+#include <cassert>
+#include <cstring>
+
+#include "alloc.h"
+#include "attrs.h"
+#include "document.h"
+#include "lexer.h"
+#include "node.h"
+#include "strings.h"
+#include "tags.h"
+
+namespace plume {
+
+namespace {
+
+uint32_t TokenStart(const Lexer* lexer) { return lexer != nullptr ? lexer->textStart : 0; }
+uint32_t TokenEnd(const Lexer* lexer) { return lexer != nullptr ? lexer->textEnd : 0; }
+
+AttrValue* LastOfChain(AttrValue* attr) {
+    while (attr->next != nullptr) attr = attr->next;
+    return attr;
+}
+
+Node* LastSibling(Node* node) {
+    while (node->next != nullptr) node = node->next;
+    return node;
+}
+
+// Puts the chain `chain` (linked through next) in front of `rest` and
+// answers its head.
+Node* SpliceBefore(Node* chain, Node* rest) {
+    if (chain == nullptr) return rest;
+    LastSibling(chain)->next = rest;
+    return chain;
+}
+
+bool IsAnchorAttribute(const AttrValue* attr) {
+    return attr->name != nullptr && attr->def != nullptr &&
+           (attr->def->id == AttrId || attr->def->id == AttrName);
+}
+
+void FreeAttributeRecord(Document* doc, AttrValue* attr) {
+    DocFree(doc, attr->name);
+    DocFree(doc, attr->value);
+    DocFree(doc, attr);
+}
+
+}  // namespace
+
+// ---- Construction --------------------------------------------------------------------
+
+Node* CreateNode(Document* doc, Lexer* lexer) {
+    Node* node = static_cast<Node*>(DocAlloc(doc, sizeof(Node)));
+    std::memset(node, 0, sizeof *node);
+    node->type = TextNode;
+    if (lexer != nullptr) {
+        node->line = lexer->line;
+        node->column = lexer->column;
+    }
+    return node;
+}
+
+Node* CreateTextToken(Document* doc) {
+    Lexer* lexer = doc->lexer;
+    assert(lexer != NULL);
+    Node* node = CreateNode(doc, lexer);
+    node->textStart = lexer->textStart;
+    node->textEnd = lexer->textEnd;
+    return node;
+}
+
+Node* CreateNewlineTextNode(Document* doc) {
+    Lexer* lexer = doc->lexer;
+    assert(lexer != NULL);
+    Node* node = CreateNode(doc, lexer);
+    node->textStart = lexer->textSize;
+    AppendTextByte(lexer, '\n');
+    node->textEnd = lexer->textSize;
+    return node;
+}
+
+Node* CreateLiteralTextNode(Document* doc, const char* text) {
+    Lexer* lexer = doc->lexer;
+    assert(lexer != NULL);
+    Node* node = CreateNode(doc, lexer);
+    node->textStart = lexer->textSize;
+    if (text != nullptr) AppendTextString(lexer, text);
+    node->textEnd = lexer->textSize;
+    return node;
+}
+
+Node* CreateImpliedElement(Document* doc, uint32_t tagId) {
+    const TagDef* dict = FindTagById(tagId);
+    assert(dict != NULL);
+    Node* node = CreateNode(doc, doc->lexer);
+    node->type = StartTag;
+    node->implied = true;
+    node->tag = dict;
+    node->elementName = DupText(doc, dict->name);
+    node->textStart = TokenStart(doc->lexer);
+    node->textEnd = TokenEnd(doc->lexer);
+    return node;
+}
+
+Node* CreateTagToken(Document* doc, NodeType type) {
+    Lexer* lexer = doc->lexer;
+    assert(lexer != NULL);
+    Node* node = CreateNode(doc, lexer);
+    node->type = type;
+    if (lexer->textEnd > lexer->textStart)
+        node->elementName =
+            DupTextN(doc, lexer->text + lexer->textStart, lexer->textEnd - lexer->textStart);
+    node->textStart = lexer->textStart;
+    node->textEnd = lexer->textStart;
+    if (type == StartTag || type == EndTag || type == StartEndTag) FindTagForNode(doc, node);
+    return node;
+}
+
+Node* CreateMarkupToken(Document* doc, NodeType type) {
+    Lexer* lexer = doc->lexer;
+    Node* node = CreateNode(doc, lexer);
+    node->type = type;
+    node->textStart = TokenStart(lexer);
+    node->textEnd = TokenEnd(lexer);
+    return node;
+}
+
+Node* CloneElement(Document* doc, const Node* element) {
+    Lexer* lexer = doc->lexer;
+    Node* node = CreateNode(doc, lexer);
+    node->textStart = node->textEnd = lexer != nullptr ? lexer->textSize : 0;
+    node->parent = element->parent;
+    node->type = element->type;
+    node->closed = element->closed;
+    node->implied = element->implied;
+    node->tag = element->tag;
+    node->elementName = DupText(doc, element->elementName);
+    node->attributes = DuplicateAttributes(doc, element->attributes);
+    return node;
+}
+
+// ---- Release --------------------------------------------------------------------------
+
+void ReleaseNodeChain(Document* doc, Node* node) {
+    if (node == nullptr) return;
+    Node* pending = node;
+    if (node->type == RootNode) {
+        // The root is part of the Document: only what hangs from it goes.
+        pending = SpliceBefore(node->firstChild, nullptr);
+        node->firstChild = nullptr;
+        node->lastChild = nullptr;
+    }
+    // Children and server-script chains are spliced in front of the rest of
+    // the chain, so every node is freed after everything it owns has been
+    // queued, in one loop.
+    while (pending != nullptr) {
+        Node* n = pending;
+        if (n->type == RootNode) {
+            pending = SpliceBefore(n->firstChild, n->next);
+            n->firstChild = nullptr;
+            n->lastChild = nullptr;
+            continue;
+        }
+        Node* rest = n->next;
+        for (AttrValue* a = n->attributes; a != nullptr;) {
+            AttrValue* nextAttr = a->next;
+            if (IsAnchorAttribute(a) && IsAnchorElement(doc, n)) RemoveAnchorForNode(doc, n);
+            rest = SpliceBefore(a->aspNode, rest);
+            rest = SpliceBefore(a->phpNode, rest);
+            FreeAttributeRecord(doc, a);
+            a = nextAttr;
+        }
+        pending = SpliceBefore(n->firstChild, rest);
+        DocFree(doc, n->elementName);
+        DocFree(doc, n);
+    }
+}
+
+void ReleaseAttribute(Document* doc, AttrValue* attr) {
+    if (attr == nullptr) return;
+    ReleaseNodeChain(doc, attr->aspNode);
+    ReleaseNodeChain(doc, attr->phpNode);
+    FreeAttributeRecord(doc, attr);
+}
+
+void ReleaseAttributes(Document* doc, Node* node) {
+    AttrValue* a = node->attributes;
+    node->attributes = nullptr;
+    node->lastAttribute = nullptr;
+    while (a != nullptr) {
+        AttrValue* next = a->next;
+        if (IsAnchorAttribute(a) && IsAnchorElement(doc, node)) RemoveAnchorForNode(doc, node);
+        ReleaseAttribute(doc, a);
+        a = next;
+    }
+}
+
+void DetachAttribute(Node* node, AttrValue* attr) {
+    if (node == nullptr || attr == nullptr) return;
+    AttrValue* prev = nullptr;
+    for (AttrValue* a = node->attributes; a != nullptr; prev = a, a = a->next) {
+        if (a != attr) continue;
+        if (prev != nullptr)
+            prev->next = a->next;
+        else
+            node->attributes = a->next;
+        if (node->lastAttribute == attr) node->lastAttribute = prev;
+        attr->next = nullptr;  // a detached record points into no list
+        return;
+    }
+}
+
+void RemoveAttribute(Document* doc, Node* node, AttrValue* attr) {
+    DetachAttribute(node, attr);
+    ReleaseAttribute(doc, attr);
+}
+
+// ---- Attribute lists ----------------------------------------------------------------------
+
+AttrValue* CreateAttribute(Document* doc) {
+    AttrValue* attr = static_cast<AttrValue*>(DocAlloc(doc, sizeof(AttrValue)));
+    std::memset(attr, 0, sizeof *attr);
+    return attr;
+}
+
+AttrValue* CreateAttributeWithValue(Document* doc, const char* name, const char* value, Char quote) {
+    AttrValue* attr = CreateAttribute(doc);
+    attr->name = DupText(doc, name);
+    attr->value = DupText(doc, value);
+    attr->quote = quote;
+    attr->def = FindAttrDef(doc, attr);
+    return attr;
+}
+
+AttrValue* AppendAttributeToList(AttrValue** head, AttrValue* attr, AttrValue* last) {
+    assert(head != NULL && attr != NULL);
+    if (*head == nullptr) {
+        *head = attr;
+    } else {
+        if (last == nullptr || last->next != nullptr) last = LastOfChain(*head);
+        last->next = attr;
+    }
+    return LastOfChain(attr);
+}
+
+void AppendAttribute(Node* node, AttrValue* attr) {
+    assert(node != NULL && attr != NULL);
+    AttrValue* tail = node->lastAttribute;
+    if (node->attributes == nullptr) tail = nullptr;
+    node->lastAttribute = AppendAttributeToList(&node->attributes, attr, tail);
+}
+
+void PrependAttribute(Node* node, AttrValue* attr) {
+    assert(node != NULL && attr != NULL);
+    bool wasEmpty = node->attributes == nullptr;
+    LastOfChain(attr)->next = node->attributes;
+    node->attributes = attr;
+    if (wasEmpty) node->lastAttribute = LastOfChain(attr);
+}
+
+AttrValue* DuplicateAttributes(Document* doc, const AttrValue* list) {
+    AttrValue* head = nullptr;
+    AttrValue* last = nullptr;
+    for (const AttrValue* a = list; a != nullptr; a = a->next) {
+        AttrValue* copy = CreateAttribute(doc);
+        *copy = *a;
+        copy->next = nullptr;
+        copy->name = DupText(doc, a->name);
+        copy->value = DupText(doc, a->value);
+        copy->def = FindAttrDef(doc, copy);
+        copy->aspNode = a->aspNode != nullptr ? CloneElement(doc, a->aspNode) : nullptr;
+        copy->phpNode = a->phpNode != nullptr ? CloneElement(doc, a->phpNode) : nullptr;
+        last = AppendAttributeToList(&head, copy, last);
+    }
+    return head;
+}
+
+// ---- Predicates ----------------------------------------------------------------------------
+
+bool IsTextNode(const Node* node) { return node != nullptr && node->type == TextNode; }
+
+bool HasVisibleText(Document* doc, const Node* node) {
+    if (doc == nullptr || node == nullptr || doc->lexer == nullptr) return false;
+    const Lexer* lexer = doc->lexer;
+    uint32_t end = node->textEnd < lexer->textSize ? node->textEnd : lexer->textSize;
+    for (uint32_t i = node->textStart; i < end; ++i)
+        if (!IsWhiteChar(static_cast<uint8_t>(lexer->text[i]))) return true;
+    return false;
+}
+
+bool CarriesBufferText(const Node* node) {
+    assert(node != NULL);
+    switch (node->type) {
+        case TextNode: case CDATATag: case SectionTag: case AspTag: case JsteTag: case PhpTag:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsElement(const Node* node) {
+    return node != nullptr && (node->type == StartTag || node->type == StartEndTag);
+}
+
+bool HasContentModel(const Node* node, uint32_t bits) {
+    return node != nullptr && node->tag != nullptr && (node->tag->model & bits) != 0;
+}
+
+bool IsBlockElement(const Node* node) { return HasContentModel(node, CM_BLOCK); }
+bool IsInlineElement(const Node* node) { return HasContentModel(node, CM_INLINE); }
+bool IsEmptyElement(const Node* node) { return HasContentModel(node, CM_EMPTY); }
+
+uint32_t HeadingLevel(const Node* node) {
+    if (node == nullptr || node->tag == nullptr) return 0;
+    uint32_t id = node->tag->id;
+    return id >= TagH1 && id <= TagH6 ? id - TagH1 + 1 : 0;
+}
+
+bool IsHeading(const Node* node) { return HeadingLevel(node) != 0; }
+
+bool ExpectsContent(const Node* node) {
+    assert(node != NULL);
+    return node->type == StartTag && (node->tag == nullptr || (node->tag->model & CM_EMPTY) == 0);
+}
+
+// ---- Finders ---------------------------------------------------------------------------------
+
+namespace {
+Node* FirstChildOfType(Node* parent, NodeType type) {
+    for (Node* n = parent != nullptr ? parent->firstChild : nullptr; n != nullptr; n = n->next)
+        if (n->type == type) return n;
+    return nullptr;
+}
+Node* FirstChildWithTag(Node* parent, uint32_t tagId) {
+    for (Node* n = parent != nullptr ? parent->firstChild : nullptr; n != nullptr; n = n->next)
+        if (n->tag != nullptr && n->tag->id == tagId) return n;
+    return nullptr;
+}
+}  // namespace
+
+Node* FindDoctypeNode(Document* doc) {
+    return doc != nullptr ? FirstChildOfType(&doc->rootNode, DocTypeTag) : nullptr;
+}
+
+Node* FindXmlDeclNode(Document* doc) {
+    return doc != nullptr ? FirstChildOfType(&doc->rootNode, XmlDecl) : nullptr;
+}
+
+Node* FindHtmlElement(Document* doc) {
+    return doc != nullptr ? FirstChildWithTag(&doc->rootNode, TagHtml) : nullptr;
+}
+
+Node* FindHeadElement(Document* doc) { return FirstChildWithTag(FindHtmlElement(doc), TagHead); }
+
+Node* FindTitleElement(Document* doc) { return FirstChildWithTag(FindHeadElement(doc), TagTitle); }
+
+Node* FindBodyElement(Document* doc) {
+    Node* html = FindHtmlElement(doc);
+    if (html == nullptr) return nullptr;
+    Node* n = html->firstChild;
+    while (n != nullptr && !(n->tag != nullptr && (n->tag->id == TagBody || n->tag->id == TagFrameset)))
+        n = n->next;
+    if (n == nullptr || n->tag->id == TagBody) return n;
+    return FirstChildWithTag(FirstChildWithTag(n, TagNoframes), TagBody);
+}
+
+Node* FindBlockAncestor(Node* node) {
+    for (Node* p = node != nullptr ? node->parent : nullptr; p != nullptr; p = p->parent)
+        if (!IsInlineElement(p)) return p;
+    return nullptr;
+}
+
+}  // namespace plume

@@ -1,0 +1,659 @@
+// Report formatting, counting, filtering and writing, and the report
+// operations grouped by the shape of their arguments.
+#include "localize.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+#include "alloc.h"
+#include "config.h"
+#include "document.h"
+#include "lexer.h"
+#include "node.h"
+#include "streamio.h"
+
+namespace plume {
+
+namespace {
+
+const char* OrNull(const char* text) { return text ? text : "NULL"; }
+
+// ---- Bounded formatting ------------------------------------------------------
+
+struct FormatOut {
+    char* buffer;
+    size_t capacity;  // bytes available for text (size - 1)
+    size_t length;
+    bool cut;
+
+    void Put(char c) {
+        if (length < capacity) {
+            buffer[length++] = c;
+        } else {
+            cut = true;
+        }
+    }
+    // Appends one conversion formatted by the runtime, cut to the room left.
+    template <class T>
+    void Conversion(const char* spec, T value) {
+        size_t room = capacity - length;
+        int n = std::snprintf(buffer + length, room + 1, spec, value);
+        if (n < 0) return;
+        if (static_cast<size_t>(n) > room) {
+            length = capacity;
+            cut = true;
+        } else {
+            length += static_cast<size_t>(n);
+        }
+    }
+};
+
+// Drops a trailing UTF-8 sequence that a cut left incomplete, so that what
+// reaches the report stream decodes to whole characters.
+size_t TrimPartialSequence(const char* text, size_t length) {
+    size_t i = length;
+    size_t back = 0;
+    while (i > 0 && back < 4 && (static_cast<unsigned char>(text[i - 1]) & 0xC0) == 0x80) {
+        --i;
+        ++back;
+    }
+    if (i == 0) return length;
+    unsigned char lead = static_cast<unsigned char>(text[i - 1]);
+    size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (need > 1 && back + 1 < need) return i - 1;
+    return length;
+}
+
+// Widths and precisions are clamped so that no conversion asks the runtime
+// for more than the work area could ever hold.
+constexpr long MaxFieldWidth = 4096;
+
+}  // namespace
+
+size_t FormatText(char* buffer, size_t size, const char* format, va_list args) {
+    if (buffer == nullptr || size == 0) return 0;
+    FormatOut out{buffer, size - 1, 0, false};
+    buffer[0] = 0;
+    if (format == nullptr) return 0;
+
+    va_list ap;
+    va_copy(ap, args);
+    const char* p = format;
+    while (*p && !out.cut) {
+        if (*p != '%') {
+            out.Put(*p++);
+            continue;
+        }
+        const char* start = p++;
+        if (*p == '%') {
+            out.Put('%');
+            ++p;
+            continue;
+        }
+        // Rebuild the conversion with any '*' replaced by its number.
+        char spec[64];
+        size_t s = 0;
+        spec[s++] = '%';
+        while (*p && std::strchr("-+ #0", *p) && s < 8) spec[s++] = *p++;
+        auto number = [&](bool star) {
+            long v = 0;
+            if (star) {
+                v = va_arg(ap, int);
+                ++p;
+            } else {
+                while (*p >= '0' && *p <= '9') {
+                    if (v < MaxFieldWidth) v = v * 10 + (*p - '0');
+                    ++p;
+                }
+            }
+            if (v < -MaxFieldWidth) v = -MaxFieldWidth;
+            if (v > MaxFieldWidth) v = MaxFieldWidth;
+            s += static_cast<size_t>(std::snprintf(spec + s, sizeof spec - s, "%ld", v));
+        };
+        if (*p == '*' || (*p >= '0' && *p <= '9')) number(*p == '*');
+        if (*p == '.') {
+            spec[s++] = '.';
+            ++p;
+            if (*p == '*' || (*p >= '0' && *p <= '9')) number(*p == '*');
+        }
+        int longs = 0;
+        bool half = false, sized = false;
+        while (*p == 'l' || *p == 'h' || *p == 'z') {
+            if (*p == 'l') ++longs;
+            if (*p == 'h') half = true;
+            if (*p == 'z') sized = true;
+            ++p;
+        }
+        char conv = *p;
+        if (conv == 0) {
+            // A lone '%' at the end: shown as written.
+            for (const char* q = start; *q; ++q) out.Put(*q);
+            break;
+        }
+        ++p;
+        switch (conv) {
+            case 'd':
+            case 'i':
+                if (sized) {
+                    std::memcpy(spec + s, "zd", 3);
+                    out.Conversion(spec, va_arg(ap, ptrdiff_t));
+                } else if (longs >= 2) {
+                    std::memcpy(spec + s, "lld", 4);
+                    out.Conversion(spec, va_arg(ap, long long));
+                } else if (longs == 1) {
+                    std::memcpy(spec + s, "ld", 3);
+                    out.Conversion(spec, va_arg(ap, long));
+                } else {
+                    std::memcpy(spec + s, "d", 2);
+                    int v = va_arg(ap, int);
+                    out.Conversion(spec, half ? static_cast<int>(static_cast<short>(v)) : v);
+                }
+                break;
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'o': {
+                char tail[4] = {conv, 0, 0, 0};
+                if (sized) {
+                    spec[s] = 'z';
+                    std::memcpy(spec + s + 1, tail, 2);
+                    out.Conversion(spec, va_arg(ap, size_t));
+                } else if (longs >= 2) {
+                    std::memcpy(spec + s, "ll", 2);
+                    std::memcpy(spec + s + 2, tail, 2);
+                    out.Conversion(spec, va_arg(ap, unsigned long long));
+                } else if (longs == 1) {
+                    spec[s] = 'l';
+                    std::memcpy(spec + s + 1, tail, 2);
+                    out.Conversion(spec, va_arg(ap, unsigned long));
+                } else {
+                    std::memcpy(spec + s, tail, 2);
+                    unsigned v = va_arg(ap, unsigned);
+                    out.Conversion(spec, half ? static_cast<unsigned>(static_cast<unsigned short>(v)) : v);
+                }
+                break;
+            }
+            case 'c':
+                std::memcpy(spec + s, "c", 2);
+                out.Conversion(spec, va_arg(ap, int));
+                break;
+            case 's':
+                std::memcpy(spec + s, "s", 2);
+                out.Conversion(spec, OrNull(va_arg(ap, const char*)));
+                break;
+            case 'p':
+                std::memcpy(spec + s, "p", 2);
+                out.Conversion(spec, va_arg(ap, void*));
+                break;
+            default:
+                // Not a conversion this module knows: shown as written.
+                for (const char* q = start; q < p; ++q) out.Put(*q);
+                break;
+        }
+    }
+    va_end(ap);
+    if (out.cut) out.length = TrimPartialSequence(buffer, out.length);
+    buffer[out.length] = 0;
+    return out.length;
+}
+
+size_t FormatTextF(char* buffer, size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    size_t n = FormatText(buffer, size, format, args);
+    va_end(args);
+    return n;
+}
+
+// ---- Catalogue ------------------------------------------------------------------
+
+const char* FindMessageFormat(uint32_t code) {
+    for (const MessageDef* m = MessageTable; m->format; ++m) {
+        if (m->code == code) return m->format;
+    }
+    return nullptr;
+}
+
+ReportLevel FindMessageLevel(uint32_t code) {
+    for (const MessageDef* m = MessageTable; m->format; ++m) {
+        if (m->code == code) return m->level;
+    }
+    return LevelInfo;
+}
+
+const char* ReportLevelWord(ReportLevel level) {
+    switch (level) {
+        case LevelInfo: return "Info: ";
+        case LevelWarning: return "Warning: ";
+        case LevelConfig: return "Config: ";
+        case LevelAccess: return "Access: ";
+        case LevelError: return "Error: ";
+        case LevelDocument: return "Document: ";
+        case LevelPanic: return "panic: ";
+    }
+    return "";
+}
+
+// ---- Helpers ----------------------------------------------------------------------
+
+void DescribeNode(const Node* node, char* buffer, size_t size) {
+    if (buffer == nullptr || size == 0) return;
+    buffer[0] = 0;
+    if (node == nullptr) return;
+    switch (node->type) {
+        case StartTag:
+        case StartEndTag: FormatTextF(buffer, size, "<%s>", node->elementName); break;
+        case EndTag: FormatTextF(buffer, size, "</%s>", node->elementName); break;
+        case DocTypeTag: FormatTextF(buffer, size, "%s", "<!DOCTYPE>"); break;
+        case TextNode: FormatTextF(buffer, size, "%s", "plain text"); break;
+        case XmlDecl: FormatTextF(buffer, size, "%s", "XML declaration"); break;
+        default:
+            if (node->elementName) FormatTextF(buffer, size, "%s", node->elementName);
+            break;
+    }
+}
+
+void FormatDecimal(uint32_t value, char* buffer) {
+    char digits[DecimalSize];
+    size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (size_t i = 0; i < n; ++i) buffer[i] = digits[n - 1 - i];
+    buffer[n] = 0;
+}
+
+
+// ---- Counting and writing ------------------------------------------------------------
+
+bool CountReport(Document* doc, ReportLevel level) {
+    int32_t showErrors = static_cast<int32_t>(GetValue(doc, OptShowErrors));
+    bool go = doc->errorCount < showErrors;
+    switch (level) {
+        case LevelInfo: ++doc->infoCount; break;
+        case LevelWarning:
+            ++doc->warningCount;
+            go = go && GetBoolValue(doc, OptShowWarnings);
+            break;
+        case LevelConfig: ++doc->configReportCount; break;
+        case LevelAccess: ++doc->accessReportCount; break;
+        case LevelError: ++doc->errorCount; break;
+        case LevelDocument: ++doc->documentReportCount; break;
+        case LevelPanic: break;
+    }
+    return go;
+}
+
+namespace {
+
+// Sends UTF-8 text to the report stream as characters, so that the stream's
+// encoder sees the characters themselves, not their bytes.
+void SendText(Document* doc, const char* text) {
+    if (doc->reportOut == nullptr || text == nullptr) return;
+    WriteStreamText(text, doc->reportOut);
+}
+
+void LexerPosition(Document* doc, uint32_t* line, uint32_t* column) {
+    *line = 0;
+    *column = 0;
+    if (doc->lexer) {
+        *line = static_cast<uint32_t>(doc->lexer->line);
+        *column = static_cast<uint32_t>(doc->lexer->column);
+    }
+}
+
+void NodePosition(Document* doc, const Node* node, uint32_t* line, uint32_t* column) {
+    if (node) {
+        *line = node->line;
+        *column = node->column;
+    } else {
+        LexerPosition(doc, line, column);
+    }
+}
+
+}  // namespace
+
+void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
+              const char* format, va_list args) {
+    assert(doc != nullptr && "doc != NULL");
+    char* message = static_cast<char*>(DocAlloc(doc, ReportMessageSize));
+    message[0] = 0;
+    bool go = CountReport(doc, level);
+    if (go) {
+        FormatText(message, ReportMessageSize, format, args);
+        if (doc->reportFilter) {
+            go = doc->reportFilter(doc, level, line, column, message);
+        }
+    }
+    if (go) {
+        char* prefix = static_cast<char*>(DocAlloc(doc, ReportPrefixSize));
+        if (line > 0 && column > 0) {
+            const char* file = GetTextValue(doc, OptGnuEmacsFile);
+            if (GetBoolValue(doc, OptGnuEmacs) && file && *file) {
+                FormatTextF(prefix, ReportPrefixSize, "%s:%d:%d: ", file, static_cast<int>(line),
+                            static_cast<int>(column));
+            } else {
+                FormatTextF(prefix, ReportPrefixSize, "line %d column %d - ", static_cast<int>(line),
+                            static_cast<int>(column));
+            }
+            SendText(doc, prefix);
+        }
+        FormatTextF(prefix, ReportPrefixSize, "%s", ReportLevelWord(level));
+        SendText(doc, prefix);
+        SendText(doc, message);
+        if (doc->reportOut) WriteStreamChar('\n', doc->reportOut);
+        DocFree(doc, prefix);
+    }
+    DocFree(doc, message);
+}
+
+void ReportPlain(Document* doc, ReportLevel level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    ReportAt(doc, level, 0, 0, format, args);
+    va_end(args);
+}
+
+void ReportAtLexer(Document* doc, ReportLevel level, const char* format, ...) {
+    uint32_t line, column;
+    LexerPosition(doc, &line, &column);
+    va_list args;
+    va_start(args, format);
+    ReportAt(doc, level, line, column, format, args);
+    va_end(args);
+}
+
+void ReportAtNode(Document* doc, ReportLevel level, Node* node, const char* format, ...) {
+    uint32_t line, column;
+    NodePosition(doc, node, &line, &column);
+    va_list args;
+    va_start(args, format);
+    ReportAt(doc, level, line, column, format, args);
+    va_end(args);
+}
+
+void WriteReportText(Document* doc, const char* format, ...) {
+    assert(doc != nullptr && "doc != NULL");
+    if (GetBoolValue(doc, OptQuiet)) return;
+    char* text = static_cast<char*>(DocAlloc(doc, ReportMessageSize));
+    va_list args;
+    va_start(args, format);
+    FormatText(text, ReportMessageSize, format, args);
+    va_end(args);
+    SendText(doc, text);
+    DocFree(doc, text);
+}
+
+// ---- Reports without a code ------------------------------------------------------------
+
+void ReportCannotOpen(Document* doc, const char* path, ReportLevel level) {
+    ReportPlain(doc, level, CannotOpenFormat, OrNull(path));
+}
+
+void ReportUnrecognisedOption(Document* doc, const char* key) {
+    ReportPlain(doc, LevelConfig, UnrecognisedOptionFormat, OrNull(key));
+}
+
+void ReportMalformedOptionValue(Document* doc, const char* key) {
+    ReportPlain(doc, LevelConfig, MalformedOptionFormat, OrNull(key));
+}
+
+// ---- Character and reference findings ----------------------------------------------------
+
+void ReportEncodingMismatch(Document* doc, uint32_t code, uint32_t detectedEncoding) {
+    if (code != 80) return;
+    const char* format = FindMessageFormat(code);
+    if (format == nullptr) return;
+    // Outside a parse the declared encoding is the "input-encoding" option.
+    int32_t declared = doc->docIn ? static_cast<int32_t>(doc->docIn->encoding)
+                                  : static_cast<int32_t>(GetValue(doc, OptInputEncoding));
+    doc->encodingFlags |= 0x10;
+    ReportAtLexer(doc, LevelWarning, format, EncodingDisplayName(declared),
+                  EncodingDisplayName(static_cast<int32_t>(detectedEncoding)));
+}
+
+void ReportBadChar(Document* doc, uint32_t code, Char c, bool discarded) {
+    uint32_t flag = 0;
+    bool hex = false;
+    switch (code) {
+        case 76: flag = 0x1; break;
+        case 77: flag = 0x2; break;
+        case 78: flag = 0x4; hex = true; break;
+        case 79: flag = 0x8; hex = true; break;
+        case 82: flag = 0x40; break;
+        default: return;
+    }
+    const char* format = FindMessageFormat(code);
+    if (format == nullptr) return;
+    char value[DecimalSize];
+    if (hex) {
+        FormatTextF(value, sizeof value, "U+%04X", static_cast<unsigned>(c));
+    } else {
+        FormatDecimal(c, value);
+    }
+    doc->encodingFlags |= flag;
+    ReportAtLexer(doc, LevelWarning, format, discarded ? "discarding" : "replacing", value);
+}
+
+void ReportReferenceProblem(Document* doc, uint32_t code, const char* reference, Char c) {
+    (void)c;  // the formats name the reference text only
+    if (code < 1 || code > 5) return;
+    const char* format = FindMessageFormat(code);
+    if (format == nullptr) return;
+    ReportAtLexer(doc, LevelWarning, format, OrNull(reference));
+}
+
+// ---- Attribute findings ---------------------------------------------------------------------
+
+void ReportAttributeProblem(Document* doc, Node* node, AttrValue* attr, uint32_t code) {
+    const char* format = FindMessageFormat(code);
+    assert(format != nullptr && "message code has a catalogue row");
+    if (format == nullptr) return;
+    char tag[AttrNodeDescriptionSize];
+    DescribeNode(node, tag, sizeof tag);
+    const char* name = OrNull(attr ? attr->name : nullptr);
+    const char* value = OrNull(attr ? attr->value : nullptr);
+
+    switch (code) {
+        case 48: case 49: case 50: case 53: case 57: case 68:
+            ReportAtNode(doc, LevelWarning, node, format, tag, name);
+            break;
+        case 51: case 72: case 73:
+            ReportAtNode(doc, LevelWarning, node, format, tag, name, value);
+            break;
+        case 54: case 66: case 70: case 71:
+            ReportAtNode(doc, LevelWarning, node, format, tag, value);
+            break;
+        case 55:
+            ReportAtNode(doc, LevelWarning, node, format, tag, value, name);
+            break;
+        case 56:
+            doc->accessFlags |= 0x8;
+            ReportAtNode(doc, LevelWarning, node, format, tag);
+            break;
+        case 52: case 58: case 59: case 60: case 61: case 62: case 63: case 64: case 65:
+        case 69: case 74: case 87:
+            ReportAtNode(doc, LevelWarning, node, format, tag);
+            break;
+        case 75:
+            // The end of input is where the attribute stopped, not where
+            // the tag began.
+            if (doc->docIn && doc->lexer) {
+                doc->lexer->line = static_cast<decltype(doc->lexer->line)>(doc->docIn->line);
+                doc->lexer->column = static_cast<decltype(doc->lexer->column)>(doc->docIn->column);
+            }
+            ReportAtLexer(doc, LevelWarning, format, tag);
+            break;
+        default:
+            break;
+    }
+}
+
+void ReportMissingAttribute(Document* doc, Node* node, const char* attrName) {
+    const char* format = FindMessageFormat(86);
+    assert(format != nullptr);
+    char tag[NodeDescriptionSize];
+    DescribeNode(node, tag, sizeof tag);
+    ReportAtNode(doc, LevelWarning, node, format, tag, OrNull(attrName));
+}
+
+// ---- Accessibility findings ------------------------------------------------------------------
+
+void ReportAccessFinding(Document* doc, Node* node, uint32_t code) {
+    if (code < 1001 || code > 1131) return;
+    const char* format = FindMessageFormat(code);
+    if (format == nullptr) return;
+    doc->accessFlags |= 0x80000000u;
+    ReportAtNode(doc, LevelAccess, node, format, "");
+}
+
+void ReportAccessWarning(Document* doc, Node* node, uint32_t code) {
+    ReportAccessFinding(doc, node, code);
+}
+
+void ReportAccessError(Document* doc, Node* node, uint32_t code) {
+    ReportAccessFinding(doc, node, code);
+}
+
+// ---- Structure findings -------------------------------------------------------------------------
+
+namespace {
+
+// Which operations raise a code.
+enum : uint8_t { OpNote = 0x1, OpReplacement = 0x2, OpWarning = 0x4, OpError = 0x8 };
+// Where the report is positioned.
+enum class At : uint8_t { Node, Element, ElementOrNode };
+// What fills each %s of the format.
+enum class Arg : uint8_t { None, NodeTag, NodeName, ElementTag, ElementName };
+
+struct StructureShape {
+    uint32_t code;
+    uint8_t ops;
+    At at;
+    Arg first;
+    Arg second;
+};
+
+// One row per structure code, as the catalogue assigns operation, position
+// and arguments.
+constexpr StructureShape StructureShapes[] = {
+    {6, OpWarning, At::ElementOrNode, Arg::ElementName, Arg::None},
+    {7, OpWarning, At::ElementOrNode, Arg::ElementName, Arg::NodeTag},
+    {8, OpWarning, At::Node, Arg::NodeTag, Arg::None},
+    {9, OpNote, At::ElementOrNode, Arg::NodeTag, Arg::None},
+    {10, OpWarning, At::ElementOrNode, Arg::NodeName, Arg::NodeName},
+    {11, OpWarning, At::Node, Arg::NodeTag, Arg::ElementName},
+    {12, OpWarning, At::Node, Arg::NodeName, Arg::None},
+    {13, OpWarning | OpError, At::Node, Arg::NodeName, Arg::None},
+    {14, OpWarning, At::Node, Arg::NodeTag, Arg::None},
+    {15, OpWarning, At::Node, Arg::NodeName, Arg::None},
+    {16, OpError, At::ElementOrNode, Arg::None, Arg::None},
+    {17, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {18, OpError, At::ElementOrNode, Arg::None, Arg::None},
+    {19, OpWarning, At::Node, Arg::NodeTag, Arg::None},
+    {20, OpNote, At::ElementOrNode, Arg::ElementTag, Arg::NodeTag},
+    {21, OpWarning, At::Node, Arg::NodeTag, Arg::None},
+    {22, OpError, At::Node, Arg::NodeTag, Arg::None},
+    {23, OpReplacement | OpWarning, At::Element, Arg::ElementTag, Arg::None},
+    {24, OpWarning, At::ElementOrNode, Arg::NodeName, Arg::NodeName},
+    {25, OpWarning, At::Element, Arg::ElementTag, Arg::None},
+    {26, OpWarning, At::Node, Arg::NodeTag, Arg::None},
+    {27, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {28, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {29, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {30, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {31, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {32, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {33, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {34, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {35, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {36, OpWarning, At::Element, Arg::ElementTag, Arg::None},
+    {37, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {38, OpWarning, At::Node, Arg::NodeName, Arg::None},
+    {39, OpWarning, At::Node, Arg::NodeTag, Arg::None},
+    {40, OpNote, At::ElementOrNode, Arg::None, Arg::None},
+    {41, OpWarning, At::Element, Arg::ElementTag, Arg::None},
+    {42, OpWarning, At::Node, Arg::None, Arg::None},
+    {44, OpWarning, At::Node, Arg::None, Arg::None},
+    {45, OpWarning, At::Node, Arg::None, Arg::None},
+    {46, OpWarning, At::Node, Arg::NodeName, Arg::ElementName},
+    {47, OpWarning | OpError, At::Node, Arg::NodeName, Arg::ElementName},
+    {83, OpReplacement, At::ElementOrNode, Arg::ElementTag, Arg::NodeTag},
+    {84, OpWarning, At::ElementOrNode, Arg::ElementTag, Arg::NodeTag},
+    {85, OpNote, At::ElementOrNode, Arg::NodeName, Arg::NodeName},
+    {88, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
+    {MessageTooDeeplyNested, OpWarning, At::Node, Arg::NodeTag, Arg::None},
+};
+
+const StructureShape* FindShape(uint32_t code, uint8_t op) {
+    for (const StructureShape& s : StructureShapes) {
+        if (s.code == code) return (s.ops & op) ? &s : nullptr;
+    }
+    return nullptr;
+}
+
+const char* ArgText(Arg arg, const Node* element, const Node* node, const char* elementTag,
+                    const char* nodeTag) {
+    switch (arg) {
+        case Arg::None: return "";
+        case Arg::NodeTag: return nodeTag;
+        case Arg::NodeName: return OrNull(node ? node->elementName : nullptr);
+        case Arg::ElementTag: return elementTag;
+        case Arg::ElementName: return OrNull(element ? element->elementName : nullptr);
+    }
+    return "";
+}
+
+// Shared by the four structure operations: looks up the code's shape for
+// this operation, describes the nodes and reports at the code's position.
+void ReportStructure(Document* doc, Node* element, Node* node, uint32_t code, uint8_t op,
+                     ReportLevel level) {
+    const char* format = FindMessageFormat(code);
+    assert(format != nullptr && "message code has a catalogue row");
+    if (format == nullptr) return;
+    const StructureShape* shape = FindShape(code, op);
+    if (shape == nullptr) return;
+
+    char elementTag[NodeDescriptionSize];
+    char nodeTag[NodeDescriptionSize];
+    DescribeNode(element, elementTag, sizeof elementTag);
+    DescribeNode(node, nodeTag, sizeof nodeTag);
+
+    Node* at = node;
+    if (shape->at == At::Element) at = element;
+    if (shape->at == At::ElementOrNode) at = element ? element : node;
+
+    ReportAtNode(doc, level, at, format, ArgText(shape->first, element, node, elementTag, nodeTag),
+                 ArgText(shape->second, element, node, elementTag, nodeTag));
+
+    if (op == OpWarning && (code == 11 || code == 46 || code == 47) &&
+        GetBoolValue(doc, OptShowWarnings)) {
+        const char* mentioned = FindMessageFormat(89);
+        Node* where = code == 11 ? element : node;
+        ReportAtNode(doc, LevelInfo, where, mentioned,
+                     OrNull(element ? element->elementName : nullptr));
+    }
+}
+
+}  // namespace
+
+void ReportStructureNote(Document* doc, Node* element, Node* node, uint32_t code) {
+    ReportStructure(doc, element, node, code, OpNote, LevelWarning);
+}
+
+void ReportReplacement(Document* doc, Node* element, Node* node, uint32_t code) {
+    ReportStructure(doc, element, node, code, OpReplacement, LevelWarning);
+}
+
+void ReportStructureWarning(Document* doc, Node* element, Node* node, uint32_t code) {
+    ReportLevel level = (code == 8 && doc->formFlags) ? LevelError : LevelWarning;
+    ReportStructure(doc, element, node, code, OpWarning, level);
+}
+
+void ReportStructureError(Document* doc, Node* element, Node* node, uint32_t code) {
+    ReportStructure(doc, element, node, code, OpError, LevelError);
+}
+
+}  // namespace plume

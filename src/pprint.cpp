@@ -1,0 +1,316 @@
+// The print buffer: one output line held as 32-bit characters so that it can
+// be measured and cut at its wrap point before it is encoded, the indentation
+// of the current line and of the line after the wrap point, and the positions
+// where an attribute value or a script string literal began (a break inside a
+// string literal is written with a backslash continuation).
+#include "pprint.h"
+
+#include <cstring>
+
+#include "alloc.h"
+#include "config.h"
+#include "document.h"
+#include "streamio.h"
+
+namespace plume {
+
+namespace {
+
+constexpr uint32_t InitialLineCap = 256;
+
+void ResetState(PrintBuffer* pb) {
+    pb->lineLength = 0;
+    pb->wrapAt = 0;
+    pb->indentSlot = 0;
+    for (IndentState& s : pb->indents) s = {-1, -1, -1};
+}
+
+// Makes room for `needed` characters at the end of the line. Answers false
+// (and leaves the buffer as it was) when the room cannot be had.
+bool GrowLine(PrintBuffer* pb, uint32_t needed) {
+    uint64_t want = static_cast<uint64_t>(pb->lineLength) + needed;
+    if (want < pb->lineCap) return true;
+    uint64_t cap = pb->lineCap == 0 ? InitialLineCap : pb->lineCap;
+    while (cap <= want) cap *= 2;
+    if (cap > UINT32_MAX || cap > SIZE_MAX / sizeof(Char) || pb->allocator == nullptr) return false;
+    Allocator* a = pb->allocator;
+    void* block = pb->lineChars == nullptr
+                      ? a->vtbl->Allocate(a, static_cast<size_t>(cap) * sizeof(Char))
+                      : a->vtbl->Reallocate(a, pb->lineChars, static_cast<size_t>(cap) * sizeof(Char));
+    if (block == nullptr) return false;
+    pb->lineChars = static_cast<Char*>(block);
+    std::memset(pb->lineChars + pb->lineCap, 0, (static_cast<size_t>(cap) - pb->lineCap) * sizeof(Char));
+    pb->lineCap = static_cast<uint32_t>(cap);
+    return true;
+}
+
+inline uint32_t Width(Document* doc) { return cfg(doc, OptWrap); }
+
+inline uint32_t CurrentIndent(const PrintBuffer* pb) {
+    return pb->indents[0].spaces < 0 ? 0u : static_cast<uint32_t>(pb->indents[0].spaces);
+}
+
+// Sums against the width are taken in 64 bits so that a suspended width
+// (all bits set) is never reached and nothing wraps around.
+inline bool Reaches(uint32_t a, uint32_t b, uint32_t width) {
+    return static_cast<uint64_t>(a) + b >= width;
+}
+
+inline bool InString(const PrintBuffer* pb) {
+    int32_t s = pb->indents[0].stringStart;
+    return s >= 0 && static_cast<uint32_t>(s) < pb->lineLength;
+}
+
+inline bool WrapInString(const PrintBuffer* pb) {
+    int32_t s = pb->indents[0].stringStart;
+    return s == 0 || (s > 0 && static_cast<uint32_t>(s) < pb->wrapAt);
+}
+
+inline bool WrapInAttrValue(const PrintBuffer* pb) {
+    int32_t s = pb->indents[0].attrValueStart;
+    return s == 0 || (s > 0 && static_cast<uint32_t>(s) < pb->wrapAt);
+}
+
+bool WantIndent(Document* doc) {
+    const PrintBuffer* pb = &doc->printBuffer;
+    return CurrentIndent(pb) > 0 && !WrapInString(pb) &&
+           (!WrapInAttrValue(pb) || cfgBool(doc, OptIndentAttributes));
+}
+
+inline void Put(Document* doc, Char c) {
+    if (doc->docOut != nullptr) WriteStreamChar(c, doc->docOut);
+}
+
+void PutSpaces(Document* doc, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) Put(doc, ' ');
+}
+
+void PutChars(Document* doc, uint32_t n) {
+    const Char* chars = doc->printBuffer.lineChars;
+    for (uint32_t i = 0; i < n; ++i) Put(doc, chars[i]);
+}
+
+// A start position of the line after the wrap: positions beyond the wrap
+// point move back by it, others fall to the start of the line.
+void ShiftStart(int32_t* start, uint32_t wrapAt) {
+    if (wrapAt > 0) {
+        if (*start > 0 && static_cast<uint32_t>(*start) > wrapAt) *start -= static_cast<int32_t>(wrapAt);
+    } else if (*start > 0) {
+        *start = 0;
+    }
+}
+
+void ResetIndentState(PrintBuffer* pb) {
+    if (pb->indentSlot == 1) {
+        pb->indents[0] = pb->indents[1];
+        pb->indents[1] = {-1, -1, -1};
+    }
+    ShiftStart(&pb->indents[0].stringStart, pb->wrapAt);
+    ShiftStart(&pb->indents[0].attrValueStart, pb->wrapAt);
+    pb->wrapAt = 0;
+    pb->indentSlot = 0;
+}
+
+// After a wrap the characters beyond the wrap point start the next line;
+// outside attribute values the spaces at the break are dropped.
+void ShiftLine(PrintBuffer* pb) {
+    if (pb->lineLength > pb->wrapAt) {
+        if (!WrapInAttrValue(pb)) {
+            while (pb->wrapAt < pb->lineLength && pb->lineChars[pb->wrapAt] == ' ') ++pb->wrapAt;
+        }
+        uint32_t rest = pb->lineLength - pb->wrapAt;
+        std::memmove(pb->lineChars, pb->lineChars + pb->wrapAt, static_cast<size_t>(rest) * sizeof(Char));
+        pb->lineLength = rest;
+    } else {
+        pb->lineLength = 0;
+    }
+    ResetIndentState(pb);
+}
+
+void WriteLine(Document* doc) {
+    PrintBuffer* pb = &doc->printBuffer;
+    CheckWrapLine(doc);
+    if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
+    PutChars(doc, pb->lineLength);
+    if (InString(pb)) Put(doc, '\\');
+    ResetIndentState(pb);
+    pb->lineLength = 0;
+}
+
+}  // namespace
+
+void InitPrintBuffer(Document* doc) {
+    PrintBuffer* pb = &doc->printBuffer;
+    pb->allocator = doc->allocator;
+    pb->lineChars = nullptr;
+    pb->lineCap = 0;
+    ResetState(pb);
+}
+
+void FreePrintBuffer(Document* doc) {
+    PrintBuffer* pb = &doc->printBuffer;
+    if (pb->lineChars != nullptr) DocFree(doc, pb->lineChars);
+    InitPrintBuffer(doc);
+}
+
+void AppendChar(PrintBuffer* buffer, Char c) {
+    if (buffer->lineLength + 1 >= buffer->lineCap && !GrowLine(buffer, 1)) return;
+    buffer->lineChars[buffer->lineLength++] = c;
+}
+
+void AppendText(PrintBuffer* buffer, const char* text) {
+    size_t n = std::strlen(text);
+    if (n >= UINT32_MAX || !GrowLine(buffer, static_cast<uint32_t>(n))) return;
+    for (size_t i = 0; i < n; ++i) buffer->lineChars[buffer->lineLength++] = static_cast<uint8_t>(text[i]);
+}
+
+void FlushLine(Document* doc, uint32_t indent) {
+    PrintBuffer* pb = &doc->printBuffer;
+    if (pb->lineLength > 0) WriteLine(doc);
+    Put(doc, '\n');
+    pb->indents[0].spaces = static_cast<int32_t>(indent);
+}
+
+void CondFlushLine(Document* doc, uint32_t indent) {
+    PrintBuffer* pb = &doc->printBuffer;
+    if (pb->lineLength == 0) return;
+    WriteLine(doc);
+    Put(doc, '\n');
+    pb->indents[0].spaces = static_cast<int32_t>(indent);
+}
+
+bool MarkWrapPoint(Document* doc, uint32_t indent) {
+    PrintBuffer* pb = &doc->printBuffer;
+    if (!Reaches(indent, pb->lineLength, Width(doc))) {
+        if (pb->indents[0].spaces < 0) pb->indents[0].spaces = static_cast<int32_t>(indent);
+        pb->wrapAt = pb->lineLength;
+        return true;
+    }
+    if (pb->indentSlot == 0) {
+        pb->indents[1].spaces = static_cast<int32_t>(indent);
+        pb->indentSlot = 1;
+    }
+    return false;
+}
+
+bool MarkAttrWrapPoint(Document* doc, uint32_t indent, int32_t attrStart, int32_t stringStart) {
+    PrintBuffer* pb = &doc->printBuffer;
+    bool marked = true;
+    if (!Reaches(indent, pb->lineLength, Width(doc))) {
+        if (pb->indents[0].spaces < 0) pb->indents[0].spaces = static_cast<int32_t>(indent);
+        pb->wrapAt = pb->lineLength;
+    } else {
+        marked = false;
+        if (pb->indentSlot == 0) {
+            pb->indents[1].spaces = static_cast<int32_t>(indent);
+            pb->indentSlot = 1;
+            // Starts beyond the wrap point belong to the line after it.
+            int64_t wrapAt = pb->wrapAt;
+            if (pb->indents[0].stringStart > wrapAt) {
+                pb->indents[1].stringStart = pb->indents[0].stringStart - static_cast<int32_t>(wrapAt);
+                pb->indents[0].stringStart = -1;
+            }
+            if (pb->indents[0].attrValueStart > wrapAt) {
+                pb->indents[1].attrValueStart = pb->indents[0].attrValueStart - static_cast<int32_t>(wrapAt);
+                pb->indents[0].attrValueStart = -1;
+            }
+        }
+    }
+    IndentState* slot = &pb->indents[pb->indentSlot];
+    slot->attrValueStart = attrStart;
+    slot->stringStart = stringStart;
+    return marked;
+}
+
+bool CheckWrapLine(Document* doc) {
+    PrintBuffer* pb = &doc->printBuffer;
+    if (Reaches(CurrentIndent(pb), pb->lineLength, Width(doc))) {
+        WrapLine(doc);
+        return true;
+    }
+    return false;
+}
+
+bool CheckWrapIndent(Document* doc, uint32_t indent) {
+    PrintBuffer* pb = &doc->printBuffer;
+    if (Reaches(CurrentIndent(pb), pb->lineLength, Width(doc))) {
+        WrapLine(doc);
+        if (pb->indents[0].spaces < 0) pb->indents[0].spaces = static_cast<int32_t>(indent);
+        return true;
+    }
+    return false;
+}
+
+void WrapLine(Document* doc) {
+    PrintBuffer* pb = &doc->printBuffer;
+    if (pb->wrapAt == 0) return;
+    if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
+    PutChars(doc, pb->wrapAt);
+    if (WrapInString(pb)) Put(doc, '\\');
+    Put(doc, '\n');
+    ShiftLine(pb);
+}
+
+void WrapAttrValueLine(Document* doc) {
+    PrintBuffer* pb = &doc->printBuffer;
+    if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
+    PutChars(doc, pb->wrapAt);
+    Put(doc, WrapInString(pb) ? '\\' : ' ');
+    Put(doc, '\n');
+    ShiftLine(pb);
+}
+
+uint32_t SuspendWrap(Document* doc) {
+    uint32_t saved = cfg(doc, OptWrap);
+    SetIntValue(doc, OptWrap, WrapSuspended);
+    return saved;
+}
+
+void ResumeWrap(Document* doc, uint32_t savedWidth) { SetIntValue(doc, OptWrap, savedWidth); }
+
+uint32_t SuspendWrapIf(Document* doc, bool condition) {
+    return condition ? SuspendWrap(doc) : cfg(doc, OptWrap);
+}
+
+void BeginAttrValue(PrintBuffer* buffer) {
+    buffer->indents[buffer->indentSlot].attrValueStart = static_cast<int32_t>(buffer->lineLength);
+}
+
+void EndAttrValue(PrintBuffer* buffer) { buffer->indents[buffer->indentSlot].attrValueStart = -1; }
+
+int32_t ClearStringStart(PrintBuffer* buffer) {
+    buffer->indents[buffer->indentSlot].stringStart = -1;
+    return -1;
+}
+
+int32_t ToggleStringStart(PrintBuffer* buffer) {
+    IndentState* slot = &buffer->indents[buffer->indentSlot];
+    slot->stringStart = slot->stringStart < 0 ? static_cast<int32_t>(buffer->lineLength) : -1;
+    return slot->stringStart;
+}
+
+WrapPoint PunctuationWrapPoint(Char c) {
+    // The table is ascending, so a binary search finds what a walk in order
+    // would find.
+    uint32_t lo = 0;
+    uint32_t hi = PunctuationTableSize;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        Char code = PunctuationTable[mid].code;
+        if (code == c) {
+            uint32_t cls = PunctuationTable[mid].cls;
+            return (cls == 4 || cls == 5) ? BreakBefore : BreakAfter;
+        }
+        if (code < c) lo = mid + 1;
+        else hi = mid;
+    }
+    return NoBreak;
+}
+
+WrapPoint Big5PunctuationWrapPoint(Char c) {
+    if ((c >> 8) != 0xA1) return NoBreak;
+    if (c > 0xA15C && c < 0xA1AD && (c & 1) != 0) return BreakBefore;
+    return BreakAfter;
+}
+
+}  // namespace plume

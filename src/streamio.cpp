@@ -1,0 +1,674 @@
+// Character streams: decoding input bytes into characters with line and
+// column, tabs, push-back and byte-order-mark detection; encoding characters
+// onto an output sink with the chosen newline style.
+//
+// Bytes of Buffer and mapped sources are read in place (the common sources
+// of a parse); other sources go through their callbacks. No allocation
+// happens per character.
+#include "streamio.h"
+
+#include <cassert>
+#include <cstring>
+#include "alloc.h"
+#include "buffio.h"
+#include "config.h"
+#include "document.h"
+#include "fileio.h"
+#include "lexer.h"
+#include "localize.h"
+#include "mappedio.h"
+#include "utf8.h"
+
+namespace plume {
+
+// ---- Encoding names -------------------------------------------------------------
+
+const char* EncodingCharsetName(int32_t id) {
+    // The walk stops at the first row without a charset name.
+    for (const EncodingRow& row : EncodingTable) {
+        if (row.charsetName == nullptr) break;
+        if (row.id == id) return row.charsetName;
+    }
+    return nullptr;
+}
+
+const char* EncodingOptionWord(int32_t id) {
+    for (const EncodingRow& row : EncodingTable)
+        if (row.id == id) return row.optionWord;
+    return nullptr;
+}
+
+static bool SameWordIgnoringCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
+        if (x == 0) return true;
+    }
+}
+
+int32_t EncodingIdFromWord(const char* word) {
+    if (word == nullptr) return -1;
+    for (const EncodingRow& row : EncodingTable)
+        if (SameWordIgnoringCase(word, row.optionWord)) return row.id;
+    return -1;
+}
+
+const char* EncodingDisplayName(int32_t id) {
+    const char* name = EncodingCharsetName(id);
+    return name != nullptr ? name : "unknown";
+}
+
+// ---- Single-byte maps ---------------------------------------------------------------
+
+Char Win1252ToUnicode(Char c) { return c >= 0x80 && c <= 0x9F ? Win1252Map[c - 0x80] : c; }
+Char MacRomanToUnicode(Char c) { return c >= 0x80 && c <= 0xFF ? MacRomanMap[c - 0x80] : c; }
+Char Ibm858ToUnicode(Char c) { return c >= 0x80 && c <= 0xFF ? Ibm858Map[c - 0x80] : c; }
+
+Char Latin0ToUnicode(Char c) {
+    switch (c) {
+    case 0xA4: return 0x20AC;
+    case 0xA6: return 0x0160;
+    case 0xA8: return 0x0161;
+    case 0xB4: return 0x017D;
+    case 0xB8: return 0x017E;
+    case 0xBC: return 0x0152;
+    case 0xBD: return 0x0153;
+    case 0xBE: return 0x0178;
+    default: return c;
+    }
+}
+
+// ---- StreamIn: bytes ----------------------------------------------------------------------
+
+static inline bool StreamAtEnd(StreamIn* s) {
+    if (s->byteBackCount > 0) return false;
+    if (s->source.atEnd == BufferSourceAtEnd) {
+        const Buffer* b = static_cast<const Buffer*>(s->source.data);
+        return b->next >= b->length;
+    }
+    if (s->source.atEnd == MappedSourceAtEnd) {
+        const MappedSource* m = static_cast<const MappedSource*>(s->source.data);
+        if (m->cursor < m->end) return false;
+    }
+    return SourceAtEnd(&s->source);
+}
+
+static inline int StreamGetByte(StreamIn* s) {
+    if (s->byteBackCount > 0) return s->byteBack[--s->byteBackCount];
+    if (s->source.getByte == BufferSourceGetByte) {
+        Buffer* b = static_cast<Buffer*>(s->source.data);
+        return b->next < b->length ? b->bp[b->next++] : ByteEndOfStream;
+    }
+    if (s->source.getByte == MappedSourceGetByte) {
+        MappedSource* m = static_cast<MappedSource*>(s->source.data);
+        if (m->cursor < m->end && !m->echo) return *m->cursor++;
+    }
+    return SourceGetByte(&s->source);
+}
+
+// Bytes go back onto the stream's own stack, so the source never has to
+// take back more than it can.
+static inline void StreamUngetByte(StreamIn* s, uint8_t byte) {
+    assert(s->byteBackCount < StreamByteBackCap && "stream byte push-back full");
+    if (s->byteBackCount < StreamByteBackCap) s->byteBack[s->byteBackCount++] = byte;
+}
+
+namespace {
+struct StreamReader {
+    StreamIn* s;
+    bool atEnd() { return StreamAtEnd(s); }
+    int get() { return StreamGetByte(s); }
+    void unget(uint8_t b) { StreamUngetByte(s, b); }
+};
+}  // namespace
+
+static void PlaceLexer(StreamIn* s) {
+    if (s->doc != nullptr && s->doc->lexer != nullptr) {
+        s->doc->lexer->line = static_cast<uint32_t>(s->line);
+        s->doc->lexer->column = static_cast<uint32_t>(s->column);
+    }
+}
+
+// ---- StreamIn: raw characters -------------------------------------------------------------
+
+static Char ReadRawChar(StreamIn* s) {
+    if (s->hasPendingRaw) {
+        s->hasPendingRaw = false;
+        return s->pendingRaw;
+    }
+    if (StreamAtEnd(s)) return EndOfStream;
+    int b = StreamGetByte(s);
+    if (b < 0) return EndOfStream;
+    const Char c = static_cast<Char>(b);
+    switch (s->encoding) {
+    case EncIso2022:
+        if (c == 0x1B) {
+            s->isoState = IsoEsc;
+            return c;
+        }
+        switch (s->isoState) {
+        case IsoEsc:
+            s->isoState = c == '$' ? IsoEscDollar : c == '(' ? IsoEscParen : IsoAscii;
+            return c;
+        case IsoEscDollar:
+            s->isoState = c == '(' ? IsoEscDollarParen : IsoNonAscii;
+            return c;
+        case IsoEscDollarParen:
+            s->isoState = IsoNonAscii;
+            return c;
+        case IsoEscParen:
+            s->isoState = IsoAscii;
+            return c;
+        case IsoNonAscii:
+            return c | 0x80;
+        case IsoAscii:
+        default:
+            return c;
+        }
+    case EncUtf16le: {
+        int b2 = StreamGetByte(s);
+        if (b2 < 0) return EndOfStream;
+        return static_cast<Char>(b2) * 256 + c;
+    }
+    case EncUtf16be:
+    case EncUtf16: {
+        int b2 = StreamGetByte(s);
+        if (b2 < 0) return EndOfStream;
+        return c * 256 + static_cast<Char>(b2);
+    }
+    case EncUtf8: {
+        if (c < 0x80) return c;
+        Char value = 0;
+        int32_t count = 0;
+        StreamReader reader{s};
+        if (utf8detail::DecodeFromReader(&value, c, reader, &count) == 0) return value;
+        PlaceLexer(s);
+        ReportBadChar(s->doc, 78, value, false);
+        return ReplacementChar;
+    }
+    case EncBig5:
+    case EncShiftjis: {
+        if (c < 0x80) return c;
+        if (s->encoding == EncShiftjis && c >= 0xA1 && c <= 0xDF) return c;
+        int trail = StreamGetByte(s);
+        if (trail < 0) return EndOfStream;
+        return c * 256 + static_cast<Char>(trail);
+    }
+    default:
+        return c;
+    }
+}
+
+// ---- StreamIn: columns ----------------------------------------------------------------------
+
+static inline void PushColumn(StreamIn* s) {
+    s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
+    if (s->ringTop == s->ringBottom)
+        s->ringBottom = static_cast<uint16_t>((s->ringBottom + 1) % StreamColumnRingSize);
+    s->colRing[s->ringTop] = s->column;
+}
+
+static inline void PopColumn(StreamIn* s) {
+    if (s->ringTop == s->ringBottom) {
+        s->column = 0;
+        return;
+    }
+    s->column = s->colRing[s->ringTop];
+    s->ringTop = static_cast<uint16_t>((s->ringTop + StreamColumnRingSize - 1) % StreamColumnRingSize);
+}
+
+static inline void SkipColumn(StreamIn* s) {
+    s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
+    if (s->ringTop == s->ringBottom)
+        s->ringBottom = static_cast<uint16_t>((s->ringBottom + 1) % StreamColumnRingSize);
+}
+
+static Char PopChar(StreamIn* s) {
+    assert(s->bufpos > 0 && "push-back stack is empty");
+    Char c = s->pushBuf[--s->bufpos];
+    if (s->bufpos == 0) s->hasPushed = false;
+    if (c == '\n') {
+        s->column = 1;
+        ++s->line;
+    } else {
+        ++s->column;
+    }
+    SkipColumn(s);
+    return c;
+}
+
+// ---- StreamIn: delivering characters -----------------------------------------------------------
+
+static int32_t TabSpacesOwed(StreamIn* s) {
+    const int64_t t = s->doc != nullptr ? static_cast<int64_t>(cfg(s->doc, OptTabSize)) : 8;
+    if (t <= 0 || t > INT32_MAX) return 0;
+    const int64_t col = static_cast<int64_t>(s->column) - 1;
+    const int64_t offset = ((col % t) + t) % t;
+    return static_cast<int32_t>(t - offset - 1);
+}
+
+Char ReadStreamChar(StreamIn* s) {
+    assert(s != nullptr);
+    if (s->hasPushed) return PopChar(s);
+    PushColumn(s);
+    if (s->tabSpaces > 0) {
+        --s->tabSpaces;
+        ++s->column;
+        return ' ';
+    }
+    for (;;) {
+        Char c = ReadRawChar(s);
+        if (c == EndOfStream) return EndOfStream;
+        if (c == '\n') {
+            s->column = 1;
+            ++s->line;
+            return '\n';
+        }
+        if (c == '\t') {
+            s->tabSpaces = TabSpacesOwed(s);
+            ++s->column;
+            return ' ';
+        }
+        if (c == '\r') {
+            // The character after a lone CR is kept raw and delivered through
+            // this whole loop next time, like every other character.
+            Char d = ReadRawChar(s);
+            if (d != '\n' && d != EndOfStream) {
+                s->hasPendingRaw = true;
+                s->pendingRaw = d;
+            }
+            s->column = 1;
+            ++s->line;
+            return '\n';
+        }
+        if (c == 0x1B) return c;
+        if (c < 0x20) continue;
+
+        switch (s->encoding) {
+        case EncRaw:
+        case EncIso2022:
+        case EncUtf8:
+        case EncBig5:
+        case EncShiftjis:
+            ++s->column;
+            return c;
+        case EncUtf16le:
+        case EncUtf16be:
+        case EncUtf16:
+            if (IsHighSurrogate(c)) {
+                Char d = ReadRawChar(s);
+                if (d == EndOfStream) return EndOfStream;
+                if (IsLowSurrogate(d)) {
+                    c = CombineSurrogates(c, d);
+                    if ((c & 0xFFFF) == 0xFFFE || (c & 0xFFFF) == 0xFFFF) c = 0;
+                } else {
+                    c = 0;
+                }
+                if (c == 0) ReportBadChar(s->doc, 79, 0, true);
+            }
+            break;
+        case EncLatin0:
+            c = Latin0ToUnicode(c);
+            break;
+        case EncMac:
+            c = MacRomanToUnicode(c);
+            break;
+        case EncIbm858:
+            c = Ibm858ToUnicode(c);
+            break;
+        default:
+            break;
+        }
+
+        if (c >= 0x80 && c <= 0x9F) {
+            PlaceLexer(s);
+            const Char m = Win1252ToUnicode(c);
+            if (s->encoding == EncWin1252 || s->encoding == EncMac) {
+                if (m == 0) ReportBadChar(s->doc, 76, c, true);
+            } else {
+                ReportBadChar(s->doc, 77, c, m == 0);
+            }
+            c = m;
+        }
+        if (c == 0) continue;
+        ++s->column;
+        return c;
+    }
+}
+
+void UngetStreamChar(Char c, StreamIn* s) {
+    assert(s != nullptr);
+    if (c == EndOfStream) return;
+    s->hasPushed = true;
+    if (s->bufpos + 1 >= s->pushCap) {
+        // Doubling rather than one entry at a time: a lexer that backs up a
+        // long way costs linear, not quadratic, time.
+        assert(s->pushCap < UINT32_MAX / 2 / sizeof(Char));
+        const uint32_t cap = s->pushCap * 2;
+        s->pushBuf = static_cast<Char*>(DocRealloc(s->doc, s->pushBuf, static_cast<size_t>(cap) * sizeof(Char)));
+        s->pushCap = cap;
+    }
+    s->pushBuf[s->bufpos++] = c;
+    if (c == '\n') --s->line;
+    PopColumn(s);
+}
+
+int32_t DetectByteOrderMark(StreamIn* s) {
+    assert(s != nullptr);
+    const int a = StreamGetByte(s);
+    if (a < 0) return -1;
+    const int b = StreamGetByte(s);
+    if (b < 0) {
+        StreamUngetByte(s, static_cast<uint8_t>(a));
+        return -1;
+    }
+    const int ab = a * 256 + b;
+    if (ab == 0xFEFF) {
+        if (s->encoding != EncUtf16 && s->encoding != EncUtf16be) ReportEncodingMismatch(s->doc, 80, EncUtf16be);
+        return EncUtf16be;
+    }
+    if (ab == 0xFFFE) {
+        if (s->encoding != EncUtf16 && s->encoding != EncUtf16le) ReportEncodingMismatch(s->doc, 80, EncUtf16le);
+        return EncUtf16le;
+    }
+    const int c = StreamGetByte(s);
+    if (c >= 0 && a == 0xEF && b == 0xBB && c == 0xBF) {
+        if (s->encoding != EncUtf8) ReportEncodingMismatch(s->doc, 80, EncUtf8);
+        return EncUtf8;
+    }
+    if (c >= 0) StreamUngetByte(s, static_cast<uint8_t>(c));
+    StreamUngetByte(s, static_cast<uint8_t>(b));
+    StreamUngetByte(s, static_cast<uint8_t>(a));
+    return -1;
+}
+
+// ---- StreamIn: construction -----------------------------------------------------------------------
+
+StreamIn* NewStreamIn(Document* doc, EncodingId encoding) {
+    assert(doc != nullptr);
+    StreamIn* s = static_cast<StreamIn*>(DocAlloc(doc, sizeof(StreamIn)));
+    std::memset(s, 0, sizeof *s);
+    s->allocator = doc->allocator;
+    s->pushCap = StreamInitialPushCap;
+    s->pushBuf = static_cast<Char*>(DocAlloc(doc, StreamInitialPushCap * sizeof(Char)));
+    s->line = 1;
+    s->column = 1;
+    s->isoState = IsoAscii;
+    s->encoding = encoding;
+    s->doc = doc;
+    return s;
+}
+
+StreamIn* NewFileStreamIn(Document* doc, FILE* file, EncodingId encoding) {
+    StreamIn* s = NewStreamIn(doc, encoding);
+    if (NewFileSource(doc->allocator, &s->source, file) != 0) {
+        DeleteStreamIn(s);
+        return nullptr;
+    }
+    s->ioKind = IoFile;
+    return s;
+}
+
+StreamIn* NewMappedStreamIn(Document* doc, int file, EncodingId encoding) {
+    StreamIn* s = NewStreamIn(doc, encoding);
+    if (NewMappedSource(doc->allocator, &s->source, file) != 0) {
+        DeleteStreamIn(s);
+        return nullptr;
+    }
+    s->ioKind = IoFile;
+    return s;
+}
+
+StreamIn* NewBufferStreamIn(Document* doc, Buffer* buffer, EncodingId encoding) {
+    assert(buffer != nullptr);
+    StreamIn* s = NewStreamIn(doc, encoding);
+    InitBufferSource(&s->source, buffer);
+    s->ioKind = IoBuffer;
+    return s;
+}
+
+StreamIn* NewSourceStreamIn(Document* doc, const InputSource* source, EncodingId encoding) {
+    assert(source != nullptr);
+    StreamIn* s = NewStreamIn(doc, encoding);
+    s->source = *source;
+    s->ioKind = IoUser;
+    return s;
+}
+
+void DeleteStreamIn(StreamIn* s) {
+    if (s == nullptr) return;
+    DocFree(s->doc, s->pushBuf);
+    DocFree(s->doc, s);
+}
+
+// ---- Output: code-page encoders -----------------------------------------------------------------
+
+static inline void PutByte(StreamOut* out, Char byte) { SinkPutByte(&out->sink, static_cast<uint8_t>(byte)); }
+
+static bool FindInMap(const Char* map, uint32_t size, Char c, Char* index) {
+    for (uint32_t i = 0; i < size; ++i)
+        if (map[i] == c) {
+            *index = i;
+            return true;
+        }
+    return false;
+}
+
+void UnicodeToWin1252(Char c, StreamOut* out) {
+    Char i;
+    if (c < 128 || (c >= 160 && c <= 255)) PutByte(out, c);
+    else if (c != 0 && FindInMap(Win1252Map, 32, c, &i)) PutByte(out, 0x80 + i);
+}
+
+void UnicodeToMacRoman(Char c, StreamOut* out) {
+    Char i;
+    if (c < 128) PutByte(out, c);
+    else if (FindInMap(MacRomanMap, 128, c, &i)) PutByte(out, 0x80 + i);
+}
+
+void UnicodeToIbm858(Char c, StreamOut* out) {
+    Char i;
+    if (c < 128) PutByte(out, c);
+    else if (FindInMap(Ibm858Map, 128, c, &i)) PutByte(out, 0x80 + i);
+}
+
+void UnicodeToLatin0(Char c, StreamOut* out) {
+    switch (c) {
+    case 0x20AC: PutByte(out, 0xA4); return;
+    case 0x0160: PutByte(out, 0xA6); return;
+    case 0x0161: PutByte(out, 0xA8); return;
+    case 0x017D: PutByte(out, 0xB4); return;
+    case 0x017E: PutByte(out, 0xB8); return;
+    case 0x0152: PutByte(out, 0xBC); return;
+    case 0x0153: PutByte(out, 0xBD); return;
+    case 0x0178: PutByte(out, 0xBE); return;
+    default: PutByte(out, c); return;
+    }
+}
+
+// ---- Output: characters --------------------------------------------------------------------------
+
+static inline void PutUtf16Unit(StreamOut* out, Char unit) {
+    if (out->encoding == EncUtf16le) {
+        PutByte(out, unit & 0xFF);
+        PutByte(out, (unit >> 8) & 0xFF);
+    } else {
+        PutByte(out, (unit >> 8) & 0xFF);
+        PutByte(out, unit & 0xFF);
+    }
+}
+
+void WriteStreamChar(Char c, StreamOut* out) {
+    assert(out != nullptr);
+    if (c == '\n') {
+        if (out->newline == NewlineCRLF) WriteStreamChar('\r', out);
+        else if (out->newline == NewlineCR) c = '\r';
+    }
+    switch (out->encoding) {
+    case EncMac: UnicodeToMacRoman(c, out); return;
+    case EncWin1252: UnicodeToWin1252(c, out); return;
+    case EncIbm858: UnicodeToIbm858(c, out); return;
+    case EncLatin0: UnicodeToLatin0(c, out); return;
+    case EncUtf8: {
+        if (c < 0x80) {
+            PutByte(out, c);
+            return;
+        }
+        int32_t count = 0;
+        if (EncodeUtf8Sequence(c, nullptr, &out->sink, &count) != 0 && count == 0) {
+            PutByte(out, 0xEF);
+            PutByte(out, 0xBF);
+            PutByte(out, 0xBD);
+        }
+        return;
+    }
+    case EncIso2022:
+        if (c == 0x1B) {
+            out->isoState = IsoEsc;
+        } else {
+            switch (out->isoState) {
+            case IsoEsc: out->isoState = c == '$' ? IsoEscDollar : c == '(' ? IsoEscParen : IsoAscii; break;
+            case IsoEscDollar: out->isoState = c == '(' ? IsoEscDollarParen : IsoNonAscii; break;
+            case IsoEscDollarParen: out->isoState = IsoNonAscii; break;
+            case IsoEscParen: out->isoState = IsoAscii; break;
+            case IsoNonAscii: c &= 0x7F; break;
+            case IsoAscii:
+            default: break;
+            }
+        }
+        PutByte(out, c);
+        return;
+    case EncUtf16le:
+    case EncUtf16be:
+    case EncUtf16: {
+        if (!IsUtf16Encodable(c)) return;
+        if (NeedsSurrogates(c)) {
+            Char high, low;
+            if (!SplitSurrogates(c, &high, &low)) return;
+            PutUtf16Unit(out, high);
+            PutUtf16Unit(out, low);
+        } else {
+            PutUtf16Unit(out, c);
+        }
+        return;
+    }
+    case EncBig5:
+    case EncShiftjis:
+        if (c >= 0x80) {
+            PutByte(out, (c >> 8) & 0xFF);
+            PutByte(out, c & 0xFF);
+        } else {
+            PutByte(out, c);
+        }
+        return;
+    case EncAscii:
+    case EncLatin1:
+    case EncRaw:
+    default:
+        PutByte(out, c);
+        return;
+    }
+}
+
+void WriteByteOrderMark(StreamOut* out) {
+    assert(out != nullptr);
+    switch (out->encoding) {
+    case EncUtf8:
+    case EncUtf16le:
+    case EncUtf16be:
+    case EncUtf16: WriteStreamChar(0xFEFF, out); return;
+    default: return;
+    }
+}
+
+void WriteStreamText(const char* text, StreamOut* out) {
+    assert(out != nullptr);
+    if (text == nullptr) return;
+    while (*text != 0) {
+        Char c;
+        text += GetUtf8Char(text, &c) + 1;
+        WriteStreamChar(c, out);
+    }
+}
+
+// ---- StreamOut: construction -----------------------------------------------------------------------
+
+StreamOut* NewStreamOut(Document* doc, EncodingId encoding, NewlineStyle newline) {
+    assert(doc != nullptr);
+    StreamOut* out = static_cast<StreamOut*>(DocAlloc(doc, sizeof(StreamOut)));
+    std::memset(out, 0, sizeof *out);
+    out->encoding = encoding;
+    out->isoState = IsoAscii;
+    out->newline = newline;
+    return out;
+}
+
+StreamOut* NewFileStreamOut(Document* doc, FILE* file, EncodingId encoding, NewlineStyle newline) {
+    assert(file != nullptr);
+    StreamOut* out = NewStreamOut(doc, encoding, newline);
+    InitFileSink(&out->sink, file);
+    out->ioKind = IoFile;
+    out->file = file;
+    return out;
+}
+
+StreamOut* NewBufferStreamOut(Document* doc, Buffer* buffer, EncodingId encoding, NewlineStyle newline) {
+    assert(buffer != nullptr);
+    StreamOut* out = NewStreamOut(doc, encoding, newline);
+    InitBufferSink(&out->sink, buffer);
+    out->ioKind = IoBuffer;
+    return out;
+}
+
+StreamOut* NewSinkStreamOut(Document* doc, const OutputSink* sink, EncodingId encoding, NewlineStyle newline) {
+    assert(sink != nullptr);
+    StreamOut* out = NewStreamOut(doc, encoding, newline);
+    out->sink = *sink;
+    out->ioKind = IoUser;
+    return out;
+}
+
+// The shared standard streams live for the whole process.
+static StreamOut g_stdErrStream;
+static StreamOut g_stdOutStream;
+static bool g_stdErrReady = false;
+static bool g_stdOutReady = false;
+
+static void FillSharedStream(StreamOut* out, FILE* file) {
+    out->encoding = EncAscii;
+    out->isoState = IsoAscii;
+    out->newline = NewlineCRLF;
+    out->ioKind = IoFile;
+    InitFileSink(&out->sink, file);
+    out->file = file;
+}
+
+StreamOut* StdErrStreamOut() {
+    if (!g_stdErrReady) {
+        FillSharedStream(&g_stdErrStream, stderr);
+        g_stdErrReady = true;
+    }
+    return &g_stdErrStream;
+}
+
+StreamOut* StdOutStreamOut() {
+    if (!g_stdOutReady) {
+        FillSharedStream(&g_stdOutStream, stdout);
+        g_stdOutReady = true;
+    }
+    return &g_stdOutStream;
+}
+
+bool IsSharedStreamOut(const StreamOut* stream) {
+    return stream == &g_stdErrStream || stream == &g_stdOutStream;
+}
+
+void DeleteStreamOut(Document* doc, StreamOut* stream) {
+    if (stream == nullptr || IsSharedStreamOut(stream)) return;
+    if (stream->ioKind == IoFile && stream->file != nullptr) std::fclose(stream->file);
+    DocFree(doc, stream);
+}
+
+}  // namespace plume

@@ -1,0 +1,420 @@
+// plume: repair HTML, XHTML or XML files from the command line.
+//
+//   plume [options] [file ...]
+//
+// Each file (standard input when there is none, or for "-") is parsed,
+// cleaned and repaired, diagnosed and written to standard output (or to the
+// file named by -o, or back in place with --modify). Reports go to standard
+// error. Every library option is available as --KEY VALUE (or --KEY=VALUE).
+// Unlike the library, plume reads and writes UTF-8 and writes LF line ends
+// unless told otherwise.
+//
+// Exit status: the highest library status over all files (0 clean, 1
+// warnings, 2 errors); 2 also for errors of use and for files that could not
+// be processed.
+#include <plume/plume.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace plume;
+
+namespace {
+
+constexpr const char* kProgram = "plume";
+
+struct OptionSetting {
+    std::string key;
+    std::string value;
+};
+
+struct CommandLine {
+    std::vector<OptionSetting> settings;  // in command-line order
+    std::vector<std::string> configFiles;
+    std::vector<std::string> files;
+    std::string outputPath;
+    bool modify = false;
+    bool showConfig = false;
+    uint32_t traceFlags = 0;
+};
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s (try '%s --help')\n", kProgram, message.c_str(), kProgram);
+    return 2;
+}
+
+const char* TypeName(int type) {
+    switch (type) {
+        case 0: return "text";
+        case 1: return "integer";
+        case 2: return "boolean";
+        default: return "?";
+    }
+}
+
+// The option documentation is an HTML fragment; on a terminal its tags are
+// dropped and its character references for the markup characters restored.
+std::string PlainText(const char* html) {
+    std::string out;
+    if (!html) return out;
+    bool inTag = false;
+    for (const char* p = html; *p; ++p) {
+        if (inTag) {
+            if (*p == '>') inTag = false;
+            continue;
+        }
+        if (*p == '<') {
+            // A line break in the fragment stays a break in the text.
+            if (std::strncmp(p, "<br", 3) == 0) out += '\n';
+            inTag = true;
+            continue;
+        }
+        if (*p == '&') {
+            static const struct { const char* ref; char ch; } refs[] = {
+                {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&nbsp;", ' '}};
+            bool done = false;
+            for (const auto& r : refs) {
+                size_t n = std::strlen(r.ref);
+                if (std::strncmp(p, r.ref, n) == 0) {
+                    out += r.ch;
+                    p += n - 1;
+                    done = true;
+                    break;
+                }
+            }
+            if (done) continue;
+        }
+        out += *p;
+    }
+    return out;
+}
+
+// Folds a text into lines of at most `width` columns, each indented.
+void PrintWrapped(const std::string& text, const char* indent, size_t width) {
+    size_t col = 0;
+    size_t i = 0;
+    std::fputs(indent, stdout);
+    while (i < text.size()) {
+        if (text[i] == '\n') {
+            std::fputc('\n', stdout);
+            std::fputs(indent, stdout);
+            col = 0;
+            ++i;
+            continue;
+        }
+        if (text[i] == ' ' || text[i] == '\t') {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\n') ++j;
+        size_t len = j - i;
+        if (col > 0 && col + 1 + len > width) {
+            std::fputc('\n', stdout);
+            std::fputs(indent, stdout);
+            col = 0;
+        } else if (col > 0) {
+            std::fputc(' ', stdout);
+            ++col;
+        }
+        std::fwrite(text.data() + i, 1, len, stdout);
+        col += len;
+        i = j;
+    }
+    std::fputc('\n', stdout);
+}
+
+std::string DefaultText(const OptionDef* opt) {
+    if (OptionType(opt) == 0) {
+        const char* t = OptionDefaultText(opt);
+        return t ? t : "(none)";
+    }
+    long v = OptionDefaultInt(opt);
+    OptionIterator pick = FirstPick(opt);
+    long index = 0;
+    while (pick) {
+        const char* word = NextPick(opt, &pick);
+        if (!word) break;
+        if (index == v) return word;
+        ++index;
+    }
+    if (OptionType(opt) == 2) return v ? "yes" : "no";
+    return std::to_string(v);
+}
+
+std::string PickList(const OptionDef* opt) {
+    std::string words;
+    OptionIterator pick = FirstPick(opt);
+    while (pick) {
+        const char* word = NextPick(opt, &pick);
+        if (!word) break;
+        if (!words.empty()) words += ", ";
+        words += word;
+    }
+    return words;
+}
+
+void PrintOptionHelp(Document* doc, const OptionDef* opt, bool withRelated) {
+    std::printf("  --%s  <%s>, default %s\n", OptionKey(opt), TypeName(OptionType(opt)),
+                DefaultText(opt).c_str());
+    std::string picks = PickList(opt);
+    if (!picks.empty()) std::printf("      accepts: %s\n", picks.c_str());
+    const char* doc_text = OptionDescription(doc, opt);
+    if (doc_text) PrintWrapped(PlainText(doc_text), "      ", 72);
+    if (withRelated) {
+        OptionIterator rel = FirstRelatedOption(doc, opt);
+        std::string list;
+        while (rel) {
+            const OptionDef* r = NextRelatedOption(doc, &rel);
+            if (!r) break;
+            if (!list.empty()) list += ", ";
+            list += OptionKey(r);
+        }
+        if (!list.empty()) std::printf("      see also: %s\n", list.c_str());
+    }
+}
+
+void PrintHelp() {
+    std::printf(
+        "Usage: %s [options] [file ...]\n"
+        "Repairs each HTML, XHTML or XML file (standard input when none is given,\n"
+        "or for \"-\") and writes the result to standard output; findings go to\n"
+        "standard error.\n\n"
+        "Command options:\n"
+        "  -o FILE, --output FILE  write the result to FILE (one input only)\n"
+        "  --modify                write each result back to its input file; nothing\n"
+        "                          is written while errors remain unless\n"
+        "                          --force-output yes\n"
+        "  --config FILE           read options from a configuration file\n"
+        "  --show-config           write the configuration in force and exit\n"
+        "  --help-option KEY       describe one option and its related options\n"
+        "  --trace LIST            switch on diagnostic traces: tokens, mapped,\n"
+        "                          utf8, word, word2003 or all (comma separated)\n"
+        "  --help, -h              this text\n"
+        "  --version               the library's release date\n\n"
+        "Library options (--KEY VALUE or --KEY=VALUE). plume's own defaults differ\n"
+        "from the library's in two places: --char-encoding utf8 and --newline LF.\n\n",
+        kProgram);
+    Document* doc = CreateDocument();
+    OptionIterator it = FirstOption(doc);
+    while (it) {
+        const OptionDef* opt = NextOption(doc, &it);
+        if (!opt) break;
+        if (OptionIsReadOnly(opt)) continue;
+        PrintOptionHelp(doc, opt, false);
+    }
+    ReleaseDocument(doc);
+}
+
+bool ParseTraceList(const std::string& list, uint32_t* flags) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        std::string word = list.substr(start, comma == std::string::npos ? std::string::npos
+                                                                         : comma - start);
+        if (word == "tokens") *flags |= TraceTokens;
+        else if (word == "mapped") *flags |= TraceMappedBytes;
+        else if (word == "utf8") *flags |= TraceUtf8;
+        else if (word == "word") *flags |= TraceWordTree;
+        else if (word == "word2003") *flags |= TraceWord2003;
+        else if (word == "all") *flags |= TraceAll;
+        else if (word == "none") *flags = 0;
+        else return false;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+void DiscardByte(void* /*data*/, unsigned char /*byte*/) {}
+void WriteStderrByte(void* /*data*/, unsigned char byte) { std::fputc(byte, stderr); }
+void WriteStdoutByte(void* /*data*/, unsigned char byte) { std::fputc(byte, stdout); }
+
+// Applies plume's defaults, the configuration files and the command-line
+// options, in that order, to a fresh Document. Returns false with a message on
+// the first setting the library refuses.
+bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool quiet) {
+    SetOptionByKeyText(doc, "char-encoding", "utf8");
+    SetOptionByKeyText(doc, "newline", "LF");
+    // Reports go to standard error in UTF-8 with LF line ends, like the output.
+    static int sinkTag;
+    OutputSink reportSink{};
+    InitOutputSink(&reportSink, &sinkTag, quiet ? DiscardByte : WriteStderrByte);
+    SetErrorSink(doc, &reportSink);
+    for (const auto& path : cl.configFiles) {
+        int rc = LoadConfig(doc, path.c_str());
+        if (rc < 0) {
+            *problem = "cannot read configuration file " + path;
+            return false;
+        }
+    }
+    for (const auto& s : cl.settings) {
+        if (!SetOptionByKeyText(doc, s.key.c_str(), s.value.c_str())) {
+            *problem = "bad value for --" + s.key + ": \"" + s.value + "\"";
+            return false;
+        }
+    }
+    if (cl.modify) SetOptionByKeyText(doc, "write-back", "yes");
+    return true;
+}
+
+
+int ProcessFile(const CommandLine& cl, const std::string& path) {
+    Document* doc = CreateDocument();
+    std::string problem;
+    if (!Configure(doc, cl, &problem, false)) {
+        ReleaseDocument(doc);
+        std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+        return 2;
+    }
+    const bool fromStdin = path.empty() || path == "-";
+    int status = fromStdin ? ParseStdin(doc) : ParseFile(doc, path.c_str());
+    if (status >= 0) status = CleanAndRepair(doc);
+    if (status >= 0) status = RunDiagnostics(doc);
+    if (status >= 0) {
+        if (cl.modify && !fromStdin) {
+            status = SaveFile(doc, path.c_str());
+        } else if (!cl.outputPath.empty()) {
+            status = SaveFile(doc, cl.outputPath.c_str());
+        } else {
+            status = SaveStdout(doc);
+        }
+    }
+    ReleaseDocument(doc);
+    if (status < 0) {
+        const char* what = status == -2    ? "cannot open file"
+                           : status == -12 ? "out of memory or room"
+                                           : "bad argument";
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, fromStdin ? "standard input" : path.c_str(),
+                     what);
+        return 2;
+    }
+    return status;
+}
+
+bool IsOptionKey(const std::string& key) {
+    Document* doc = CreateDocument();
+    bool known = OptionForKey(doc, key.c_str()) != nullptr;
+    ReleaseDocument(doc);
+    return known;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine cl;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            cl.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        auto value = [&](const std::string& name, std::string* out) -> bool {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            (void)name;
+            return true;
+        };
+        if (arg == "--help" || arg == "-h" || arg == "-?") {
+            PrintHelp();
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("%s (library released %s)\n", kProgram, ReleaseDate());
+            return 0;
+        }
+        if (arg == "--help-option") {
+            std::string key;
+            if (!value(arg, &key)) return UsageError("missing value for --help-option");
+            Document* doc = CreateDocument();
+            const OptionDef* opt = OptionForKey(doc, key.c_str());
+            if (!opt) {
+                ReleaseDocument(doc);
+                return UsageError("unknown option \"" + key + "\"");
+            }
+            PrintOptionHelp(doc, opt, true);
+            ReleaseDocument(doc);
+            return 0;
+        }
+        if (arg == "-o" || arg == "--output") {
+            if (!value(arg, &cl.outputPath)) return UsageError("missing value for " + arg);
+            continue;
+        }
+        if (arg == "--modify") {
+            cl.modify = true;
+            continue;
+        }
+        if (arg == "--show-config") {
+            cl.showConfig = true;
+            continue;
+        }
+        if (arg == "--config") {
+            std::string path;
+            if (!value(arg, &path)) return UsageError("missing value for --config");
+            cl.configFiles.push_back(path);
+            continue;
+        }
+        if (arg == "--trace") {
+            std::string list;
+            if (!value(arg, &list)) return UsageError("missing value for --trace");
+            if (!ParseTraceList(list, &cl.traceFlags))
+                return UsageError("unknown trace \"" + list + "\"");
+            continue;
+        }
+        if (arg.rfind("--", 0) == 0) {
+            std::string key = arg.substr(2);
+            std::string val;
+            size_t eq = key.find('=');
+            if (eq != std::string::npos) {
+                val = key.substr(eq + 1);
+                key = key.substr(0, eq);
+            } else if (!value(arg, &val)) {
+                if (!IsOptionKey(key)) return UsageError("unknown option \"" + arg + "\"");
+                return UsageError("missing value for " + arg);
+            }
+            if (!IsOptionKey(key)) return UsageError("unknown option \"--" + key + "\"");
+            cl.settings.push_back({key, val});
+            continue;
+        }
+        return UsageError("unknown option \"" + arg + "\"");
+    }
+
+    if (cl.modify && !cl.outputPath.empty()) return UsageError("--modify and -o exclude each other");
+    if (!cl.outputPath.empty() && cl.files.size() > 1)
+        return UsageError("-o takes one input file");
+
+    // Refuse bad values before any file is touched; the per-file pass shows
+    // the configuration reports.
+    {
+        Document* doc = CreateDocument();
+        std::string problem;
+        bool ok = Configure(doc, cl, &problem, true);
+        if (ok && cl.showConfig) {
+            OutputSink out{};
+            static int outTag;
+            InitOutputSink(&out, &outTag, WriteStdoutByte);
+            SaveOptionsToSink(doc, &out);
+        }
+        ReleaseDocument(doc);
+        if (!ok) return UsageError(problem);
+        if (cl.showConfig) return 0;
+    }
+
+    SetTraceFlags(cl.traceFlags);
+    if (cl.files.empty()) cl.files.push_back("-");
+    int worst = 0;
+    for (const auto& f : cl.files) {
+        int rc = ProcessFile(cl, f);
+        if (rc > worst) worst = rc;
+    }
+    return worst;
+}
