@@ -1,26 +1,40 @@
 # Thin wrapper around CMake + Ninja.
+#   make demo   build, then show the library at work
+#   make test   build and run the test suite twice: a normal build (g++) and
+#               an AddressSanitizer + UndefinedBehaviorSanitizer build (clang++)
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CXX_NORMAL ?= g++
+CXX_ASAN   ?= clang++
+CMAKE_GEN  := -G Ninja
 
-.PHONY: all build asan test demo clean
+.PHONY: all build asan test test-build test-asan demo clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN)
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CXX_NORMAL)
 	cmake --build $(BUILD) -j $(JOBS)
 
 asan:
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DPLUME_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPLUME_SANITIZE=ON -DCMAKE_CXX_COMPILER=$(CXX_ASAN)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-test: build asan
+test-build: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-demo: build
+test-asan: asan
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+test: test-build test-asan
+
+# Until the processing front end exists, the demo prints part of the tag
+# dictionary from a sample argument file.
+demo:
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CXX_NORMAL)
+	cmake --build $(BUILD) -j $(JOBS) --target vizevidur $(if $(wildcard tools/plume.cpp),plume_cli)
 	@if [ -x $(BUILD)/plume ]; then \
 	  $(BUILD)/plume --indent auto examples/messy.html; \
 	else \

@@ -3,8 +3,10 @@
 // attribute-list operations, repeated attributes, sorting, and anchors.
 #include "attrs.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 #include "alloc.h"
 #include "config.h"
@@ -263,49 +265,193 @@ char* MergeStyleValues(Document* doc, const char* a, const char* b) {
 
 }  // namespace
 
-void ResolveRepeatedAttributes(Document* doc, Node* node, bool isXml) {
-    const bool keepLast = cfg(doc, OptRepeatedAttributes) == KeepLast;
+namespace {
+
+// What became of a pair of repeated attributes.
+enum class PairOutcome { LaterGone, FirstGone };
+
+// Handles one repeated pair: join classes or styles into the first, or drop
+// one of the two by "repeated-attributes".
+PairOutcome ResolvePair(Document* doc, Node* node, AttrValue* first, AttrValue* later, bool isXml,
+                        bool keepLast) {
+    if (!isXml && IsAttr(first, AttrClass) && cfgBool(doc, OptJoinClasses) && first->value &&
+        later->value) {
+        char* joined = JoinClassValues(doc, first->value, later->value);
+        DocFree(doc, first->value);
+        first->value = joined;
+        ReportAttributeProblem(doc, node, later, 68);
+        RemoveAttribute(doc, node, later);
+        return PairOutcome::LaterGone;
+    }
+    if (!isXml && IsAttr(first, AttrStyle) && cfgBool(doc, OptJoinStyles) && first->value &&
+        later->value) {
+        char* merged = MergeStyleValues(doc, first->value, later->value);
+        DocFree(doc, first->value);
+        first->value = merged;
+        ReportAttributeProblem(doc, node, later, 68);
+        RemoveAttribute(doc, node, later);
+        return PairOutcome::LaterGone;
+    }
+    if (keepLast) {
+        ReportAttributeProblem(doc, node, first, 55);
+        RemoveAttribute(doc, node, first);
+        return PairOutcome::FirstGone;
+    }
+    ReportAttributeProblem(doc, node, later, 55);
+    RemoveAttribute(doc, node, later);
+    return PairOutcome::LaterGone;
+}
+
+// Lists up to this length are resolved by comparing every pair; longer ones
+// through an index, so that a tag with a great many attributes costs
+// n log n rather than n squared.
+constexpr size_t DirectResolveLimit = 32;
+
+void ResolveByPairs(Document* doc, Node* node, bool isXml, bool keepLast) {
     AttrValue* first = node->attributes;
     while (first) {
         if (TakesNoPart(first)) {
             first = first->next;
             continue;
         }
-        bool replaced = false;  // the first of the pair was dropped (keep-last)
+        bool replaced = false;  // the first of a pair was dropped (keep-last)
         AttrValue* next = nullptr;
         for (AttrValue* later = first->next; later; later = next) {
             next = later->next;
             if (TakesNoPart(later) || !SameAttribute(first, later)) continue;
-            if (!isXml && IsAttr(first, AttrClass) && cfgBool(doc, OptJoinClasses) &&
-                first->value && later->value) {
-                char* joined = JoinClassValues(doc, first->value, later->value);
-                DocFree(doc, first->value);
-                first->value = joined;
-                ReportAttributeProblem(doc, node, later, 68);
-                RemoveAttribute(doc, node, later);
-            } else if (!isXml && IsAttr(first, AttrStyle) && cfgBool(doc, OptJoinStyles) &&
-                       first->value && later->value) {
-                char* merged = MergeStyleValues(doc, first->value, later->value);
-                DocFree(doc, first->value);
-                first->value = merged;
-                ReportAttributeProblem(doc, node, later, 68);
-                RemoveAttribute(doc, node, later);
-            } else if (keepLast) {
+            AttrValue* successor = first->next;
+            if (ResolvePair(doc, node, first, later, isXml, keepLast) == PairOutcome::FirstGone) {
                 // The attribute after the dropped one takes its place; it is
                 // compared with what follows `later` now, and again from its
                 // own successor once this pass ends.
-                ReportAttributeProblem(doc, node, first, 55);
-                AttrValue* successor = first->next;
-                RemoveAttribute(doc, node, first);
                 first = successor;
                 replaced = true;
-            } else {
-                ReportAttributeProblem(doc, node, later, 55);
-                RemoveAttribute(doc, node, later);
             }
         }
         if (!replaced) first = first->next;
     }
+}
+
+using IndexVector = std::vector<uint32_t, DocAllocator<uint32_t>>;
+
+// Union-find over slots: Find(i) is the first live slot at or after i; a
+// removed slot points past itself. The last slot of a range is a sentinel
+// that never dies.
+uint32_t FindLive(IndexVector& parent, uint32_t i) {
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+// Equal keys: the same definition, or no definition and the same name.
+// Keyless entries (server-script entries, nameless ones) sort first.
+int CompareKeys(const AttrValue* a, const AttrValue* b) {
+    const int ka = TakesNoPart(a) ? 0 : a->def ? 1 : a->name ? 2 : 0;
+    const int kb = TakesNoPart(b) ? 0 : b->def ? 1 : b->name ? 2 : 0;
+    if (ka != kb) return ka < kb ? -1 : 1;
+    if (ka == 1 && a->def->id != b->def->id) return a->def->id < b->def->id ? -1 : 1;
+    if (ka == 2) return std::strcmp(a->name, b->name);
+    return 0;
+}
+
+// The same walk as ResolveByPairs, in list positions: "the next attribute
+// the same as A after position p" comes from A's group of equal keys.
+void ResolveByIndex(Document* doc, Node* node, bool isXml, bool keepLast, uint32_t count) {
+    constexpr uint32_t NoGroup = 0xFFFFFFFFu;
+    DocAllocator<uint32_t> alloc(doc);
+    std::vector<AttrValue*, DocAllocator<AttrValue*>> attrs(count, nullptr, DocAllocator<AttrValue*>(doc));
+    uint32_t n = 0;
+    for (AttrValue* a = node->attributes; a; a = a->next) attrs[n++] = a;
+
+    // Group the positions by key; each group's positions ascend.
+    IndexVector order(count, 0, alloc);
+    for (uint32_t i = 0; i < count; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+        const int c = CompareKeys(attrs[x], attrs[y]);
+        return c != 0 ? c < 0 : x < y;
+    });
+    IndexVector group(count, NoGroup, alloc);    // position -> group
+    IndexVector slotOf(count, 0, alloc);         // position -> slot in members
+    IndexVector members(alloc);                  // positions by group, each group ended by a sentinel
+    IndexVector groupStart(alloc);
+    members.reserve(static_cast<size_t>(count) * 2);
+    for (uint32_t k = 0; k < count;) {
+        uint32_t end = k + 1;
+        while (end < count && CompareKeys(attrs[order[k]], attrs[order[end]]) == 0) ++end;
+        const AttrValue* a = attrs[order[k]];
+        const bool keyless = TakesNoPart(a) || (!a->def && !a->name);
+        if (!keyless && end - k > 1) {
+            const auto g = static_cast<uint32_t>(groupStart.size());
+            groupStart.push_back(static_cast<uint32_t>(members.size()));
+            for (uint32_t j = k; j < end; ++j) {
+                group[order[j]] = g;
+                slotOf[order[j]] = static_cast<uint32_t>(members.size());
+                members.push_back(order[j]);
+            }
+            members.push_back(NoGroup);  // sentinel
+        }
+        k = end;
+    }
+    IndexVector memberLive(members.size(), 0, alloc);
+    for (uint32_t i = 0; i < memberLive.size(); ++i) memberLive[i] = i;
+    IndexVector listLive(static_cast<size_t>(count) + 1, 0, alloc);  // over positions, sentinel count
+    for (uint32_t i = 0; i <= count; ++i) listLive[i] = i;
+
+    auto forget = [&](uint32_t pos) {
+        listLive[pos] = pos + 1;
+        if (group[pos] != NoGroup) memberLive[slotOf[pos]] = slotOf[pos] + 1;
+        attrs[pos] = nullptr;
+    };
+
+    IndexVector groupEnd(groupStart.size(), 0, alloc);
+    for (uint32_t g = 0; g < groupStart.size(); ++g) {
+        uint32_t end = groupStart[g];
+        while (members[end] != NoGroup) ++end;
+        groupEnd[g] = end;
+    }
+    // The first live position after `after` with the key of `pos`, or count.
+    auto following = [&](uint32_t pos, uint32_t after) -> uint32_t {
+        const uint32_t g = group[pos];
+        if (g == NoGroup) return count;
+        const auto it = std::upper_bound(members.begin() + groupStart[g], members.begin() + groupEnd[g], after);
+        const uint32_t slot = FindLive(memberLive, static_cast<uint32_t>(it - members.begin()));
+        return members[slot] == NoGroup ? count : members[slot];
+    };
+
+    uint32_t first = FindLive(listLive, 0);
+    while (first < count) {
+        bool replaced = false;
+        for (uint32_t later = following(first, first); later < count; later = following(first, later)) {
+            const uint32_t successor = FindLive(listLive, first + 1);
+            if (ResolvePair(doc, node, attrs[first], attrs[later], isXml, keepLast) ==
+                PairOutcome::FirstGone) {
+                forget(first);
+                first = successor;
+                replaced = true;
+            } else {
+                forget(later);
+            }
+        }
+        if (!replaced) first = FindLive(listLive, first + 1);
+    }
+}
+
+}  // namespace
+
+void ResolveRepeatedAttributes(Document* doc, Node* node, bool isXml) {
+    const bool keepLast = cfg(doc, OptRepeatedAttributes) == KeepLast;
+    size_t count = 0;
+    for (const AttrValue* a = node->attributes; a && count <= DirectResolveLimit; a = a->next) ++count;
+    if (count <= DirectResolveLimit) {
+        ResolveByPairs(doc, node, isXml, keepLast);
+        return;
+    }
+    count = 0;
+    for (const AttrValue* a = node->attributes; a; a = a->next) ++count;
+    if (count >= 0xFFFFFFFEu) DocPanic(doc, "Out of memory!");
+    ResolveByIndex(doc, node, isXml, keepLast, static_cast<uint32_t>(count));
 }
 
 // ---- Sorting ----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "parser.h"
 #include "strings.h"
 #include "tags.h"
+#include <plume/query.h>
 
 #define PLUME_STAND_IN __attribute__((weak))
 
@@ -69,5 +70,15 @@ PLUME_STAND_IN void CheckMetaAttributes(Document*, Node*) {}
 PLUME_STAND_IN void CheckScriptAttributes(Document*, Node*) {}
 PLUME_STAND_IN void CheckStyleAttributes(Document*, Node*) {}
 PLUME_STAND_IN void CheckTableAttributes(Document*, Node*) {}
+
+// Document parsers and option documentation.
+PLUME_STAND_IN void ParseHtmlInput(Document*) {}
+PLUME_STAND_IN void ParseXmlDocument(Document*) {}
+PLUME_STAND_IN const char* OptionDescription(Document*, const OptionDef*) { return nullptr; }
+PLUME_STAND_IN OptionIterator FirstRelatedOption(Document*, const OptionDef*) { return 0; }
+PLUME_STAND_IN const OptionDef* NextRelatedOption(Document*, OptionIterator* iter) {
+    if (iter) *iter = 0;
+    return nullptr;
+}
 
 }  // namespace plume

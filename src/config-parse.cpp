@@ -144,7 +144,6 @@ bool ParseFromText(Document* doc, const OptionDef* option, const char* text) {
     StreamIn* outerStream = c.cfgStream;
     Char outerCur = c.cur;
     c.cfgStream = NewBufferStreamIn(doc, &buffer, EncUtf8);
-    c.cur = 0;
     c.cur = ReadStreamChar(c.cfgStream);
     bool ok = option->parser(doc, option);
     DeleteStreamIn(c.cfgStream);
@@ -442,6 +441,16 @@ bool ConfigFileReadable(Document* doc, const char* path) {
     return ok;
 }
 
+const char* EncodingLabel(uint32_t encodingId) {
+    const char* label = encodingId <= EncShiftjis ? EncodingCharsetName(static_cast<int32_t>(encodingId)) : nullptr;
+    return label != nullptr ? label : "unknown";
+}
+
+const char* EncodingKeyword(uint32_t encodingId) {
+    const char* word = encodingId <= EncShiftjis ? EncodingOptionWord(static_cast<int32_t>(encodingId)) : nullptr;
+    return word != nullptr ? word : "unknown";
+}
+
 int ReadConfigFile(Document* doc, const char* path, const char* encodingName) {
     const int32_t reportsBefore = doc->configReportCount;
     const char* expanded = ExpandHome(doc, path);
@@ -465,7 +474,6 @@ int ReadConfigFile(Document* doc, const char* path, const char* encodingName) {
     StreamIn* outerStream = c.cfgStream;
     Char outerCur = c.cur;
     c.cfgStream = stream;
-    c.cur = 0;
     c.cur = ReadStreamChar(stream);
     SkipBlanks(doc);
     TextBuilder key(doc);
@@ -589,7 +597,7 @@ int WriteOptions(Document* doc, StreamOut* out) {
 }  // namespace
 
 int WriteConfigFile(Document* doc, const char* path) {
-    FILE* file = std::fopen(path, "wb");
+    FILE* file = path != nullptr ? std::fopen(path, "wb") : nullptr;
     if (file == nullptr) return -1;
     StreamOut* out = NewFileStreamOut(doc, file, static_cast<EncodingId>(cfg(doc, OptOutputEncoding)),
                                       static_cast<NewlineStyle>(cfg(doc, OptNewline)));

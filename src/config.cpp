@@ -95,8 +95,10 @@ const OptionDef* NextOption(OptionIterator* iter) {
     return nullptr;
 }
 
+// Also the library interface's pick iteration: an absent option or
+// iterator answers none instead of stopping the program.
 const char* NextPick(const OptionDef* option, OptionIterator* iter) {
-    assert(iter != NULL);
+    if (iter == nullptr) return nullptr;
     OptionIterator i = *iter;
     if (option != nullptr && option->picks != nullptr && i >= 1 && i <= 15) {
         const char* word = option->picks[i - 1];

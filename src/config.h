@@ -64,28 +64,6 @@ struct OptionBlock {
     TagDef* retiredTags;
 };
 
-// ---- Fast readers -------------------------------------------------------------
-template <class D>
-inline uint32_t cfg(const D* doc, uint32_t optId) {
-    assert(optId < N_PLUME_OPTIONS);
-    return static_cast<uint32_t>(doc->config.values[optId].v);
-}
-template <class D>
-inline bool cfgBool(const D* doc, uint32_t optId) {
-    assert(optId < N_PLUME_OPTIONS && option_defs[optId].type == PlumeBoolean);
-    return doc->config.values[optId].v != 0;
-}
-template <class D>
-inline uint32_t cfgAutoBool(const D* doc, uint32_t optId) {
-    assert(optId < N_PLUME_OPTIONS && option_defs[optId].type == PlumeInteger);
-    return static_cast<uint32_t>(doc->config.values[optId].v);
-}
-template <class D>
-inline const char* cfgStr(const D* doc, uint32_t optId) {
-    assert(optId < N_PLUME_OPTIONS && option_defs[optId].type == PlumeString);
-    return doc->config.values[optId].p;
-}
-
 // ---- Table access ---------------------------------------------------------------
 const OptionDef* OptionById(uint32_t optId);          // null for 87 or more
 const OptionDef* FindOptionByKey(const char* key);    // ASCII case ignored; null if none
@@ -144,6 +122,10 @@ int WriteConfigToSink(Document* doc, OutputSink* sink);
 // or the path itself.
 const char* ExpandHome(Document* doc, const char* path);
 bool ConfigFileReadable(Document* doc, const char* path);
+// The encoding's charset label ("us-ascii", "utf-8") and its option keyword
+// ("ascii", "utf8"); "unknown" where there is none.
+const char* EncodingLabel(uint32_t encodingId);
+const char* EncodingKeyword(uint32_t encodingId);
 
 // Character reading over cfgStream.
 Char NextConfigChar(Document* doc);
@@ -166,5 +148,28 @@ bool ParseTagNameList(Document* doc, const OptionDef* option);
 
 // Class prefix check of "css-prefix".
 bool IsCssIdentifier(const char* word);
+
+// ---- Fast readers -------------------------------------------------------------
+template <class D>
+inline uint32_t cfg(const D* doc, uint32_t optId) {
+    assert(optId < N_PLUME_OPTIONS);
+    return static_cast<uint32_t>(doc->config.values[optId].v);
+}
+template <class D>
+inline bool cfgBool(const D* doc, uint32_t optId) {
+    assert(optId < N_PLUME_OPTIONS && option_defs[optId].type == PlumeBoolean);
+    return doc->config.values[optId].v != 0;
+}
+template <class D>
+inline uint32_t cfgAutoBool(const D* doc, uint32_t optId) {
+    assert(optId < N_PLUME_OPTIONS && option_defs[optId].type == PlumeInteger &&
+           option_defs[optId].parser == ParseAutoBool);
+    return static_cast<uint32_t>(doc->config.values[optId].v);
+}
+template <class D>
+inline const char* cfgStr(const D* doc, uint32_t optId) {
+    assert(optId < N_PLUME_OPTIONS && option_defs[optId].type == PlumeString);
+    return doc->config.values[optId].p;
+}
 
 }  // namespace plume

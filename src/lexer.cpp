@@ -128,7 +128,10 @@ void AppendTextChar(Lexer* lexer, Char c) {
     }
     uint8_t bytes[8];
     int32_t count = 0;
-    if (EncodeUtf8Sequence(c, bytes, nullptr, &count) != 0 || count <= 0 || count > 4) {
+    // Surrogates and values beyond the last code point are no characters.
+    const bool encodable = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    if (!encodable || EncodeUtf8Sequence(c, bytes, nullptr, &count) != 0 || count <= 0 ||
+        count > 4) {
         bytes[0] = 0xEF;
         bytes[1] = 0xBF;
         bytes[2] = 0xBD;

@@ -93,8 +93,8 @@ struct ScriptLiteralScan {
     uint32_t pos;             // offset scanned up to (exclusive)
     ScriptScanState state;
     uint8_t quote;            // the open string's quote
-    uint8_t prev;             // the byte before `pos` as the scan saw it
-    bool afterOpener;         // `prev` was the '*' of a "/*" just opened
+    uint8_t prev;             // the byte before `pos`, 0 when it opened or
+                              // closed something (it pairs with nothing)
 };
 
 // The largest text buffer the lexer will grow to; offsets are 32-bit.
@@ -210,12 +210,5 @@ struct LexerPositionScope {
 // The stream's current line and column, never below 1.
 uint32_t StreamLine(Document* doc);
 uint32_t StreamColumn(Document* doc);
-
-// ---- Document type (lexer-doctype.cpp) ----------------------------------------------
-// Used by the tokeniser: the preferred doctype table version compatible with
-// the document, and the table's public identifiers.
-Versions BestMatchingVersion(Document* doc);
-Versions VersionFromPublicId(const char* publicId);
-const char* PublicIdForVersion(Versions versions);
 
 }  // namespace plume

@@ -71,7 +71,7 @@ constexpr long MaxFieldWidth = 4096;
 
 }  // namespace
 
-size_t FormatText(char* buffer, size_t size, const char* format, va_list args) {
+size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list args) {
     if (buffer == nullptr || size == 0) return 0;
     FormatOut out{buffer, size - 1, 0, false};
     buffer[0] = 0;
@@ -174,6 +174,12 @@ size_t FormatText(char* buffer, size_t size, const char* format, va_list args) {
                 }
                 break;
             }
+            case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': {
+                char tail[2] = {conv, 0};
+                std::memcpy(spec + s, tail, 2);
+                out.Conversion(spec, va_arg(ap, double));
+                break;
+            }
             case 'c':
                 std::memcpy(spec + s, "c", 2);
                 out.Conversion(spec, va_arg(ap, int));
@@ -198,10 +204,10 @@ size_t FormatText(char* buffer, size_t size, const char* format, va_list args) {
     return out.length;
 }
 
-size_t FormatTextF(char* buffer, size_t size, const char* format, ...) {
+size_t FormatReportText(char* buffer, size_t size, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    size_t n = FormatText(buffer, size, format, args);
+    size_t n = FormatReportTextV(buffer, size, format, args);
     va_end(args);
     return n;
 }
@@ -243,13 +249,13 @@ void DescribeNode(const Node* node, char* buffer, size_t size) {
     if (node == nullptr) return;
     switch (node->type) {
         case StartTag:
-        case StartEndTag: FormatTextF(buffer, size, "<%s>", node->elementName); break;
-        case EndTag: FormatTextF(buffer, size, "</%s>", node->elementName); break;
-        case DocTypeTag: FormatTextF(buffer, size, "%s", "<!DOCTYPE>"); break;
-        case TextNode: FormatTextF(buffer, size, "%s", "plain text"); break;
-        case XmlDecl: FormatTextF(buffer, size, "%s", "XML declaration"); break;
+        case StartEndTag: FormatReportText(buffer, size, "<%s>", node->elementName); break;
+        case EndTag: FormatReportText(buffer, size, "</%s>", node->elementName); break;
+        case DocTypeTag: FormatReportText(buffer, size, "%s", "<!DOCTYPE>"); break;
+        case TextNode: FormatReportText(buffer, size, "%s", "plain text"); break;
+        case XmlDecl: FormatReportText(buffer, size, "%s", "XML declaration"); break;
         default:
-            if (node->elementName) FormatTextF(buffer, size, "%s", node->elementName);
+            if (node->elementName) FormatReportText(buffer, size, "%s", node->elementName);
             break;
     }
 }
@@ -269,8 +275,8 @@ void FormatDecimal(uint32_t value, char* buffer) {
 // ---- Counting and writing ------------------------------------------------------------
 
 bool CountReport(Document* doc, ReportLevel level) {
-    int32_t showErrors = static_cast<int32_t>(GetValue(doc, OptShowErrors));
-    bool go = doc->errorCount < showErrors;
+    // Compared wide: a "show-errors" beyond the counter's range means no limit.
+    bool go = static_cast<int64_t>(doc->errorCount) < static_cast<int64_t>(GetValue(doc, OptShowErrors));
     switch (level) {
         case LevelInfo: ++doc->infoCount; break;
         case LevelWarning:
@@ -322,7 +328,7 @@ void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
     message[0] = 0;
     bool go = CountReport(doc, level);
     if (go) {
-        FormatText(message, ReportMessageSize, format, args);
+        FormatReportTextV(message, ReportMessageSize, format, args);
         if (doc->reportFilter) {
             go = doc->reportFilter(doc, level, line, column, message);
         }
@@ -332,15 +338,15 @@ void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
         if (line > 0 && column > 0) {
             const char* file = GetTextValue(doc, OptGnuEmacsFile);
             if (GetBoolValue(doc, OptGnuEmacs) && file && *file) {
-                FormatTextF(prefix, ReportPrefixSize, "%s:%d:%d: ", file, static_cast<int>(line),
+                FormatReportText(prefix, ReportPrefixSize, "%s:%d:%d: ", file, static_cast<int>(line),
                             static_cast<int>(column));
             } else {
-                FormatTextF(prefix, ReportPrefixSize, "line %d column %d - ", static_cast<int>(line),
+                FormatReportText(prefix, ReportPrefixSize, "line %d column %d - ", static_cast<int>(line),
                             static_cast<int>(column));
             }
             SendText(doc, prefix);
         }
-        FormatTextF(prefix, ReportPrefixSize, "%s", ReportLevelWord(level));
+        FormatReportText(prefix, ReportPrefixSize, "%s", ReportLevelWord(level));
         SendText(doc, prefix);
         SendText(doc, message);
         if (doc->reportOut) WriteStreamChar('\n', doc->reportOut);
@@ -380,7 +386,7 @@ void WriteReportText(Document* doc, const char* format, ...) {
     char* text = static_cast<char*>(DocAlloc(doc, ReportMessageSize));
     va_list args;
     va_start(args, format);
-    FormatText(text, ReportMessageSize, format, args);
+    FormatReportTextV(text, ReportMessageSize, format, args);
     va_end(args);
     SendText(doc, text);
     DocFree(doc, text);
@@ -429,7 +435,7 @@ void ReportBadChar(Document* doc, uint32_t code, Char c, bool discarded) {
     if (format == nullptr) return;
     char value[DecimalSize];
     if (hex) {
-        FormatTextF(value, sizeof value, "U+%04X", static_cast<unsigned>(c));
+        FormatReportText(value, sizeof value, "U+%04X", static_cast<unsigned>(c));
     } else {
         FormatDecimal(c, value);
     }

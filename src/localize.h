@@ -90,11 +90,11 @@ void WriteReportText(Document* doc, const char* format, ...) PLUME_PRINTF(2, 3);
 bool CountReport(Document* doc, ReportLevel level);
 
 // Bounded formatting with the standard conversions (flags, width, precision,
-// h/l/ll/z lengths; d i u x X o c s p %); an absent %s argument prints as
+// h/l/ll/z lengths; d i u x X o f e g c s p %); an absent %s argument prints as
 // "NULL". Always terminates; cuts at size - 1 bytes without splitting a
 // UTF-8 sequence. Returns the number of bytes written (without the zero).
-size_t FormatText(char* buffer, size_t size, const char* format, va_list args);
-size_t FormatTextF(char* buffer, size_t size, const char* format, ...) PLUME_PRINTF(3, 4);
+size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list args);
+size_t FormatReportText(char* buffer, size_t size, const char* format, ...) PLUME_PRINTF(3, 4);
 
 // The node's description for messages: "<p>", "</p>", "<!DOCTYPE>",
 // "plain text", "XML declaration", the bare element name, or empty.

@@ -71,6 +71,12 @@ static void TakePushedTokenAtCap(Document* doc, Node* element, LexMode mode) {
 void RunElementParser(Document* doc, Node* element, LexMode mode) {
     ParserFn parser = element->tag ? element->tag->parser : nullptr;
     if (!parser) return;
+    // An element of the root (html) starts a document's parse: nothing is
+    // open above it, and the cap may be reported again for this document.
+    if (element->parent == &doc->rootNode) {
+        doc->openDepth = 0;
+        doc->depthCapReported = false;
+    }
     if (doc->openDepth >= MaxParseDepth && !IsLeafParser(parser)) {
         if (!doc->depthCapReported) {
             doc->depthCapReported = true;

@@ -556,7 +556,9 @@ void WriteStreamChar(Char c, StreamOut* out) {
     }
     case EncBig5:
     case EncShiftjis:
-        if (c >= 0x80) {
+        // A value below 0x100 is a single byte (the half-width katakana of
+        // shiftjis): a zero lead byte would corrupt the output.
+        if (c > 0xFF) {
             PutByte(out, (c >> 8) & 0xFF);
             PutByte(out, c & 0xFF);
         } else {

@@ -3,6 +3,7 @@
 // operations, repeated attributes, sorting, and anchors.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -227,6 +228,7 @@ TEST_F(AttrTest, XmlAttributeMakesTheOutputXhtmlUnlessHtmlIsAsked) {
     EXPECT_TRUE(cfgBool(doc, OptOutputXml));
 
     Document* other = NewDocument();
+    other->reportFilter = RecordReport;
     other->lexer = CreateLexer(other);
     SetBoolValue(other, OptOutputHtml, true);
     Node* q = CreateNode(other, nullptr);
@@ -386,6 +388,117 @@ TEST_F(AttrTest, RepeatedAttributesSkipServerScriptEntries) {
     EXPECT_EQ(Attrs(p), "title=1 <script> <script>");
 }
 
+// An independent model of the repair, over plain values, to hold long
+// lists (which take another path through the code) to the same results.
+struct ModelAttr {
+    std::string name;
+    bool hasValue;
+    std::string value;
+};
+
+std::vector<std::string> ModelResolve(std::vector<ModelAttr>& list, bool joinClasses, bool joinStyles,
+                                      bool keepLast, bool xml) {
+    std::vector<std::string> reports;
+    auto dropping = [&](const ModelAttr& a) {
+        reports.push_back("<p> dropping value \"" + (a.hasValue ? a.value : std::string("NULL")) +
+                          "\" for repeated attribute \"" + a.name + "\"");
+    };
+    auto joining = [&](const ModelAttr& a) {
+        reports.push_back("<p> joining values of repeated attribute \"" + a.name + "\"");
+    };
+    size_t first = 0;
+    while (first < list.size()) {
+        bool replaced = false;
+        for (size_t later = first + 1; later < list.size();) {
+            if (list[later].name != list[first].name) {
+                ++later;
+                continue;
+            }
+            ModelAttr& a = list[first];
+            const ModelAttr& b = list[later];
+            if (!xml && a.name == "class" && joinClasses && a.hasValue && b.hasValue) {
+                a.value += " " + b.value;
+                joining(b);
+                list.erase(list.begin() + static_cast<long>(later));
+            } else if (!xml && a.name == "style" && joinStyles && a.hasValue && b.hasValue) {
+                if (a.value.empty()) a.value = b.value;
+                else if (a.value.back() == ';') a.value += " " + b.value;
+                else if (a.value.back() == '}') a.value += " { " + b.value + " }";
+                else a.value += "; " + b.value;
+                joining(b);
+                list.erase(list.begin() + static_cast<long>(later));
+            } else if (keepLast) {
+                dropping(a);
+                list.erase(list.begin() + static_cast<long>(first));
+                replaced = true;  // first now names the successor; later moved down by one
+            } else {
+                dropping(b);
+                list.erase(list.begin() + static_cast<long>(later));
+            }
+        }
+        if (!replaced) ++first;
+    }
+    return reports;
+}
+
+TEST_F(AttrTest, LongAndShortListsFollowTheSameRules) {
+    const char* names[] = {"class", "style", "title", "id", "foo", "FOO"};
+    const char* values[] = {nullptr, "a", "b;", "c}", ""};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const bool joinClasses = next(2), joinStyles = next(2), keepLast = next(2), xml = next(4) == 0;
+        const uint32_t length = round < 100 ? 1 + next(20) : 33 + next(150);
+        std::vector<ModelAttr> model;
+        AttrList list;
+        for (uint32_t i = 0; i < length; ++i) {
+            const char* name = names[next(round % 3 == 0 ? 6 : 3)];
+            const char* value = values[next(5)];
+            model.push_back({name, value != nullptr, value ? value : ""});
+            list.emplace_back(name, value);
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        SetBoolValue(doc, OptJoinClasses, joinClasses);
+        SetBoolValue(doc, OptJoinStyles, joinStyles);
+        SetIntValue(doc, OptRepeatedAttributes, keepLast ? KeepLast : KeepFirst);
+        Node* p = Element("p", list);
+        g_reports.clear();
+        ResolveRepeatedAttributes(doc, p, xml);
+        const std::vector<std::string> expectedReports = ModelResolve(model, joinClasses, joinStyles, keepLast, xml);
+        std::string expected;
+        for (const ModelAttr& a : model) {
+            if (!expected.empty()) expected += ' ';
+            expected += a.name;
+            if (a.hasValue) expected += "=" + a.value;
+        }
+        ASSERT_EQ(Attrs(p), expected);
+        ASSERT_EQ(g_reports, expectedReports);
+    }
+}
+
+TEST_F(AttrTest, AGreatManyRepeatsAreResolvedInOnePass) {
+    // Pairwise comparison would take hours here.
+    SetIntValue(doc, OptRepeatedAttributes, KeepLast);
+    SetBoolValue(doc, OptJoinClasses, true);
+    Node* p = Element("p");
+    for (int i = 0; i < 200000; ++i) {
+        AppendNewAttribute(doc, p, "title", "t");
+        AppendNewAttribute(doc, p, "class", "c");
+    }
+    AppendNewAttribute(doc, p, "title", "last");
+    ResolveRepeatedAttributes(doc, p, false);
+    ASSERT_NE(p->attributes, nullptr);
+    EXPECT_STREQ(p->attributes->name, "class");
+    EXPECT_EQ(std::strlen(p->attributes->value), 200000u * 2 - 1);
+    ASSERT_NE(p->attributes->next, nullptr);
+    EXPECT_STREQ(p->attributes->next->value, "last");
+    EXPECT_EQ(p->attributes->next->next, nullptr);
+    EXPECT_EQ(g_reports.size(), 200000u * 2 - 1);
+}
+
 // ---- Sorting ------------------------------------------------------------------------------
 
 TEST_F(AttrTest, SortIsAlphabeticalAndStable) {
@@ -472,8 +585,11 @@ TEST_F(AttrTest, ManyAnchorsKeepTheirOrder) {
     }
     // The list is in definition order.
     int count = 0;
-    for (const Anchor* an = doc->attrDict.anchors; an; an = an->next, ++count)
-        if (count < 20000) EXPECT_EQ(an->node, nodes[count]);
+    for (const Anchor* an = doc->attrDict.anchors; an; an = an->next, ++count) {
+        if (count < 20000) {
+            EXPECT_EQ(an->node, nodes[count]);
+        }
+    }
     EXPECT_EQ(count, 20000);
     // Removing in definition order; the second definitions take over.
     for (int i = 0; i < 10000; ++i) RemoveAnchorForNode(doc, nodes[i]);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "counting_allocator.h"
+#include "support/counting_allocator.h"
 #include <plume/io.h>
 #include "buffio.h"
 #include "fileio.h"

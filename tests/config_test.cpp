@@ -230,6 +230,7 @@ TEST(OptionTable, PickIteration) {
     iter = 1;
     EXPECT_EQ(NextPick(nullptr, &iter), nullptr);
     EXPECT_EQ(FirstPick(nullptr), -1);
+    EXPECT_EQ(NextPick(enc, nullptr), nullptr);
 }
 
 // ---- Values -------------------------------------------------------------------------
@@ -556,8 +557,9 @@ TEST_F(DocumentTest, TreeOutlivesDroppedDeclaredTags) {
     ResetAllOptions(doc);          // and resetting drops everything again
     EXPECT_EQ(LookupTag(doc, "widget"), nullptr);
     EXPECT_EQ(LookupTag(doc, "panel"), nullptr);
-    // The nodes still see their TagDefs (the sanitizer build catches a
-    // freed one).
+    // The nodes still see their TagDefs.
+    EXPECT_TRUE(alloc.Owns(root->firstChild->tag));
+    EXPECT_TRUE(alloc.Owns(root->lastChild->tag));
     EXPECT_STREQ(root->firstChild->tag->name, "widget");
     EXPECT_NE(root->firstChild->tag->model & CM_INLINE, 0u);
     EXPECT_STREQ(root->lastChild->tag->name, "panel");

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include <plume/plume.h>
-#include "counting_allocator.h"
+#include "support/counting_allocator.h"
 #include "document.h"
 #include "lexer.h"
 #include "localize.h"
 #include "streamio.h"
+#include <plume/io.h>
 
 using namespace plume;
 
@@ -97,47 +98,47 @@ TEST(Catalogue, LevelWords) {
 
 // ---- Formatting --------------------------------------------------------------------
 
-TEST(FormatText, ConversionsAndAbsentText) {
+TEST(FormatReportText, ConversionsAndAbsentText) {
     char buf[128];
-    struct Case { std::string got; const char* want; };
     const char* none = nullptr;
-    std::vector<Case> cases;
-    auto f = [&](const char* want, auto... args) {
-        FormatTextF(buf, sizeof buf, args...);
-        cases.push_back({buf, want});
-    };
-    f("line 12 column 5 - ", "line %d column %d - ", 12, 5);
-    f("U+00E9 U+1F600", "U+%04X U+%04X", 0xE9u, 0x1F600u);
-    f("<NULL> and NULL", "<%s> and %s", none, none);
-    f("100% sure", "%d%% sure", 100);
-    f("[  ab] [ab  ] [a]", "[%4s] [%-4s] [%.1s]", "ab", "ab", "abc");
-    f("4294967295 -7 ff 17", "%lu %ld %x %o", 4294967295ul, -7l, 255u, 15u);
-    f("[   42] [00042]", "[%*d] [%05d]", 5, 42, 42);
-    f("x", "%c", 'x');
-    f("tail %", "tail %");
-    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+    FormatReportText(buf, sizeof buf, "line %d column %d - ", 12, 5);
+    EXPECT_STREQ(buf, "line 12 column 5 - ");
+    FormatReportText(buf, sizeof buf, "U+%04X U+%04X", 0xE9u, 0x1F600u);
+    EXPECT_STREQ(buf, "U+00E9 U+1F600");
+    FormatReportText(buf, sizeof buf, "<%s> and %s", none, none);
+    EXPECT_STREQ(buf, "<NULL> and NULL");
+    FormatReportText(buf, sizeof buf, "%d%% sure", 100);
+    EXPECT_STREQ(buf, "100% sure");
+    FormatReportText(buf, sizeof buf, "[%4s] [%-4s] [%.1s]", "ab", "ab", "abc");
+    EXPECT_STREQ(buf, "[  ab] [ab  ] [a]");
+    FormatReportText(buf, sizeof buf, "%lu %ld %x %o", 4294967295ul, -7l, 255u, 15u);
+    EXPECT_STREQ(buf, "4294967295 -7 ff 17");
+    FormatReportText(buf, sizeof buf, "[%*d] [%05d] [%zu]", 5, 42, 42, size_t{9});
+    EXPECT_STREQ(buf, "[   42] [00042] [9]");
+    FormatReportText(buf, sizeof buf, "%c %.2f", 'x', 2.5);
+    EXPECT_STREQ(buf, "x 2.50");
 }
 
-TEST(FormatText, BoundedAndNeverSplitsACharacter) {
+TEST(FormatReportText, BoundedAndNeverSplitsACharacter) {
     std::string longName(5000, 'n');
     char buf[ReportMessageSize];
-    size_t n = FormatTextF(buf, sizeof buf, "missing </%s>", longName.c_str());
+    size_t n = FormatReportText(buf, sizeof buf, "missing </%s>", longName.c_str());
     EXPECT_EQ(n, ReportMessageSize - 1);
     EXPECT_EQ(std::strlen(buf), ReportMessageSize - 1);
 
     // Cut in the middle of a two-byte character: the partial byte goes.
     char small[8];
-    n = FormatTextF(small, sizeof small, "%s", "abcdef\xC3\xA9");
+    n = FormatReportText(small, sizeof small, "%s", "abcdef\xC3\xA9");
     EXPECT_STREQ(small, "abcdef");
     // Cut right after a whole character: it stays.
-    n = FormatTextF(small, sizeof small, "%s", "abcde\xC3\xA9xyz");
+    n = FormatReportText(small, sizeof small, "%s", "abcde\xC3\xA9xyz");
     EXPECT_STREQ(small, "abcde\xC3\xA9");
     // Cut inside a four-byte character.
-    n = FormatTextF(small, sizeof small, "%s", "abcd\xF0\x9F\x98\x80");
+    n = FormatReportText(small, sizeof small, "%s", "abcd\xF0\x9F\x98\x80");
     EXPECT_STREQ(small, "abcd");
     // The smallest area still ends in a terminator.
     char one[1] = {'x'};
-    EXPECT_EQ(FormatTextF(one, 1, "%s", "abc"), 0u);
+    EXPECT_EQ(FormatReportText(one, 1, "%s", "abc"), 0u);
     EXPECT_EQ(one[0], 0);
 }
 
@@ -271,6 +272,16 @@ TEST_F(ReportTest, CountsPerLevelAndPanicUncounted) {
     EXPECT_EQ(doc->accessReportCount, 1);
     EXPECT_EQ(doc->errorCount, 1);
     EXPECT_EQ(doc->documentReportCount, 1);
+}
+
+TEST_F(ReportTest, ShowErrorsZeroAndHuge) {
+    SetOptionInt(doc, OptShowErrors, 0);
+    ReportPlain(doc, LevelError, "hidden");
+    EXPECT_EQ(Take(), "");
+    EXPECT_EQ(doc->errorCount, 1);
+    SetOptionInt(doc, OptShowErrors, 0xFFFFFFFFu);
+    ReportPlain(doc, LevelError, "shown");
+    EXPECT_EQ(Take(), "Error: shown\n");
 }
 
 TEST_F(ReportTest, ShowErrorsLimitStopsEveryLevel) {
@@ -502,9 +513,35 @@ TEST_F(ReportTest, StructureShapesAndPositions) {
     EXPECT_EQ(Take(), "line 5 column 6 - Error: discarding unexpected </li>\n");
 }
 
-TEST_F(ReportTest, AtLexerUsesTheLexerPosition) {
+TEST_F(ReportTest, LexerAndInputPositions) {
     ReportAtLexer(doc, LevelWarning, "%s", "no lexer");
     EXPECT_EQ(Take(), "Warning: no lexer\n");
+
+    doc->lexer = CreateLexer(doc);
+    doc->lexer->line = 7;
+    doc->lexer->column = 3;
+    ReportBadChar(doc, 76, 1, true);
+    EXPECT_EQ(Take(), "line 7 column 3 - Warning: discarding invalid character code 1\n");
+
+    // 75 takes the input stream's position, where the attribute ran out.
+    Buffer input;
+    BufferInit(&input);
+    doc->docIn = NewBufferStreamIn(doc, &input, EncUtf8);
+    doc->docIn->line = 40;
+    doc->docIn->column = 2;
+    Node img = MakeNode(StartTag, "img", 39, 1);
+    ReportAttributeProblem(doc, &img, nullptr, 75);
+    EXPECT_EQ(Take(), "line 40 column 2 - Warning: <img> end of file while parsing attributes\n");
+    EXPECT_EQ(doc->lexer->line, 40u);
+    // The declared encoding of a parse under way is the stream's.
+    doc->docIn->encoding = EncWin1252;
+    ReportEncodingMismatch(doc, 80, EncUtf16le);
+    EXPECT_EQ(Take(),
+              "line 40 column 2 - Warning: specified input encoding (windows-1252) does not "
+              "match actual input encoding (utf-16)\n");
+    DeleteStreamIn(doc->docIn);
+    doc->docIn = nullptr;
+    BufferFree(&input);
 }
 
 // Report text is UTF-8: a redirected report stream gets the characters, not

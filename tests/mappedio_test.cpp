@@ -4,16 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "counting_allocator.h"
+#include "support/counting_allocator.h"
 #include <plume/io.h>
 #include <plume/trace.h>
 #include "buffio.h"
+#include "config.h"
 #include "document.h"
 #include "mappedio.h"
 
@@ -31,7 +33,9 @@ public:
         int fd = mkstemp(name);
         EXPECT_GE(fd, 0);
         path_ = name;
-        if (!bytes.empty()) EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        if (!bytes.empty()) {
+            EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        }
         close(fd);
     }
     ~TempFile() { unlink(path_.c_str()); }
@@ -153,7 +157,7 @@ TEST_F(MappedSourceTest, ByteEchoIsSilentByDefaultAndExactWhenOn) {
     const std::string text = Pattern(20);
     TempFile file(text);
     for (bool on : {false, true}) {
-        SetTraceFlags(on ? TraceMappedBytes : 0);
+        SetTraceFlags(on ? static_cast<uint32_t>(TraceMappedBytes) : 0u);
         InputSource src;
         ASSERT_EQ(NewMappedSourceWindow(&alloc, &src, file.Open(), 8), 0);
         ::testing::internal::CaptureStdout();
@@ -182,6 +186,20 @@ TEST_F(ParseMappedFileTest, EmptyFileIsAnEmptyDocument) {
     TempFile file("");
     EXPECT_GE(ParseMappedFile(doc, file.path().c_str()), 0);
     EXPECT_EQ(doc->docIn, nullptr);
+}
+
+TEST_F(ParseMappedFileTest, KeepTimeSavesTheFileTimes) {
+    TempFile file("<p>x</p>");
+    doc->savedFileTimes[0] = doc->savedFileTimes[1] = 42;
+    EXPECT_GE(ParseMappedFile(doc, file.path().c_str()), 0);
+    EXPECT_EQ(doc->savedFileTimes[0], 0);  // cleared without "keep-time"
+    // Taken after a first read, so that the access time no longer moves.
+    struct stat st;
+    ASSERT_EQ(stat(file.path().c_str(), &st), 0);
+    SetBoolValue(doc, OptKeepTime, true);
+    EXPECT_GE(ParseMappedFile(doc, file.path().c_str()), 0);
+    EXPECT_EQ(doc->savedFileTimes[0], static_cast<int64_t>(st.st_atime));
+    EXPECT_EQ(doc->savedFileTimes[1], static_cast<int64_t>(st.st_mtime));
 }
 
 }  // namespace

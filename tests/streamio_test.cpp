@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "counting_allocator.h"
+#include "support/counting_allocator.h"
 #include <plume/plume.h>
 #include "buffio.h"
 #include "config.h"
@@ -115,7 +115,9 @@ TEST_F(StreamTest, FixtureRoundTripInEveryEncoding) {
         EXPECT_TRUE(reports.empty()) << reports.front();
         // Where characters are code points, they match an independent decoder.
         std::ifstream expect(std::string(PLUME_TEST_DATA) + "/streamio/text-" + word + ".expect");
-        if (expect.good()) EXPECT_EQ(chars, Utf8ToChars(ReadFixture("text-" + word + ".expect")));
+        if (expect.good()) {
+            EXPECT_EQ(chars, Utf8ToChars(ReadFixture("text-" + word + ".expect")));
+        }
         EXPECT_EQ(Encode(chars, enc), bytes);
     }
 }
@@ -161,12 +163,8 @@ TEST_F(StreamTest, TabsExpandToTabStops) {
         SCOPED_TRACE(c.text);
         SetIntValue(doc, OptTabSize, c.tabSize);
         Open(c.text, EncAscii);
-        Chars got;
-        int32_t column = 0;
-        for (Char ch; (column = in->column, ch = ReadStreamChar(in)) != EndOfStream;) got.push_back(ch);
-        EXPECT_EQ(got, c.chars);
+        EXPECT_EQ(ReadAll(), c.chars);
         EXPECT_EQ(in->column - 1, c.lastColumn);
-        (void)column;
     }
 }
 
@@ -282,11 +280,11 @@ TEST_F(StreamTest, ByteOrderMarkCheck) {
         {EncLatin1, "\xEF\xBB\xBFx", EncUtf8,
          "specified input encoding (iso-8859-1) does not match actual input encoding (utf-8)", {'x'}},
         {EncUtf8, "\xEF\xBB\xBFx", EncUtf8, "", {'x'}},
-        {EncUtf16, "\xFF\xFEx\0", EncUtf16le, "", {'x'}},
-        {EncUtf16, "\xFE\xFF\0x", EncUtf16be, "", {'x'}},
-        {EncUtf16be, "\xFF\xFEx\0", EncUtf16le,
+        {EncUtf16, std::string("\xFF\xFEx\0", 4), EncUtf16le, "", {'x'}},
+        {EncUtf16, std::string("\xFE\xFF\0x", 4), EncUtf16be, "", {'x'}},
+        {EncUtf16be, std::string("\xFF\xFEx\0", 4), EncUtf16le,
          "specified input encoding (utf-16) does not match actual input encoding (utf-16)", {'x'}},
-        {EncRaw, "\xFE\xFF\0x", EncUtf16be,
+        {EncRaw, std::string("\xFE\xFF\0x", 4), EncUtf16be,
          "specified input encoding (unknown) does not match actual input encoding (utf-16)", {'x'}},
         {EncLatin1, "x", -1, "", {'x'}},
         {EncLatin1, "xy", -1, "", {'x', 'y'}},
@@ -382,7 +380,8 @@ TEST_F(StreamTest, DoubleByteAndIso2022Characters) {
 
 TEST_F(StreamTest, PushBackRestoresCharactersLinesAndColumns) {
     Open("ab\ncd", EncAscii);
-    Chars first = ReadAll();
+    Chars first;
+    for (int i = 0; i < 5; ++i) first.push_back(ReadStreamChar(in));
     ASSERT_EQ(first, (Chars{'a', 'b', '\n', 'c', 'd'}));
     EXPECT_EQ(in->line, 2);
     EXPECT_EQ(in->column, 3);
@@ -405,7 +404,7 @@ TEST_F(StreamTest, ColumnRingKeepsTheLast63Columns) {
     for (int back : {63, 64}) {
         SCOPED_TRACE(back);
         Open(text, EncAscii);
-        ReadAll();
+        for (int i = 0; i < 64; ++i) ReadStreamChar(in);
         EXPECT_EQ(in->column, 65);
         for (int i = 0; i < back; ++i) UngetStreamChar('x', in);
         EXPECT_EQ(in->column, back == 63 ? 2 : 0);
@@ -431,7 +430,7 @@ TEST_F(StreamTest, EncodersAndNewlineStyles) {
         {EncUtf16le, NewlineCRLF, {'\n'}, std::string("\r\0\n\0", 4)},
         {EncUtf16be, NewlineCR, {'\n'}, std::string("\0\r", 2)},
         {EncUtf8, NewlineLF, {0xE9, 0xFFFF, 0x110000, 0x80000000, 'z'}, "\xC3\xA9\xEF\xBF\xBDz"},
-        {EncUtf16be, NewlineLF, {0x1F600}, "\xD8\x3D\xDE\x00"},
+        {EncUtf16be, NewlineLF, {0x1F600}, std::string("\xD8\x3D\xDE\x00", 4)},
         {EncUtf16le, NewlineLF, {'A', 0x110000, 0x1FFFF}, std::string("A\0", 2)},
         {EncWin1252, NewlineLF, {0x20AC, 0xE9, 0x81, 0x4E00, 0x2122}, "\x80\xE9\x99"},
         {EncMac, NewlineLF, {0xE9, 0x20AC, 0xF8FF, 0x4E00}, "\x8E\xDB\xF0"},
@@ -439,7 +438,7 @@ TEST_F(StreamTest, EncodersAndNewlineStyles) {
         {EncLatin0, NewlineLF, {0x20AC, 0xA4, 0x100, 0x178}, std::string("\xA4\xA4\x00\xBE", 4)},
         {EncLatin1, NewlineLF, {0xE9, 0x20AC}, "\xE9\xAC"},
         {EncBig5, NewlineLF, {'a', 0xA4A4}, "a\xA4\xA4"},
-        {EncShiftjis, NewlineLF, {0xB1, 0x82A0}, "\x00\xB1\x82\xA0"},
+        {EncShiftjis, NewlineLF, {0xB1, 0x82A0}, "\xB1\x82\xA0"},  // one byte below 0x100
         {EncIso2022, NewlineLF, {0x1B, '$', 'B', 0xB0, 0x1B, '(', 'B', 0xB0}, "\x1B$B\x30\x1B(B\xB0"},
     };
     for (const Case& c : cases) {

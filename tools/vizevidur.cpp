@@ -45,7 +45,15 @@ plume::Document* g_doc = nullptr;
 const char* g_programName = "vizevidur";
 uint32_t g_includeMask = 0;
 uint32_t g_excludeMask = 0;
-std::vector<char*> g_showList;  // owned copies (process heap), never freed
+// The show list: names in the order given, each entry with its own copy.
+// Plain records on the process heap, kept until the process ends (no
+// destructor runs at exit, so the entries stay reachable).
+struct ShowEntry {
+    ShowEntry* next;
+    char* name;  // stored right after the record
+};
+ShowEntry* g_showHead = nullptr;
+ShowEntry** g_showTail = &g_showHead;
 
 [[noreturn]] void ExitTool(plume::Document* doc, int status) {
     plume::ReleaseDocument(doc);
@@ -97,13 +105,16 @@ bool IsTableTagName(const char* name) {
 
 void AddToShowList(const char* name) {
     const size_t len = std::strlen(name);
-    char* copy = static_cast<char*>(std::malloc(len + 1));
-    if (!copy) {
+    ShowEntry* entry = static_cast<ShowEntry*>(std::malloc(sizeof(ShowEntry) + len + 1));
+    if (!entry) {
         std::fprintf(stderr, "ERROR: MEMORY FAILED!\n");
         ExitTool(nullptr, 3);
     }
-    std::memcpy(copy, name, len + 1);
-    g_showList.push_back(copy);
+    entry->next = nullptr;
+    entry->name = reinterpret_cast<char*>(entry + 1);
+    std::memcpy(entry->name, name, len + 1);
+    *g_showTail = entry;
+    g_showTail = &entry->next;
 }
 
 void ProcessArguments(int argc, char** argv, int depth);
@@ -275,8 +286,8 @@ void ProcessArguments(int argc, char** argv, int depth) {
 }
 
 bool InShowList(const char* name) {
-    for (const char* shown : g_showList) {
-        if (plume::CompareTextNoCase(shown, name) == 0) return true;
+    for (const ShowEntry* e = g_showHead; e; e = e->next) {
+        if (plume::CompareTextNoCase(e->name, name) == 0) return true;
     }
     return false;
 }
@@ -284,12 +295,12 @@ bool InShowList(const char* name) {
 void PrintReport() {
     const uint32_t include = g_includeMask;
     const uint32_t exclude = g_excludeMask;
-    const bool showTags = !g_showList.empty();
+    const bool showTags = g_showHead != nullptr;
 
     if (showTags) {
         std::string names;
-        for (const char* name : g_showList) {
-            names += name;
+        for (const ShowEntry* e = g_showHead; e; e = e->next) {
+            names += e->name;
             names += ' ';
         }
         std::printf("Show Tags: %s\n", names.c_str());

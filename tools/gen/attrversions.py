@@ -149,7 +149,6 @@ class Dtd:
         self.entities = {}   # parameter entities: name -> ("text", str) | ("file", path)
         self.attlists = {}   # element (lower case) -> set of attribute names (lower case)
         self.stack = []      # (text, pos, dir)
-        self.depth = 0
         self.read_file(path)
 
     # -- input stack -------------------------------------------------------------

@@ -1,0 +1,869 @@
+// The HTML/XHTML printer: line breaks and indentation from each element's
+// content model and the layout options, character escaping by output
+// encoding, attributes with quoting and wrapping, and the special nodes
+// (comments, DOCTYPE, processing instructions, XML declaration, CDATA and
+// marked sections, server-script blocks, script and style content).
+//
+// The tree is walked with a work stack of open elements (PrintStack), never
+// by recursion, so a deep tree cannot exhaust the call stack.
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+#include "attrs.h"
+#include "config.h"
+#include "document.h"
+#include "entities.h"
+#include "lexer.h"
+#include "node.h"
+#include "parser.h"
+#include "pprint.h"
+#include "strings.h"
+#include "utf8.h"
+
+namespace plume {
+
+// Provided by the document-type and whole-document modules. Until those
+// modules define them, the weak stand-ins below keep the library linking;
+// a real definition overrides them.
+Versions DocumentVersion(Document* doc);
+bool PreservesWhiteSpace(Document* doc, const Node* element);
+
+__attribute__((weak)) Versions DocumentVersion(Document* doc) {
+    return doc->lexer != nullptr ? doc->lexer->versions : VersAll;
+}
+
+__attribute__((weak)) bool PreservesWhiteSpace(Document*, const Node* element) {
+    for (const AttrValue* a = element->attributes; a != nullptr; a = a->next) {
+        if (a->name != nullptr && CompareTextNoCase(a->name, "xml:space") == 0)
+            return a->value != nullptr && CompareTextNoCase(a->value, "preserve") == 0;
+    }
+    if (element->elementName == nullptr) return false;
+    if (NodeHasTag(element, TagPre) || NodeHasTag(element, TagScript) || NodeHasTag(element, TagStyle)) return true;
+    if (element->tag != nullptr && element->tag->parser == ParsePreformatted) return true;
+    return CompareTextNoCase(element->elementName, "xsl:text") == 0;
+}
+
+namespace {
+
+// Short names of the print mode bits (two of them share their names with
+// operations of this printer).
+constexpr uint32_t ModePre = PrintMode::PrintPreformatted;
+constexpr uint32_t ModeComment = PrintMode::PrintComment;
+constexpr uint32_t ModeAttrValue = PrintMode::PrintAttrValue;
+constexpr uint32_t ModeNoWrap = PrintMode::PrintNoWrap;
+constexpr uint32_t ModeCData = PrintMode::PrintCData;
+
+inline PrintBuffer* PB(Document* doc) { return &doc->printBuffer; }
+
+inline const char* LexText(Document* doc) {
+    return doc->lexer != nullptr ? doc->lexer->text : nullptr;
+}
+
+// Decodes the character at text[i] (never reading past `end`) and answers
+// the number of bytes it took.
+inline uint32_t DecodeAt(const char* text, uint32_t i, uint32_t end, Char* c) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80) {
+        *c = b;
+        return 1;
+    }
+    uint32_t used = static_cast<uint32_t>(GetUtf8Char(text + i, c)) + 1;
+    if (used > end - i) {
+        *c = ReplacementChar;
+        used = end - i;
+    }
+    return used;
+}
+
+// Appends a UTF-8 name, decoding non-ASCII characters; ASCII letters are
+// upper-cased on request.
+void AppendName(PrintBuffer* pb, const char* name, bool upper) {
+    if (name == nullptr) return;
+    uint32_t end = static_cast<uint32_t>(std::strlen(name));
+    for (uint32_t i = 0; i < end;) {
+        Char c;
+        i += DecodeAt(name, i, end, &c);
+        if (upper && c >= 'a' && c <= 'z') c -= 'a' - 'A';
+        AppendChar(pb, c);
+    }
+}
+
+void AppendReference(PrintBuffer* pb, const char* name, Char c) {
+    char area[128];
+    if (name != nullptr) std::snprintf(area, sizeof area, "&%s;", name);
+    else std::snprintf(area, sizeof area, "&#%u;", static_cast<unsigned>(c));
+    AppendText(pb, area);
+}
+
+// A character outside the output encoding: its entity name when one is
+// defined for the document's version and names are wanted, else a numeric
+// reference.
+void AppendEntityOrNumeric(Document* doc, Char c) {
+    const char* name = nullptr;
+    if (!cfgBool(doc, OptNumericEntities)) name = FindEntityName(c, DocumentVersion(doc));
+    AppendReference(PB(doc), name, c);
+}
+
+inline bool IsBlank(char b) { return b == ' ' || b == '\t' || b == '\r'; }
+
+// Where the text range [start, end) ends in a newline followed only by
+// blanks: the position just after that newline, or `end` when it does not.
+uint32_t TrailingNewlineCut(const char* text, uint32_t start, uint32_t end) {
+    uint32_t i = end;
+    while (i > start && IsBlank(text[i - 1])) --i;
+    if (i > start && text[i - 1] == '\n') return i;
+    return end;
+}
+
+bool EndsWithNewline(Document* doc, const Node* node) {
+    const char* text = LexText(doc);
+    if (text == nullptr || node == nullptr || node->type != TextNode || node->textEnd <= node->textStart)
+        return false;
+    return TrailingNewlineCut(text, node->textStart, node->textEnd) != node->textEnd;
+}
+
+inline bool IsHeadMember(const Node* node) {
+    return HasContentModel(node, CM_HEAD) && !NodeHasTag(node, TagTitle);
+}
+
+// The element's content sits on lines of its own: html, noframes and the
+// head elements other than title.
+inline bool BreaksAroundContent(const Node* node) {
+    return HasContentModel(node, CM_HTML) || NodeHasTag(node, TagNoframes) || IsHeadMember(node);
+}
+
+bool HasTextChild(const Node* node) {
+    for (const Node* c = node->firstChild; c != nullptr; c = c->next)
+        if (c->type == TextNode) return true;
+    return false;
+}
+
+// Whether an element is preceded by a space (or a line start), so that a
+// line may be broken just after its start tag.
+bool FollowsSpace(Document* doc, const Node* element) {
+    bool isEmpty = HasContentModel(element, CM_EMPTY);
+    const char* text = LexText(doc);
+    for (const Node* n = element;;) {
+        if (!IsInlineElement(n)) return true;
+        const Node* prev = n->prev;
+        if (prev != nullptr) {
+            if (prev->type == TextNode) {
+                if (text == nullptr || prev->textEnd <= prev->textStart) return false;
+                char last = text[prev->textEnd - 1];
+                return last == ' ' || last == '\n';
+            }
+            return NodeHasTag(prev, TagBr);
+        }
+        if (isEmpty && !IsInlineElement(n->parent)) return false;
+        n = n->parent;
+        if (n == nullptr) return true;
+    }
+}
+
+inline uint32_t IndentSpaces(Document* doc) { return cfg(doc, OptIndentSpaces); }
+
+// Comment wrappers around the CDATA marker of XHTML script and style content.
+struct ScriptWrappers {
+    const char* before;
+    const char* after;
+};
+
+ScriptWrappers PickWrappers(const Node* element) {
+    const AttrValue* type = NodeAttrById(element, AttrType);
+    const char* value = type != nullptr ? type->value : nullptr;
+    if (value != nullptr) {
+        if (CompareTextNoCase(value, "text/javascript") == 0) return {"//", ""};
+        if (CompareTextNoCase(value, "text/css") == 0) return {"/*", "*/"};
+        if (CompareTextNoCase(value, "text/vbscript") == 0) return {"'", ""};
+    }
+    return {"", ""};
+}
+
+bool TextContains(Document* doc, const Node* node, const char* what) {
+    const char* text = LexText(doc);
+    if (text == nullptr || node->textEnd <= node->textStart) return false;
+    size_t n = std::strlen(what);
+    size_t len = node->textEnd - node->textStart;
+    if (len < n) return false;
+    const char* p = text + node->textStart;
+    for (size_t i = 0; i + n <= len; ++i)
+        if (std::memcmp(p + i, what, n) == 0) return true;
+    return false;
+}
+
+// The CDATA marker line of XHTML script content, never wrapped.
+void AppendMarkerLine(Document* doc, uint32_t indent, const char* a, const char* b, const char* c) {
+    uint32_t saved = SuspendWrap(doc);
+    AppendText(PB(doc), a);
+    AppendText(PB(doc), b);
+    AppendText(PB(doc), c);
+    CondFlushLine(doc, indent);
+    ResumeWrap(doc, saved);
+}
+
+// ---- The walk ----------------------------------------------------------------
+
+enum HtmlKind : uint8_t {
+    KindRoot,      // children only
+    KindPre,       // preformatted element
+    KindScript,    // script or style
+    KindNobr,      // nobr under "clean": content only
+    KindInline,    // inline element
+    KindBlock,     // every other element
+};
+
+struct HtmlFrame {
+    Node* node;
+    Node* next;            // next child to print
+    uint32_t mode;         // the element's own mode
+    uint32_t indent;       // the element's own indentation
+    uint32_t childMode;
+    uint32_t childIndent;
+    HtmlKind kind;
+    bool indentContent;    // ShouldIndentContent
+    bool wrapped;          // script: the CDATA wrapper was written
+    ScriptWrappers wrappers;
+};
+
+using HtmlStack = PrintStack<HtmlFrame>;
+
+HtmlFrame MakeFrame(Node* node, HtmlKind kind, uint32_t mode, uint32_t indent, uint32_t childMode,
+                    uint32_t childIndent) {
+    HtmlFrame f{};
+    f.node = node;
+    f.next = node->firstChild;
+    f.mode = mode;
+    f.indent = indent;
+    f.childMode = childMode;
+    f.childIndent = childIndent;
+    f.kind = kind;
+    return f;
+}
+
+void PrintEmptyElement(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
+    if (!IsInlineElement(node)) CondFlushLine(doc, indent);
+    if (NodeHasTag(node, TagBr) && node->prev != nullptr && !NodeHasTag(node->prev, TagBr) &&
+        (mode & ModePre) == 0 && cfgBool(doc, OptBreakBeforeBr))
+        FlushLine(doc, indent);
+    if (NodeHasTag(node, TagHr) && cfgBool(doc, OptVerticalSpace) && node->prev != nullptr)
+        FlushLine(doc, indent);
+    PrintStartTag(doc, mode, indent, node);
+    if (node->next != nullptr) {
+        if (NodeHasTag(node, TagParam) || NodeHasTag(node, TagArea)) {
+            CondFlushLine(doc, indent);
+        } else if ((NodeHasTag(node, TagBr) && (mode & ModePre) == 0) || NodeHasTag(node, TagHr)) {
+            FlushLine(doc, indent);
+        }
+    }
+}
+
+// Prints what comes before the children of a script or style element and
+// fills in the frame that prints the rest.
+HtmlFrame OpenScriptOrStyle(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
+    if (HasAncestorTag(node, TagHead)) FlushLine(doc, indent);
+    PrintStartTag(doc, mode, indent, node);
+    FlushLine(doc, 0);
+    HtmlFrame f = MakeFrame(node, KindScript, mode, indent, mode, indent);
+    if (cfgBool(doc, OptOutputXhtml) && node->firstChild != nullptr) {
+        f.wrappers = PickWrappers(node);
+        Node* first = node->firstChild;
+        if (!(first->type == TextNode && TextContains(doc, first, "<![CDATA["))) {
+            AppendMarkerLine(doc, indent, f.wrappers.before, "<![CDATA[", f.wrappers.after);
+            f.wrapped = true;
+        }
+    }
+    return f;
+}
+
+void CloseScriptOrStyle(Document* doc, const HtmlFrame& f) {
+    Node* node = f.node;
+    if (!EndsWithNewline(doc, node->lastChild)) CondFlushLine(doc, f.indent);
+    if (f.wrapped) {
+        AppendMarkerLine(doc, f.indent, f.wrappers.before, "]]>", f.wrappers.after);
+    }
+    if (node->firstChild != nullptr) PB(doc)->indents[0].spaces = static_cast<int32_t>(f.indent);
+    WriteEndTag(doc, f.mode, f.indent, node);
+    if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr && !IsInlineElement(node))
+        FlushLine(doc, f.indent);
+}
+
+// Prints a node that has no children to walk, or the part of an element
+// before its children, pushing a frame for the children and the rest.
+void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, Node* node) {
+    switch (node->type) {
+    case TextNode: PrintText(doc, mode, indent, node); return;
+    case CommentTag: PrintComment(doc, indent, node); return;
+    case RootNode: stack.Push(MakeFrame(node, KindRoot, mode, indent, mode, indent)); return;
+    case DocTypeTag: PrintDoctype(doc, indent, node); return;
+    case ProcInsTag: PrintProcInstr(doc, indent, node); return;
+    case XmlDecl: PrintXmlDecl(doc, indent, node); return;
+    case CDATATag: PrintCDataSection(doc, indent, node); return;
+    case SectionTag: PrintMarkedSection(doc, indent, node); return;
+    case AspTag: PrintAspBlock(doc, indent, node); return;
+    case JsteTag: PrintJsteBlock(doc, indent, node); return;
+    case PhpTag: PrintPhpBlock(doc, indent, node); return;
+    default: break;
+    }
+
+    bool xhtml = cfgBool(doc, OptOutputXhtml);
+    if (HasContentModel(node, CM_EMPTY) || (node->type == StartEndTag && !xhtml)) {
+        PrintEmptyElement(doc, mode, indent, node);
+        return;
+    }
+    if (node->type == StartEndTag) node->type = StartTag;
+
+    bool verticalSpace = cfgBool(doc, OptVerticalSpace);
+    if ((node->tag != nullptr && node->tag->parser == ParsePreformatted) || NodeHasTag(node, TagTextarea)) {
+        CondFlushLine(doc, indent);
+        CondFlushLine(doc, indent);
+        if (verticalSpace && node->prev != nullptr) FlushLine(doc, indent);
+        PrintStartTag(doc, mode, indent, node);
+        FlushLine(doc, 0);
+        stack.Push(MakeFrame(node, KindPre, mode, indent, mode | ModePre | ModeNoWrap, 0));
+        return;
+    }
+    if (NodeHasTag(node, TagScript) || NodeHasTag(node, TagStyle)) {
+        stack.Push(OpenScriptOrStyle(doc, mode | ModePre | ModeNoWrap | ModeCData, indent, node));
+        return;
+    }
+    if (IsInlineElement(node)) {
+        if (cfgBool(doc, OptClean) && NodeHasTag(node, TagNobr)) {
+            stack.Push(MakeFrame(node, KindNobr, mode, indent, mode | ModeNoWrap, indent));
+            return;
+        }
+        PrintStartTag(doc, mode, indent, node);
+        bool ic = ShouldIndentContent(doc, node);
+        uint32_t c = ic ? indent + IndentSpaces(doc) : indent;
+        if (ic) CondFlushLine(doc, c);
+        HtmlFrame& f = stack.Push(MakeFrame(node, KindInline, mode, indent, mode, c));
+        f.indentContent = ic;
+        return;
+    }
+
+    // Block elements.
+    bool ic = ShouldIndentContent(doc, node);
+    uint32_t c = ic ? indent + IndentSpaces(doc) : indent;
+    if (verticalSpace && node->prev != nullptr && !NodeHasTag(node, TagHtml)) FlushLine(doc, indent);
+    CondFlushLine(doc, indent);
+    if (cfgAutoBool(doc, OptIndent) == 2 && node->prev != nullptr) FlushLine(doc, indent);
+    if (!(cfgBool(doc, OptHideEndtags) && HasContentModel(node, CM_OMITST) && node->attributes == nullptr))
+        PrintStartTag(doc, mode, indent, node);
+    if (ic) {
+        if (!(NodeHasTag(node, TagLi) && node->firstChild != nullptr && node->firstChild->type == TextNode))
+            CondFlushLine(doc, c);
+    } else if (BreaksAroundContent(node)) {
+        FlushLine(doc, c);
+    }
+    HtmlFrame& f = stack.Push(MakeFrame(node, KindBlock, mode, indent, mode, c));
+    f.indentContent = ic;
+}
+
+// Between two children of a block: a block child after text starts a line
+// of its own when nothing else would break the line.
+void BeforeChild(Document* doc, const HtmlFrame& f, const Node* child) {
+    if (f.kind != KindBlock) return;
+    if (child->tag != nullptr && (child->tag->model & CM_INLINE) == 0 && child->prev != nullptr &&
+        child->prev->type == TextNode && cfgAutoBool(doc, OptIndent) == 0)
+        FlushLine(doc, f.childIndent);
+}
+
+void LeaveNode(Document* doc, const HtmlFrame& f) {
+    Node* node = f.node;
+    switch (f.kind) {
+    case KindRoot:
+    case KindNobr: return;
+    case KindPre:
+        CondFlushLine(doc, 0);
+        WriteEndTag(doc, f.mode, f.indent, node);
+        if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr) FlushLine(doc, f.indent);
+        return;
+    case KindScript: CloseScriptOrStyle(doc, f); return;
+    case KindInline:
+        if (f.indentContent) CondFlushLine(doc, f.indent);
+        WriteEndTag(doc, f.mode, f.indent, node);
+        return;
+    case KindBlock: break;
+    }
+
+    bool hide = cfgBool(doc, OptHideEndtags);
+    bool verticalSpace = cfgBool(doc, OptVerticalSpace);
+    bool endTag = !(hide && HasContentModel(node, CM_OPT));
+    if (f.indentContent || (!hide && BreaksAroundContent(node))) {
+        CondFlushLine(doc, f.indent);
+        if (endTag) WriteEndTag(doc, f.mode, f.indent, node);
+    } else if (endTag) {
+        if (verticalSpace && !HasTextChild(node)) FlushLine(doc, f.indent);
+        WriteEndTag(doc, f.mode, f.indent, node);
+    }
+    if (cfgAutoBool(doc, OptIndent) == 0 && !hide && !NodeHasTag(node, TagHtml) && !verticalSpace) {
+        FlushLine(doc, f.indent);
+    } else if (verticalSpace && node->next != nullptr &&
+               HasContentModel(node, CM_BLOCK | CM_LIST | CM_DEFLIST | CM_TABLE)) {
+        FlushLine(doc, f.indent);
+    }
+}
+
+void Walk(Document* doc, HtmlStack& stack) {
+    while (!stack.Empty()) {
+        HtmlFrame& top = stack.Top();
+        Node* child = top.next;
+        if (child == nullptr) {
+            HtmlFrame done = top;
+            stack.Pop();
+            LeaveNode(doc, done);
+            continue;
+        }
+        top.next = child->next;
+        BeforeChild(doc, top, child);
+        uint32_t mode = top.childMode;
+        uint32_t indent = top.childIndent;
+        EnterNode(doc, stack, mode, indent, child);  // may move the stack: top is stale now
+    }
+}
+
+const AttrValue* DoctypeIdentifier(const Node* node, const char* which) {
+    for (const AttrValue* a = node->attributes; a != nullptr; a = a->next)
+        if (a->name != nullptr && CompareTextNoCase(a->name, which) == 0) return a;
+    return nullptr;
+}
+
+inline Char QuoteOf(const AttrValue* attr) { return attr->quote != 0 ? attr->quote : '"'; }
+
+void AppendQuoted(PrintBuffer* pb, const AttrValue* attr) {
+    AppendChar(pb, QuoteOf(attr));
+    AppendName(pb, attr->value, false);
+    AppendChar(pb, QuoteOf(attr));
+}
+
+// A server-script or section block: the text between its delimiters, with
+// wrapping as its option says.
+void PrintDelimitedBlock(Document* doc, uint32_t indent, Node* node, const char* open, const char* close,
+                         bool wrap) {
+    uint32_t saved = SuspendWrapIf(doc, !wrap);
+    AppendText(PB(doc), open);
+    PrintText(doc, wrap ? ModeCData : ModeComment, indent, node);
+    AppendText(PB(doc), close);
+    ResumeWrap(doc, saved);
+}
+
+}  // namespace
+
+// ---- Public printers -------------------------------------------------------------
+
+void PrintTree(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
+    if (node == nullptr) return;
+    HtmlStack stack(doc);
+    EnterNode(doc, stack, mode, indent, node);
+    Walk(doc, stack);
+}
+
+void PrintBody(Document* doc) {
+    Node* body = FindBodyElement(doc);
+    if (body == nullptr) return;
+    for (Node* child = body->firstChild; child != nullptr; child = child->next) PrintTree(doc, 0, 0, child);
+}
+
+void PrintScriptOrStyle(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
+    HtmlStack stack(doc);
+    stack.Push(OpenScriptOrStyle(doc, mode, indent, node));
+    Walk(doc, stack);
+}
+
+bool ShouldIndentContent(Document* doc, Node* node) {
+    uint32_t indent = cfgAutoBool(doc, OptIndent);
+    if (indent == 0 || NodeHasTag(node, TagTextarea)) return false;
+    if (indent == 2) {
+        if (HasContentModel(node, CM_NO_INDENT) && node->firstChild != nullptr) {
+            for (const Node* c = node->firstChild; c != nullptr; c = c->next)
+                if (HasContentModel(c, CM_BLOCK)) return true;
+            return false;
+        }
+        if (HasContentModel(node, CM_HEADING) || NodeHasTag(node, TagHtml) || NodeHasTag(node, TagP) ||
+            NodeHasTag(node, TagTitle))
+            return false;
+        if (NodeHasTag(node, TagDiv) && NodeHasTag(node->lastChild, TagImg)) return false;
+    }
+    if (HasContentModel(node, CM_FIELD | CM_OBJECT) || NodeHasTag(node, TagMap)) return true;
+    return !IsInlineElement(node) && node->firstChild != nullptr;
+}
+
+void PrintChar(Document* doc, Char c, uint32_t mode) {
+    PrintBuffer* pb = PB(doc);
+    if (c == ' ' && (mode & (ModePre | ModeComment | ModeAttrValue | ModeCData)) == 0) {
+        if ((mode & ModeNoWrap) != 0) {
+            bool numeric = cfgBool(doc, OptNumericEntities) || cfgBool(doc, OptInputXml);
+            AppendText(pb, numeric ? "&#160;" : "&nbsp;");
+            return;
+        }
+        pb->wrapAt = pb->lineLength;
+    }
+    if ((mode & (ModeComment | ModeCData)) != 0) {
+        AppendChar(pb, c);
+        return;
+    }
+    uint32_t encoding = cfg(doc, OptOutputEncoding);
+    switch (c) {
+    case '<': AppendText(pb, "&lt;"); return;
+    case '>': AppendText(pb, "&gt;"); return;
+    case '&':
+        if (cfgBool(doc, OptQuoteAmpersand) && !cfgBool(doc, OptPreserveEntities)) {
+            AppendText(pb, "&amp;");
+            return;
+        }
+        break;
+    case '"':
+        if (cfgBool(doc, OptQuoteMarks)) {
+            AppendText(pb, "&quot;");
+            return;
+        }
+        break;
+    case '\'':
+        if (cfgBool(doc, OptQuoteMarks)) {
+            AppendText(pb, "&#39;");
+            return;
+        }
+        break;
+    case 0xA0:
+        if (encoding != EncRaw) {
+            if (cfgBool(doc, OptQuoteNbsp)) {
+                bool numeric = cfgBool(doc, OptNumericEntities) || cfgBool(doc, OptInputXml);
+                AppendText(pb, numeric ? "&#160;" : "&nbsp;");
+            } else {
+                AppendChar(pb, c);
+            }
+            return;
+        }
+        break;
+    default: break;
+    }
+
+    switch (encoding) {
+    case EncRaw:
+    case EncIso2022:
+    case EncShiftjis: break;
+    case EncUtf8:
+    case EncUtf16le:
+    case EncUtf16be:
+    case EncUtf16:
+    case EncBig5:
+        if (cfgBool(doc, OptPunctuationWrap) && (mode & ModePre) == 0) {
+            WrapPoint wp = encoding == EncBig5 ? Big5PunctuationWrapPoint(c) : PunctuationWrapPoint(c);
+            if (wp == BreakBefore) pb->wrapAt = pb->lineLength;
+            else if (wp == BreakAfter) pb->wrapAt = pb->lineLength + 1;
+        }
+        break;
+    case EncLatin1:
+        if (c > 255) {
+            AppendEntityOrNumeric(doc, c);
+            return;
+        }
+        if (c >= 127 && c <= 159) {
+            AppendReference(pb, nullptr, c);
+            return;
+        }
+        break;
+    default:
+        if (cfgBool(doc, OptInputXml)) {
+            if (encoding == EncAscii && c >= 128) {
+                AppendReference(pb, nullptr, c);
+                return;
+            }
+        } else if (encoding == EncAscii && (c > 126 || (c < 32 && c != '\t'))) {
+            AppendEntityOrNumeric(doc, c);
+            return;
+        }
+        break;
+    }
+    AppendChar(pb, c);
+}
+
+void PrintText(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
+    assert(node != nullptr && "node != NULL");
+    const char* text = LexText(doc);
+    if (text == nullptr) return;
+    uint32_t start = node->textStart;
+    uint32_t end = node->textEnd;
+    bool literal = (mode & (ModeComment | ModeCData)) != 0;
+    if (literal) {
+        if (node->type == TextNode) end = TrailingNewlineCut(text, start, end);
+        if (CarriesBufferText(node)) {
+            for (uint32_t skipped = 0; start < end && skipped < indent && IsBlank(text[start]); ++skipped) ++start;
+        }
+    }
+    for (uint32_t i = start; i < end;) {
+        CheckWrapIndent(doc, indent);
+        Char c;
+        i += DecodeAt(text, i, end, &c);
+        if (c == '\n') {
+            FlushLine(doc, indent);
+            if (literal) {
+                for (uint32_t skipped = 0; i < end && skipped < indent && IsBlank(text[i]); ++skipped) ++i;
+            }
+        } else {
+            PrintChar(doc, c, mode);
+        }
+    }
+}
+
+void PrintStartTag(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
+    PrintBuffer* pb = PB(doc);
+    bool xhtml = cfgBool(doc, OptOutputXhtml);
+    AppendChar(pb, '<');
+    if (node->type == EndTag) AppendChar(pb, '/');
+    AppendName(pb, node->elementName, cfgBool(doc, OptUppercaseTags));
+    PrintAttributes(doc, indent, node);
+    if ((cfgBool(doc, OptOutputXml) || xhtml) && (node->type == StartEndTag || HasContentModel(node, CM_EMPTY)))
+        AppendText(pb, " /");
+    AppendChar(pb, '>');
+    if ((node->type == StartEndTag && !xhtml) || (mode & ModePre) != 0) return;
+    CheckWrapIndent(doc, indent);
+    bool isBr = NodeHasTag(node, TagBr);
+    if (static_cast<uint64_t>(indent) + pb->lineLength < cfg(doc, OptWrap)) {
+        if ((mode & ModeNoWrap) == 0 && (!IsInlineElement(node) || isBr) && FollowsSpace(doc, node))
+            pb->wrapAt = pb->lineLength;
+    } else if ((mode & ModeNoWrap) != 0 || isBr || FollowsSpace(doc, node)) {
+        CondFlushLine(doc, indent);
+    }
+}
+
+void WriteEndTag(Document* doc, uint32_t /*mode*/, uint32_t /*indent*/, Node* node) {
+    PrintBuffer* pb = PB(doc);
+    AppendText(pb, "</");
+    AppendName(pb, node->elementName, cfgBool(doc, OptUppercaseTags));
+    AppendChar(pb, '>');
+}
+
+void PrintAttributes(Document* doc, uint32_t indent, Node* node) {
+    if (cfgBool(doc, OptOutputXml) && cfgBool(doc, OptAddXmlSpace) && NodeAttrByName(node, "xml:space") == nullptr &&
+        PreservesWhiteSpace(doc, node))
+        AppendNewAttribute(doc, node, "xml:space", "preserve");
+    for (AttrValue* attr = node->attributes; attr != nullptr; attr = attr->next) {
+        if (attr->name != nullptr) {
+            PrintAttribute(doc, indent, node, attr);
+        } else if (attr->aspNode != nullptr) {
+            AppendChar(PB(doc), ' ');
+            PrintAspBlock(doc, indent, attr->aspNode);
+        } else if (attr->phpNode != nullptr) {
+            AppendChar(PB(doc), ' ');
+            PrintPhpBlock(doc, indent, attr->phpNode);
+        }
+    }
+}
+
+void PrintAttribute(Document* doc, uint32_t indent, Node* node, AttrValue* attr) {
+    PrintBuffer* pb = PB(doc);
+    bool indentAttrs = cfgBool(doc, OptIndentAttributes);
+    bool xml = cfgBool(doc, OptOutputXml);
+    bool xhtml = cfgBool(doc, OptOutputXhtml);
+    bool first = attr == node->attributes;
+    uint32_t extra = 0;
+    if (indentAttrs) {
+        if (node->elementName == nullptr) {
+            extra = IndentSpaces(doc);
+        } else if (!IsInlineElement(node) ||
+                   !ShouldIndentContent(doc, node->parent != nullptr ? node->parent : node)) {
+            extra = static_cast<uint32_t>(std::strlen(node->elementName)) + 2;
+        } else {
+            Node* block = FindBlockAncestor(node);
+            extra = block != nullptr && block->elementName != nullptr
+                        ? static_cast<uint32_t>(std::strlen(block->elementName)) + 2
+                        : IndentSpaces(doc);
+        }
+        if (IsElement(node) && !first) {
+            indent += extra;
+            CondFlushLine(doc, indent);
+        }
+    }
+    CheckWrapIndent(doc, indent);
+
+    bool wrappable = false;
+    if (!xml && !xhtml && attr->def != nullptr) {
+        if (IsScriptAttributeName(doc, attr->name)) {
+            wrappable = cfgBool(doc, OptWrapScriptLiterals);
+        } else {
+            uint32_t id = attr->def->id;
+            wrappable = cfgBool(doc, OptWrapAttributes) && id != AttrContent && id != AttrValueAttr && id != AttrAlt;
+        }
+    }
+
+    if (!first && !MarkWrapPoint(doc, indent)) FlushLine(doc, indent + extra);
+    else if (pb->lineLength > 0) AppendChar(pb, ' ');
+
+    AppendName(pb, attr->name, cfgBool(doc, OptUppercaseAttributes));
+    CheckWrapIndent(doc, indent);
+
+    if (attr->value != nullptr) {
+        PrintAttrValue(doc, indent, attr->value, attr->quote, wrappable, false);
+    } else if (xml) {
+        PrintAttrValue(doc, indent, IsBooleanAttribute(attr) ? attr->name : "", attr->quote, false,
+                       IsEventHandlerAttribute(attr));
+    } else if (!IsBooleanAttribute(attr) && !HasNewContentModel(node)) {
+        PrintAttrValue(doc, indent, "", attr->quote, true, IsEventHandlerAttribute(attr));
+    } else {
+        MarkWrapPoint(doc, indent);
+    }
+}
+
+void PrintAttrValue(Document* doc, uint32_t indent, const char* value, Char quote, bool wrappable,
+                    bool scriptAttr) {
+    PrintBuffer* pb = PB(doc);
+    if (value == nullptr) value = "";
+    uint32_t mode = ModeAttrValue | (wrappable ? 0 : ModePre);
+    if ((value[0] == '<' && (value[1] == '%' || value[1] == '@')) || std::strncmp(value, "<?php", 5) == 0)
+        mode |= ModeCData;
+    if (quote == 0) quote = '"';
+    AppendChar(pb, '=');
+    if (!(cfgBool(doc, OptOutputXml) && !cfgBool(doc, OptOutputXhtml))) {
+        MarkWrapPoint(doc, indent);
+        CheckWrapIndent(doc, indent);
+    }
+    AppendChar(pb, quote);
+
+    BeginAttrValue(pb);
+    int32_t valueStart = pb->indents[pb->indentSlot].attrValueStart;
+    int32_t stringStart = ClearStringStart(pb);
+    bool quoteMarks = cfgBool(doc, OptQuoteMarks);
+    bool trackLiterals = scriptAttr && cfgBool(doc, OptWrapScriptLiterals);
+    bool literalAttrs = cfgBool(doc, OptLiteralAttributes);
+    uint32_t end = static_cast<uint32_t>(std::strlen(value));
+    for (uint32_t i = 0; i < end;) {
+        Char c = static_cast<uint8_t>(value[i]);
+        if (wrappable) {
+            if (c == ' ') MarkAttrWrapPoint(doc, indent, valueStart, stringStart);
+            uint32_t current = pb->indents[0].spaces < 0 ? 0u : static_cast<uint32_t>(pb->indents[0].spaces);
+            if (pb->wrapAt > 0 && static_cast<uint64_t>(current) + pb->lineLength >= cfg(doc, OptWrap))
+                WrapAttrValueLine(doc);
+        }
+        if (c == quote) {
+            AppendText(pb, quote == '"' ? "&quot;" : "&#39;");
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            // The other quote kind, inside the value.
+            if (c == '"') AppendText(pb, quoteMarks ? "&quot;" : "\"");
+            else AppendText(pb, quoteMarks ? "&#39;" : "'");
+            if (trackLiterals) stringStart = ToggleStringStart(pb);
+            ++i;
+        } else {
+            i += DecodeAt(value, i, end, &c);
+            if (c == '\n') FlushLine(doc, (stringStart >= 0 || literalAttrs) ? 0 : indent);
+            else PrintChar(doc, c, mode);
+        }
+    }
+    EndAttrValue(pb);
+    ClearStringStart(pb);
+    AppendChar(pb, quote);
+}
+
+void PrintComment(Document* doc, uint32_t indent, Node* node) {
+    PrintBuffer* pb = PB(doc);
+    MarkWrapPoint(doc, indent);
+    AppendText(pb, "<!--");
+    PrintText(doc, ModeComment, 0, node);
+    AppendText(pb, "--");
+    AppendChar(pb, '>');
+    if (node->lineBreakAfter && node->next != nullptr) FlushLine(doc, indent);
+}
+
+void PrintDoctype(Document* doc, uint32_t indent, Node* node) {
+    PrintBuffer* pb = PB(doc);
+    MarkWrapPoint(doc, indent);
+    CondFlushLine(doc, indent);
+    AppendText(pb, "<!DOCTYPE ");
+    MarkWrapPoint(doc, indent);
+    AppendName(pb, node->elementName, false);
+    const AttrValue* pub = DoctypeIdentifier(node, "PUBLIC");
+    const AttrValue* sys = DoctypeIdentifier(node, "SYSTEM");
+    bool hasPub = pub != nullptr && pub->value != nullptr;
+    bool hasSys = sys != nullptr && sys->value != nullptr;
+    if (hasPub) {
+        AppendText(pb, " PUBLIC ");
+        AppendQuoted(pb, pub);
+    }
+    if (hasPub && hasSys) {
+        // The system identifier goes on a line of its own, aligned a little
+        // in when the public identifier leaves room for that.
+        int64_t n = static_cast<int64_t>(pb->lineLength) - (static_cast<int64_t>(std::strlen(sys->value)) + 3);
+        uint32_t spaces = IndentSpaces(doc) != 0 ? IndentSpaces(doc) : 2;
+        bool aligned = n >= 1 && static_cast<uint64_t>(pb->lineLength) - 1 < cfg(doc, OptWrap) &&
+                       n <= 2 * static_cast<int64_t>(spaces);
+        CondFlushLine(doc, aligned ? static_cast<uint32_t>(n) : 0);
+        if (pb->lineLength > 0) AppendChar(pb, ' ');
+    } else if (hasSys) {
+        AppendText(pb, " SYSTEM ");
+    }
+    if (hasSys) AppendQuoted(pb, sys);
+    if (node->firstChild != nullptr) {
+        CondFlushLine(doc, indent);
+        AppendChar(pb, '[');
+        PrintText(doc, ModeCData, 0, node->firstChild);
+        AppendChar(pb, ']');
+    }
+    MarkWrapPoint(doc, 0);
+    AppendChar(pb, '>');
+    CondFlushLine(doc, indent);
+}
+
+void PrintProcInstr(Document* doc, uint32_t indent, Node* node) {
+    PrintBuffer* pb = PB(doc);
+    MarkWrapPoint(doc, indent);
+    AppendText(pb, "<?");
+    AppendName(pb, node->elementName, false);
+    PrintText(doc, ModeCData, indent, node);
+    if (cfgBool(doc, OptOutputXml) || cfgBool(doc, OptOutputXhtml) || node->closed) AppendChar(pb, '?');
+    AppendChar(pb, '>');
+    CondFlushLine(doc, indent);
+}
+
+void PrintXmlDecl(Document* doc, uint32_t indent, Node* node) {
+    PrintBuffer* pb = PB(doc);
+    MarkWrapPoint(doc, indent);
+    uint32_t saved = SuspendWrap(doc);
+    bool upper = cfgBool(doc, OptUppercaseAttributes);
+    SetBoolValue(doc, OptUppercaseAttributes, false);
+    AppendText(pb, "<?xml");
+    // version, encoding and standalone in that order, whatever the list order.
+    static const char* const names[] = {"version", "encoding", "standalone"};
+    for (const char* name : names) {
+        AttrValue* attr = NodeAttrByName(node, name);
+        if (attr != nullptr) PrintAttribute(doc, indent, node, attr);
+    }
+    SetBoolValue(doc, OptUppercaseAttributes, upper);
+    const char* text = LexText(doc);
+    bool endsWithQuestion = text != nullptr && node->textEnd > node->textStart && text[node->textEnd - 1] == '?';
+    if (!endsWithQuestion) AppendChar(pb, '?');
+    AppendChar(pb, '>');
+    ResumeWrap(doc, saved);
+    FlushLine(doc, indent);
+}
+
+void PrintCDataSection(Document* doc, uint32_t indent, Node* node) {
+    PrintBuffer* pb = PB(doc);
+    if (!cfgBool(doc, OptIndentCdata)) indent = 0;
+    CondFlushLine(doc, indent);
+    uint32_t saved = SuspendWrap(doc);
+    AppendText(pb, "<![CDATA[");
+    PrintText(doc, ModeComment, indent, node);
+    AppendText(pb, "]]>");
+    CondFlushLine(doc, indent);
+    ResumeWrap(doc, saved);
+}
+
+void PrintMarkedSection(Document* doc, uint32_t indent, Node* node) {
+    PrintDelimitedBlock(doc, indent, node, "<![", "]>", cfgBool(doc, OptWrapSections));
+}
+
+// "wrap-asp" governs ASP blocks and "wrap-jste" JSTE blocks, each alone.
+void PrintAspBlock(Document* doc, uint32_t indent, Node* node) {
+    PrintDelimitedBlock(doc, indent, node, "<%", "%>", cfgBool(doc, OptWrapAsp));
+}
+
+void PrintJsteBlock(Document* doc, uint32_t indent, Node* node) {
+    PrintDelimitedBlock(doc, indent, node, "<#", "#>", cfgBool(doc, OptWrapJste));
+}
+
+void PrintPhpBlock(Document* doc, uint32_t indent, Node* node) {
+    PrintDelimitedBlock(doc, indent, node, "<?", "?>", cfgBool(doc, OptWrapPhp));
+}
+
+}  // namespace plume

@@ -1,0 +1,105 @@
+// The XML printer: element content is indented unless the element holds
+// text or preserves white space; empty elements end in " />". Text, tags,
+// attributes, special nodes and escaping are the HTML printer's.
+//
+// Like the HTML printer it walks the tree with a work stack, never by
+// recursion.
+#include "config.h"
+#include "document.h"
+#include "node.h"
+#include "pprint.h"
+
+namespace plume {
+
+// Provided by the whole-document module.
+bool PreservesWhiteSpace(Document* doc, const Node* element);
+
+namespace {
+
+struct XmlFrame {
+    Node* node;
+    Node* next;            // next child to print
+    uint32_t mode;
+    uint32_t indent;       // the element's own indentation
+    uint32_t childIndent;
+    bool elementOnly;      // content on lines of its own
+};
+
+using XmlStack = PrintStack<XmlFrame>;
+
+bool HasTextChild(const Node* node) {
+    for (const Node* c = node->firstChild; c != nullptr; c = c->next)
+        if (c->type == TextNode) return true;
+    return false;
+}
+
+void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent, Node* node) {
+    switch (node->type) {
+    case TextNode: PrintText(doc, mode, indent, node); return;
+    case CommentTag:
+        CondFlushLine(doc, indent);
+        PrintComment(doc, indent, node);
+        return;
+    case RootNode: stack.Push({node, node->firstChild, mode, indent, indent, false}); return;
+    case DocTypeTag: PrintDoctype(doc, indent, node); return;
+    case ProcInsTag: PrintProcInstr(doc, indent, node); return;
+    case XmlDecl: PrintXmlDecl(doc, indent, node); return;
+    case CDATATag: PrintCDataSection(doc, indent, node); return;
+    case SectionTag: PrintMarkedSection(doc, indent, node); return;
+    case AspTag: PrintAspBlock(doc, indent, node); return;
+    case JsteTag: PrintJsteBlock(doc, indent, node); return;
+    case PhpTag: PrintPhpBlock(doc, indent, node); return;
+    default: break;
+    }
+
+    if (HasContentModel(node, CM_EMPTY) || (node->type == StartEndTag && !cfgBool(doc, OptOutputXhtml))) {
+        CondFlushLine(doc, indent);
+        PrintStartTag(doc, mode, indent, node);
+        return;
+    }
+
+    bool mixed = HasTextChild(node);
+    CondFlushLine(doc, indent);
+    uint32_t childIndent;
+    if (PreservesWhiteSpace(doc, node)) {
+        indent = 0;
+        childIndent = 0;
+        mixed = false;
+    } else {
+        childIndent = mixed ? indent : indent + cfg(doc, OptIndentSpaces);
+    }
+    PrintStartTag(doc, mode, indent, node);
+    bool elementOnly = !mixed && node->firstChild != nullptr;
+    if (elementOnly) FlushLine(doc, childIndent);
+    stack.Push({node, node->firstChild, mode, indent, childIndent, elementOnly});
+}
+
+void LeaveXmlNode(Document* doc, const XmlFrame& f) {
+    if (f.node->type == RootNode) return;
+    if (f.elementOnly) CondFlushLine(doc, f.indent);
+    WriteEndTag(doc, f.mode, f.indent, f.node);
+}
+
+}  // namespace
+
+void PrintXmlTree(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
+    if (node == nullptr) return;
+    XmlStack stack(doc);
+    EnterXmlNode(doc, stack, mode, indent, node);
+    while (!stack.Empty()) {
+        XmlFrame& top = stack.Top();
+        Node* child = top.next;
+        if (child == nullptr) {
+            XmlFrame done = top;
+            stack.Pop();
+            LeaveXmlNode(doc, done);
+            continue;
+        }
+        top.next = child->next;
+        uint32_t childIndent = top.childIndent;
+        uint32_t childMode = top.mode;
+        EnterXmlNode(doc, stack, childMode, childIndent, child);  // top may be stale after this
+    }
+}
+
+}  // namespace plume

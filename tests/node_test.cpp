@@ -1,0 +1,327 @@
+// The node model: construction, attribute lists, cloning, release (also of
+// very deep trees), predicates and finders.
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "attrs.h"
+#include "counting_allocator.h"
+#include "document.h"
+#include "lexer.h"
+#include "node.h"
+#include "strings.h"
+#include "tags.h"
+
+namespace plume {
+namespace {
+
+using testing::DocumentTest;
+
+// Makes elements and links them as the parsers would.
+class NodeTest : public DocumentTest {
+protected:
+    Node* Element(const char* name, NodeType type = StartTag) {
+        Node* n = CreateNode(doc, doc->lexer);
+        n->type = type;
+        n->elementName = DupText(doc, name);
+        FindTagForNode(doc, n);
+        return n;
+    }
+    static void Append(Node* parent, Node* child) {
+        child->parent = parent;
+        child->prev = parent->lastChild;
+        child->next = nullptr;
+        if (parent->lastChild != nullptr)
+            parent->lastChild->next = child;
+        else
+            parent->firstChild = child;
+        parent->lastChild = child;
+    }
+    Node* Under(Node* parent, const char* name) {
+        Node* n = Element(name);
+        Append(parent, n);
+        return n;
+    }
+    Node* Root() { return &doc->rootNode; }
+    static std::vector<std::string> Names(const AttrValue* a) {
+        std::vector<std::string> out;
+        for (; a != nullptr; a = a->next) out.push_back(a->name != nullptr ? a->name : "(server)");
+        return out;
+    }
+};
+
+TEST_F(NodeTest, CreateNodeIsAZeroedTextNodeAtTheLexersPosition) {
+    Node* n = CreateNode(doc, nullptr);
+    EXPECT_EQ(n->type, TextNode);
+    EXPECT_EQ(n->line, 0u);
+    EXPECT_EQ(n->parent, nullptr);
+    EXPECT_EQ(n->attributes, nullptr);
+    ReleaseNodeChain(doc, n);
+
+    doc->lexer = CreateLexer(doc);
+    doc->lexer->line = 7;
+    doc->lexer->column = 3;
+    n = CreateNode(doc, doc->lexer);
+    EXPECT_EQ(n->line, 7u);
+    EXPECT_EQ(n->column, 3u);
+    ReleaseNodeChain(doc, n);
+}
+
+TEST_F(NodeTest, TokensFromTheLexerText) {
+    doc->lexer = CreateLexer(doc);
+    Lexer* lx = doc->lexer;
+    AppendTextString(lx, "table");
+    lx->textStart = 0;
+    lx->textEnd = 5;
+    Node* tag = CreateTagToken(doc, StartTag);
+    EXPECT_STREQ(tag->elementName, "table");
+    ASSERT_NE(tag->tag, nullptr);
+    EXPECT_EQ(tag->tag->id, static_cast<uint32_t>(TagTable));
+    EXPECT_EQ(tag->textStart, tag->textEnd);
+    Node* text = CreateTextToken(doc);
+    EXPECT_EQ(text->type, TextNode);
+    EXPECT_EQ(text->textEnd - text->textStart, 5u);
+    Node* comment = CreateMarkupToken(doc, CommentTag);
+    EXPECT_EQ(comment->type, CommentTag);
+    EXPECT_EQ(comment->textEnd, 5u);
+    Node* nl = CreateNewlineTextNode(doc);
+    EXPECT_EQ(nl->textEnd - nl->textStart, 1u);
+    EXPECT_EQ(lx->text[nl->textStart], '\n');
+    Node* lit = CreateLiteralTextNode(doc, "\xE9!");  // each byte is one character
+    EXPECT_EQ(std::string(lx->text + lit->textStart, lit->textEnd - lit->textStart), "\xC3\xA9!");
+    Node* p = CreateImpliedElement(doc, TagP);
+    EXPECT_TRUE(p->implied);
+    EXPECT_EQ(p->type, StartTag);
+    EXPECT_STREQ(p->elementName, "p");
+    Node* unknown = CreateTagToken(doc, EndTag);
+    EXPECT_EQ(unknown->type, EndTag);
+    for (Node* n : {tag, text, comment, nl, lit, p, unknown}) ReleaseNodeChain(doc, n);
+}
+
+TEST_F(NodeTest, AttributeListsKeepSourceOrder) {
+    Node* img = Element("img");
+    AppendAttribute(img, CreateAttributeWithValue(doc, "src", "a.png", '"'));
+    AppendAttribute(img, CreateAttributeWithValue(doc, "alt", nullptr, 0));
+    PrependAttribute(img, CreateAttributeWithValue(doc, "id", "x", '\''));
+    EXPECT_EQ(Names(img->attributes), (std::vector<std::string>{"id", "src", "alt"}));
+    EXPECT_EQ(img->attributes->def->id, static_cast<uint32_t>(AttrId));
+    EXPECT_EQ(img->attributes->quote, '\'');
+    EXPECT_EQ(img->attributes->next->next->value, nullptr);
+
+    // Detaching the last entry and appending again keeps the order right.
+    AttrValue* alt = img->attributes->next->next;
+    DetachAttribute(img, alt);
+    EXPECT_EQ(alt->next, nullptr);
+    AppendAttribute(img, CreateAttributeWithValue(doc, "width", "3", '"'));
+    EXPECT_EQ(Names(img->attributes), (std::vector<std::string>{"id", "src", "width"}));
+    DetachAttribute(img, alt);  // not in the list: nothing happens
+    ReleaseAttribute(doc, alt);
+    RemoveAttribute(doc, img, img->attributes);  // the head
+    AppendAttribute(img, CreateAttributeWithValue(doc, "height", "4", '"'));
+    EXPECT_EQ(Names(img->attributes), (std::vector<std::string>{"src", "width", "height"}));
+    RemoveAttribute(doc, img, img->attributes->next);  // the middle
+    EXPECT_EQ(Names(img->attributes), (std::vector<std::string>{"src", "height"}));
+    // A list relinked by hand forgets its cached end; the next append finds it.
+    img->lastAttribute = nullptr;
+    AppendAttribute(img, CreateAttributeWithValue(doc, "title", "t", '"'));
+    EXPECT_EQ(Names(img->attributes), (std::vector<std::string>{"src", "height", "title"}));
+    ReleaseNodeChain(doc, img);
+}
+
+TEST_F(NodeTest, ManyAttributesAppendWithoutWalkingTheList) {
+    constexpr int kCount = 200000;
+    Node* div = Element("div");
+    AttrValue* head = nullptr;
+    AttrValue* last = nullptr;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCount; ++i) {
+        AppendAttribute(div, CreateAttribute(doc));
+        AttrValue* a = CreateAttribute(doc);
+        a->quote = static_cast<Char>(i);
+        last = AppendAttributeToList(&head, a, last);
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);  // a walk per append would take minutes
+    int n = 0;
+    for (AttrValue* a = head; a != nullptr; a = a->next, ++n) ASSERT_EQ(a->quote, static_cast<Char>(n));
+    EXPECT_EQ(n, kCount);
+    AttrValue* dup = DuplicateAttributes(doc, head);
+    n = 0;
+    for (AttrValue* a = dup; a != nullptr; a = a->next, ++n) ASSERT_EQ(a->quote, static_cast<Char>(n));
+    EXPECT_EQ(n, kCount);
+    Node* holder = Element("span");
+    holder->attributes = head;
+    Node* holder2 = Element("span");
+    holder2->attributes = dup;
+    div->next = holder;
+    holder->next = holder2;
+    ReleaseNodeChain(doc, div);
+}
+
+TEST_F(NodeTest, CloneIsAnIndependentCopyWithoutText) {
+    doc->lexer = CreateLexer(doc);
+    AppendTextString(doc->lexer, "some text");
+    doc->lexer->line = 12;
+    doc->lexer->column = 5;
+    Node* body = Under(Root(), "body");
+    Node* b = Under(body, "b");
+    Under(b, "i");
+    b->implied = true;
+    b->closed = true;
+    b->lineBreakAfter = true;
+    b->priorTag = FindTagById(TagStrong);
+    b->textStart = 0;
+    b->textEnd = 4;
+    b->line = 1;
+    AppendAttribute(b, CreateAttributeWithValue(doc, "class", "x", '"'));
+    AttrValue* server = CreateAttribute(doc);
+    server->aspNode = CreateNode(doc, nullptr);
+    server->aspNode->type = AspTag;
+    server->aspNode->textStart = 0;
+    server->aspNode->textEnd = 4;
+    AppendAttribute(b, server);
+
+    Node* copy = CloneElement(doc, b);
+    EXPECT_EQ(copy->line, 12u);
+    EXPECT_EQ(copy->column, 5u);
+    EXPECT_EQ(copy->textStart, doc->lexer->textSize);
+    EXPECT_EQ(copy->textStart, copy->textEnd);
+    EXPECT_EQ(copy->parent, body);
+    EXPECT_EQ(copy->tag, b->tag);
+    EXPECT_TRUE(copy->implied);
+    EXPECT_TRUE(copy->closed);
+    EXPECT_FALSE(copy->lineBreakAfter);
+    EXPECT_EQ(copy->priorTag, nullptr);
+    EXPECT_EQ(copy->firstChild, nullptr);
+    EXPECT_EQ(copy->next, nullptr);
+    EXPECT_NE(copy->elementName, b->elementName);
+    EXPECT_STREQ(copy->elementName, "b");
+    ASSERT_EQ(Names(copy->attributes), (std::vector<std::string>{"class", "(server)"}));
+    EXPECT_NE(copy->attributes, b->attributes);
+    copy->attributes->value[0] = 'y';
+    EXPECT_STREQ(b->attributes->value, "x");
+    // The server-script entry's copy is a node of its own without text.
+    Node* asp = copy->attributes->next->aspNode;
+    ASSERT_NE(asp, nullptr);
+    EXPECT_NE(asp, server->aspNode);
+    EXPECT_EQ(asp->type, AspTag);
+    EXPECT_EQ(asp->textStart, asp->textEnd);
+    ReleaseNodeChain(doc, copy);
+}
+
+TEST_F(NodeTest, ReleaseFollowsNextFromTheGivenNode) {
+    Node* ul = Under(Root(), "ul");
+    Node* first = Under(ul, "li");
+    Node* second = Under(ul, "li");
+    Under(second, "b");
+    Under(ul, "li");
+    // Without unlinking, the second and every later child go.
+    first->next = nullptr;
+    ul->lastChild = first;
+    ReleaseNodeChain(doc, second);
+    EXPECT_EQ(ul->firstChild, first);
+    ReleaseNodeChain(doc, Root());
+    EXPECT_EQ(Root()->firstChild, nullptr);
+    EXPECT_EQ(Root()->lastChild, nullptr);
+    EXPECT_EQ(Root()->type, RootNode);
+    ReleaseNodeChain(doc, nullptr);
+}
+
+TEST_F(NodeTest, AMillionLevelsDeepTreeIsReleased) {
+    constexpr int kDepth = 1000000;
+    Node* parent = Root();
+    for (int i = 0; i < kDepth; ++i) {
+        Node* n = CreateNode(doc, nullptr);
+        n->type = StartTag;
+        Append(parent, n);
+        if (i % 1000 == 0) {
+            Node* sibling = CreateNode(doc, nullptr);
+            AppendAttribute(n, CreateAttributeWithValue(doc, "title", "t", '"'));
+            Append(parent, sibling);
+        }
+        parent = n;
+    }
+    ReleaseNodeChain(doc, Root());
+    EXPECT_EQ(Root()->firstChild, nullptr);
+}
+
+TEST_F(NodeTest, ReleasingAnAnchorsAttributesDropsItsAnchor) {
+    Node* a = Under(Root(), "a");
+    AppendAttribute(a, CreateAttributeWithValue(doc, "name", "top", '"'));
+    AddAnchor(doc, "top", a);
+    Node* span = Under(Root(), "span");
+    AppendAttribute(span, CreateAttributeWithValue(doc, "id", "side", '"'));
+    AddAnchor(doc, "side", span);  // not an anchor element: stays listed
+    ASSERT_EQ(GetNodeByAnchor(doc, "top"), a);
+    ReleaseAttributes(doc, a);
+    EXPECT_EQ(a->attributes, nullptr);
+    EXPECT_EQ(GetNodeByAnchor(doc, "top"), nullptr);
+    EXPECT_EQ(GetNodeByAnchor(doc, "side"), span);
+    RemoveAnchorForNode(doc, span);
+}
+
+TEST_F(NodeTest, Predicates) {
+    doc->lexer = CreateLexer(doc);
+    AppendTextString(doc->lexer, " \t\n x");
+    Node* blank = CreateNode(doc, nullptr);
+    blank->textStart = 0;
+    blank->textEnd = 3;
+    Node* visible = CreateNode(doc, nullptr);
+    visible->textStart = 0;
+    visible->textEnd = 5;
+    EXPECT_FALSE(HasVisibleText(doc, blank));
+    EXPECT_TRUE(HasVisibleText(doc, visible));
+    EXPECT_FALSE(HasVisibleText(nullptr, visible));
+    EXPECT_TRUE(IsTextNode(blank));
+    EXPECT_FALSE(IsTextNode(nullptr));
+    EXPECT_TRUE(CarriesBufferText(blank));
+
+    Node* h3 = Element("h3");
+    Node* br = Element("br", StartEndTag);
+    Node* span = Element("span");
+    Node* custom = Element("custom");
+    EXPECT_EQ(HeadingLevel(h3), 3u);
+    EXPECT_TRUE(IsHeading(h3));
+    EXPECT_EQ(HeadingLevel(span), 0u);
+    EXPECT_EQ(HeadingLevel(nullptr), 0u);
+    EXPECT_TRUE(IsElement(br));
+    EXPECT_FALSE(IsElement(blank));
+    EXPECT_TRUE(IsEmptyElement(br));
+    EXPECT_TRUE(IsInlineElement(span));
+    EXPECT_TRUE(IsBlockElement(h3));
+    EXPECT_FALSE(IsBlockElement(custom));
+    EXPECT_TRUE(ExpectsContent(span));
+    EXPECT_TRUE(ExpectsContent(custom));  // unknown elements may hold content
+    EXPECT_FALSE(ExpectsContent(br));
+    for (Node* n : {blank, visible, h3, br, span, custom}) ReleaseNodeChain(doc, n);
+}
+
+TEST_F(NodeTest, Finders) {
+    EXPECT_EQ(FindHtmlElement(doc), nullptr);
+    EXPECT_EQ(FindBodyElement(doc), nullptr);
+    Node* dt = Under(Root(), "");
+    dt->type = DocTypeTag;
+    Node* html = Under(Root(), "html");
+    Node* head = Under(html, "head");
+    Node* title = Under(head, "title");
+    Node* frameset = Under(html, "frameset");
+    EXPECT_EQ(FindDoctypeNode(doc), dt);
+    EXPECT_EQ(FindXmlDeclNode(doc), nullptr);
+    EXPECT_EQ(FindHtmlElement(doc), html);
+    EXPECT_EQ(FindHeadElement(doc), head);
+    EXPECT_EQ(FindTitleElement(doc), title);
+    EXPECT_EQ(FindBodyElement(doc), nullptr);  // frameset without noframes
+    Node* noframes = Under(frameset, "noframes");
+    EXPECT_EQ(FindBodyElement(doc), nullptr);  // noframes without body
+    Node* body = Under(noframes, "body");
+    EXPECT_EQ(FindBodyElement(doc), body);
+    Node* p = Under(body, "p");
+    Node* b = Under(p, "b");
+    Node* i = Under(b, "i");
+    EXPECT_EQ(FindBlockAncestor(i), p);
+    EXPECT_EQ(FindBlockAncestor(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace plume

@@ -1,0 +1,142 @@
+// Hostile input: nesting depth, unbounded re-opening, and loops that would
+// not consume a token.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "counting_allocator.h"
+#include "document.h"
+#include "istack.h"
+#include "lexer.h"
+#include "node.h"
+#include "parser.h"
+#include "tags.h"
+#include "tree_dump.h"
+
+namespace plume {
+namespace {
+
+using testing::DocumentTest;
+using testing::FragmentOptions;
+using testing::ParseFragment;
+using testing::SubtreeDepth;
+using testing::SubtreeSize;
+
+std::string Repeat(const std::string& piece, size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t n = 0; n < times; ++n) out += piece;
+    return out;
+}
+
+size_t CountContaining(const std::vector<std::string>& reports, const char* text) {
+    size_t n = 0;
+    for (const auto& r : reports)
+        if (r.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+TEST_F(DocumentTest, MillionNestedDivsStayWithinTheDepthCap) {
+    const size_t levels = 1000000;
+    FragmentOptions options;
+    options.keepReports = false;
+    auto result = ParseFragment(doc, Repeat("<div>", levels) + "x" + Repeat("</div>", levels), options);
+    EXPECT_TRUE(result.linksHold);
+    // html and body count as open elements too.
+    EXPECT_LE(SubtreeDepth(result.body), MaxParseDepth);
+    EXPECT_EQ(SubtreeSize(result.body), levels + 1);
+    EXPECT_TRUE(doc->depthCapReported);
+    EXPECT_LT(result.tokenReads, 3 * (2 * levels + 1));
+}
+
+TEST_F(DocumentTest, DepthCapIsReportedOnce) {
+    auto result = ParseFragment(doc, Repeat("<span>", 600) + "x");
+    EXPECT_EQ(CountContaining(result.reports, "too deeply nested"), 1u);
+    EXPECT_LE(SubtreeDepth(result.body), MaxParseDepth);
+    EXPECT_TRUE(result.linksHold);
+}
+
+TEST_F(DocumentTest, DeepInferredTablesMakeProgress) {
+    // At the cap an implied element cannot take the token it was inferred
+    // for; the token is taken all the same, so the caller cannot loop.
+    for (const char* piece : {"<table><td>", "<ul>x", "<dl>x", "<ol><li>a</li>b"}) {
+        FragmentOptions options;
+        options.keepReports = false;
+        options.tokenLimit = 200000;
+        auto result = ParseFragment(doc, Repeat(piece, 2000), options);
+        EXPECT_FALSE(result.hitTokenLimit) << piece;
+        EXPECT_TRUE(result.linksHold) << piece;
+        EXPECT_LE(SubtreeDepth(result.body), MaxParseDepth + 2) << piece;
+    }
+}
+
+TEST_F(DocumentTest, HeadingSplitsStayWithinTheDepthCap) {
+    FragmentOptions options;
+    options.keepReports = false;
+    auto result = ParseFragment(doc, "<h1>" + Repeat("a<div>", 5000), options);
+    EXPECT_TRUE(result.linksHold);
+    EXPECT_LE(SubtreeDepth(result.body), MaxParseDepth + 2);
+}
+
+TEST_F(DocumentTest, UnclosedFontsReopenBoundedly) {
+    const size_t fonts = 100000, blocks = 1000;
+    FragmentOptions options;
+    options.keepReports = false;
+    auto result = ParseFragment(doc, Repeat("<font>", fonts) + Repeat("<p>x</p>", blocks), options);
+    EXPECT_TRUE(result.linksHold);
+    // Each paragraph re-opens at most InlineSameEntryLimit fonts.
+    uint64_t reopened = 0;
+    for (Node* n = result.body->firstChild; n; n = n->next) {
+        if (!NodeHasTag(n, TagP)) continue;
+        for (Node* f = n->firstChild; f && NodeHasTag(f, TagFont); f = f->firstChild) ++reopened;
+    }
+    EXPECT_GT(reopened, 0u);
+    EXPECT_LE(reopened, blocks * InlineSameEntryLimit);
+    EXPECT_LT(SubtreeSize(result.body), fonts + blocks * (InlineSameEntryLimit + 3));
+    EXPECT_LE(doc->lexer->inlineCount, InlineStackLimit);
+}
+
+// Random fragments from an alphabet of tags, end tags and text: every parse
+// ends well within a token budget proportional to its input, and leaves a
+// sound tree.
+TEST_F(DocumentTest, RandomFragmentsAlwaysMakeProgress) {
+    static const char* const pieces[] = {
+        "<p>", "</p>", "<b>", "</b>", "<i>", "</i>", "<a href=x>", "</a>", "<a>", "<font>",
+        "</font>", "<div>", "</div>", "<ul>", "</ul>", "<ol>", "</ol>", "<li>", "</li>", "<dl>",
+        "</dl>", "<dt>", "<dd>", "</dt>", "<table>", "</table>", "<tr>", "</tr>", "<td>", "</td>",
+        "<th>", "<tbody>", "</tbody>", "<caption>", "<colgroup>", "<col>", "<form>", "</form>",
+        "<select>", "</select>", "<option>", "<optgroup>", "</optgroup>", "<textarea>", "</textarea>",
+        "<pre>", "</pre>", "<xmp>", "<h1>", "</h1>", "<h2>", "<center>", "</center>", "<hr>",
+        "<br>", "</br>", "<meta name=a>", "<link>", "<title>", "<object>", "</object>", "<param>",
+        "<map>", "<area>", "<q>", "</q>", "<span>", "</span>", "<address>", "<blockquote>",
+        "<input>", "<img>", "<body>", "</body>", "<html>", "</html>", "<head>", "<frame>",
+        "<frameset>", "<noframes>", "<iframe>", "<foo>", "</foo>", "<!-- c -->", "text ", " ",
+        "x", "<nobr>", "<applet>", "<listing>", "<dir>", "<menu>", "<del>", "</del>", "<ins>",
+        "<label>", "<button>", "</button>", "<fieldset>", "<legend>", "<sub>", "<small>",
+    };
+    const size_t alphabet = sizeof pieces / sizeof pieces[0];
+    std::mt19937 random(20071106);
+    for (int round = 0; round < 3000; ++round) {
+        size_t count = 1 + random() % 40;
+        std::string html;
+        // Some rounds start at the nesting cap, where elements are kept
+        // without content of their own.
+        if (round % 5 == 0) {
+            html = Repeat("<div>", MaxParseDepth);
+            count += MaxParseDepth;
+        }
+        for (size_t n = html.empty() ? 0 : MaxParseDepth; n < count; ++n) html += pieces[random() % alphabet];
+        FragmentOptions options;
+        options.keepReports = false;
+        options.xhtml = round % 7 == 0;
+        options.prune = round % 3 == 0;
+        options.tokenLimit = 64 * (count + 1);
+        auto result = ParseFragment(doc, html, options);
+        ASSERT_FALSE(result.hitTokenLimit) << html;
+        ASSERT_TRUE(result.linksHold) << html;
+    }
+}
+
+}  // namespace
+}  // namespace plume

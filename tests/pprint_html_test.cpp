@@ -1,0 +1,534 @@
+// The HTML/XHTML printer over hand-built trees: escaping by output encoding,
+// line breaks and indentation by content model and layout options,
+// attributes, special nodes, script and style content, and a deep tree.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "attrs.h"
+#include "config.h"
+#include "counting_allocator.h"
+#include "document.h"
+#include "lexer.h"
+#include "node.h"
+#include "parser.h"
+#include "pprint.h"
+#include "streamio.h"
+#include "strings.h"
+#include "tags.h"
+
+namespace plume {
+namespace {
+
+using testing::DocumentTest;
+
+// Builds trees from a small notation and prints them.
+//
+//   name[attr="v" attr='v' bare](children)   an element (attributes optional)
+//   name/                                     an empty-element tag
+//   {text}                                    a text node ("\n" is a newline)
+//   !{text}                                   a comment
+//   ?name{text}                               a processing instruction
+//   %{text}  #{text}  $php{text}  ~{text}  ^{text}
+//                                             ASP, JSTE, PHP, CDATA, marked section
+//
+// Children are separated by white space.
+class HtmlPrintTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        doc->lexer = CreateLexer(doc);
+        doc->lexer->versions = VersHTML401Loose;
+    }
+
+    Node* Root() { return &doc->rootNode; }
+
+    static void Append(Node* parent, Node* child) {
+        child->parent = parent;
+        child->prev = parent->lastChild;
+        if (parent->lastChild != nullptr) parent->lastChild->next = child;
+        else parent->firstChild = child;
+        parent->lastChild = child;
+    }
+
+    Node* Element(Node* parent, const char* name, NodeType type = StartTag) {
+        Node* n = CreateNode(doc, doc->lexer);
+        n->type = type;
+        n->elementName = DupText(doc, name);
+        FindTagForNode(doc, n);
+        Append(parent, n);
+        return n;
+    }
+
+    Node* Text(Node* parent, const std::string& text, NodeType type = TextNode) {
+        Node* n = CreateNode(doc, doc->lexer);
+        n->type = type;
+        n->textStart = doc->lexer->textSize;
+        for (char b : text) AppendTextByte(doc->lexer, static_cast<uint8_t>(b));
+        n->textEnd = doc->lexer->textSize;
+        Append(parent, n);
+        return n;
+    }
+
+    AttrValue* Attr(Node* element, const char* name, const char* value, Char quote = '"') {
+        AttrValue* a = CreateAttributeWithValue(doc, name, value, quote);
+        AppendAttribute(element, a);
+        return a;
+    }
+
+    // Adds the nodes of the notation under `parent`.
+    void Build(Node* parent, const std::string& notation) {
+        size_t i = 0;
+        BuildList(parent, notation, i);
+        ASSERT_EQ(i, notation.size()) << "unbalanced notation: " << notation;
+    }
+
+    std::string Print(Node* node = nullptr, bool xml = false) {
+        Buffer out{};
+        BufferInitWithAllocator(&out, &alloc);
+        doc->docOut = NewBufferStreamOut(doc, &out, static_cast<EncodingId>(cfg(doc, OptOutputEncoding)),
+                                         NewlineLF);
+        if (xml) PrintXmlTree(doc, 0, 0, node != nullptr ? node : Root());
+        else PrintTree(doc, 0, 0, node != nullptr ? node : Root());
+        FlushLine(doc, 0);
+        DeleteStreamOut(doc, doc->docOut);
+        doc->docOut = nullptr;
+        std::string s(reinterpret_cast<const char*>(out.bp), out.bp != nullptr ? out.length : 0);
+        BufferFree(&out);
+        return s;
+    }
+
+    std::string PrintPage(const std::string& notation, bool xml = false) {
+        Build(Root(), notation);
+        return Print(nullptr, xml);
+    }
+
+    void Set(uint32_t id, uint32_t value) {
+        if (option_defs[id].type == PlumeBoolean) SetBoolValue(doc, id, value != 0);
+        else SetIntValue(doc, id, value);
+    }
+
+private:
+    static void SkipSpace(const std::string& s, size_t& i) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\n')) ++i;
+    }
+    static std::string Braced(const std::string& s, size_t& i) {
+        EXPECT_EQ(s[i], '{');
+        size_t close = s.find('}', i);
+        std::string raw = s.substr(i + 1, close - i - 1);
+        i = close + 1;
+        std::string text;
+        for (size_t k = 0; k < raw.size(); ++k) {
+            if (raw[k] == '\\' && k + 1 < raw.size() && raw[k + 1] == 'n') {
+                text += '\n';
+                ++k;
+            } else {
+                text += raw[k];
+            }
+        }
+        return text;
+    }
+    void BuildList(Node* parent, const std::string& s, size_t& i) {
+        for (SkipSpace(s, i); i < s.size() && s[i] != ')'; SkipSpace(s, i)) BuildOne(parent, s, i);
+    }
+    void BuildOne(Node* parent, const std::string& s, size_t& i) {
+        struct Special {
+            char mark;
+            NodeType type;
+        };
+        static const Special specials[] = {{'!', CommentTag}, {'%', AspTag}, {'#', JsteTag},
+                                           {'~', CDATATag},   {'^', SectionTag}};
+        if (s[i] == '{') {
+            Text(parent, Braced(s, i));
+            return;
+        }
+        for (const Special& sp : specials) {
+            if (s[i] == sp.mark) {
+                ++i;
+                Text(parent, Braced(s, i), sp.type);
+                return;
+            }
+        }
+        if (s[i] == '?' || s[i] == '$') {
+            bool php = s[i] == '$';
+            size_t start = ++i;
+            while (s[i] != '{') ++i;
+            std::string name = s.substr(start, i - start);
+            Node* n = Text(parent, Braced(s, i), php ? PhpTag : ProcInsTag);
+            if (!php) n->elementName = DupText(doc, name.c_str());
+            return;
+        }
+        size_t start = i;
+        while (i < s.size() && std::strchr(" \n()[]{}/", s[i]) == nullptr) ++i;
+        std::string name = s.substr(start, i - start);
+        bool emptyTag = i < s.size() && s[i] == '/';
+        if (emptyTag) ++i;
+        Node* el = Element(parent, name.c_str(), emptyTag ? StartEndTag : StartTag);
+        if (i < s.size() && s[i] == '[') {
+            ++i;
+            for (SkipSpace(s, i); s[i] != ']'; SkipSpace(s, i)) {
+                size_t a = i;
+                while (std::strchr(" =]", s[i]) == nullptr) ++i;
+                std::string an = s.substr(a, i - a);
+                if (s[i] != '=') {
+                    Attr(el, an.c_str(), nullptr, 0);
+                    continue;
+                }
+                char q = s[++i];
+                size_t close = s.find(q, i + 1);
+                std::string v = s.substr(i + 1, close - i - 1);
+                i = close + 1;
+                Attr(el, an.c_str(), v.c_str(), static_cast<Char>(q));
+            }
+            ++i;
+        }
+        if (i < s.size() && s[i] == '(') {
+            ++i;
+            BuildList(el, s, i);
+            EXPECT_EQ(s[i], ')');
+            ++i;
+        }
+    }
+};
+
+// ---- Escaping -----------------------------------------------------------------
+
+struct EscapeCase {
+    EncodingId encoding;
+    Versions versions;
+    bool numericEntities;
+    const char* text;
+    const char* expected;
+};
+
+TEST_F(HtmlPrintTest, EscapesByOutputEncoding) {
+    const EscapeCase cases[] = {
+        {EncAscii, VersHTML401Loose, false, "\xC3\xA9", "&eacute;"},
+        {EncAscii, VersHTML401Loose, false, "\xE2\x82\xAC", "&euro;"},
+        {EncAscii, VersHTML32, false, "\xE2\x82\xAC", "&#8364;"},
+        {EncAscii, VersHTML401Loose, true, "\xC3\xA9", "&#233;"},
+        {EncAscii, VersHTML401Loose, false, "tab\tok\x01", "tab\tok&#1;"},
+        {EncLatin1, VersHTML401Loose, false, "\xC3\xA9", "\xE9"},
+        {EncLatin1, VersHTML401Loose, false, "\xC2\x80", "&#128;"},
+        {EncLatin1, VersHTML401Loose, false, "\xE2\x82\xAC", "&euro;"},
+        {EncUtf8, VersHTML401Loose, false, "a<b>&c\xC2\xA0\xC3\xA9\xE2\x82\xAC\"'",
+         "a&lt;b&gt;&amp;c&nbsp;\xC3\xA9\xE2\x82\xAC\"'"},
+        {EncRaw, VersHTML401Loose, false, "\xC2\xA0", "\xA0"},
+    };
+    for (const EscapeCase& c : cases) {
+        Set(OptOutputEncoding, c.encoding);
+        Set(OptNumericEntities, c.numericEntities);
+        doc->lexer->versions = c.versions;
+        Node* t = Text(Root(), c.text);
+        EXPECT_EQ(Print(t), std::string(c.expected) + "\n") << c.text;
+        UnlinkNode(t);
+        ReleaseNodeChain(doc, t);
+    }
+}
+
+TEST_F(HtmlPrintTest, QuoteOptionsChangeTheMarksAndTheNoBreakSpace) {
+    Set(OptQuoteMarks, 1);
+    Set(OptQuoteNbsp, 0);
+    Set(OptQuoteAmpersand, 0);
+    EXPECT_EQ(PrintPage("{\"a\" 'b' & \xC2\xA0}"), "&quot;a&quot; &#39;b&#39; & \xC2\xA0\n");
+}
+
+// ---- Layout -------------------------------------------------------------------
+
+TEST_F(HtmlPrintTest, DefaultLayoutOfASmallPage) {
+    EXPECT_EQ(PrintPage("html(head(title({T})) body(p({Hello} b({world})) ul(li({a}) li({b}))))"),
+              "<html>\n"
+              "<head>\n"
+              "<title>T</title>\n"
+              "</head>\n"
+              "<body>\n"
+              "<p>Hello<b>world</b></p>\n"
+              "<ul>\n"
+              "<li>a</li>\n"
+              "<li>b</li>\n"
+              "</ul>\n"
+              "</body>\n"
+              "</html>\n");
+}
+
+TEST_F(HtmlPrintTest, IndentAutoIndentsListsButNotParagraphsOrADivEndingInAnImage) {
+    Set(OptIndent, 2);
+    EXPECT_EQ(PrintPage("body(p({some text}) div({x} img[src='a.png']) ul(li({a}) li({b})))"),
+              "<body>\n"
+              "  <p>some text</p>\n"
+              "\n"
+              "  <div>x<img src=\"a.png\"></div>\n"
+              "\n"
+              "  <ul>\n"
+              "    <li>a</li>\n"
+              "\n"
+              "    <li>b</li>\n"
+              "  </ul>\n"
+              "</body>\n");
+}
+
+TEST_F(HtmlPrintTest, BreakBeforeBrStartsALineBeforeTheFirstBrOnly) {
+    Set(OptBreakBeforeBr, 1);
+    EXPECT_EQ(PrintPage("p({one} br br {two})"),
+              "<p>one\n"
+              "<br>\n"
+              "<br>\n"
+              "two</p>\n");
+}
+
+TEST_F(HtmlPrintTest, HideEndtagsDropsOptionalTags) {
+    Set(OptHideEndtags, 1);
+    EXPECT_EQ(PrintPage("html(head(title({T})) body(p({one}) p[class='x']({two})))"),
+              "<title>T</title>\n"
+              "<p>one\n"
+              "<p class=\"x\">two\n");
+}
+
+TEST_F(HtmlPrintTest, CleanPrintsNobrContentWithoutTagsOrWrapping) {
+    Set(OptClean, 1);
+    Set(OptWrap, 12);
+    EXPECT_EQ(PrintPage("p(nobr({do not break here}))"), "<p>do&nbsp;not&nbsp;break&nbsp;here</p>\n");
+}
+
+TEST_F(HtmlPrintTest, PreKeepsItsLinesAndItsEndTagReturnsToTheElementIndentation) {
+    Set(OptIndent, 1);
+    EXPECT_EQ(PrintPage("body(div(pre({line one\\n  line two})))"),
+              "<body>\n"
+              "  <div>\n"
+              "<pre>\n"
+              "line one\n"
+              "  line two\n"
+              "</pre>\n"
+              "  </div>\n"
+              "</body>\n");
+}
+
+TEST_F(HtmlPrintTest, WrapsTextAtTheWidthAndIndentsContinuationLines) {
+    Set(OptIndent, 1);
+    Set(OptWrap, 24);
+    EXPECT_EQ(PrintPage("div(p({aaaa bbbb cccc dddd eeee ffff gggg}))"),
+              "<div>\n"
+              "  <p>aaaa bbbb cccc dddd\n"
+              "  eeee ffff gggg</p>\n"
+              "</div>\n");
+}
+
+// ---- Attributes ---------------------------------------------------------------
+
+TEST_F(HtmlPrintTest, BooleanAttributesStandAloneInHtmlAndRepeatTheirNameInXml) {
+    Build(Root(), "input[type='checkbox' checked]");
+    EXPECT_EQ(Print(), "<input type=\"checkbox\" checked>\n");
+    Set(OptOutputXml, 1);
+    EXPECT_EQ(Print(), "<input type=\"checkbox\" checked=\"checked\" />\n");
+}
+
+TEST_F(HtmlPrintTest, QuotesInsideAttributeValues) {
+    Node* p = Element(Root(), "p");
+    Attr(p, "title", "say \"hi\" it's", '"');
+    Attr(p, "alt", "it's \"x\"", '\'');
+    Attr(p, "id", "plain", 0);
+    EXPECT_EQ(Print(), "<p title=\"say &quot;hi&quot; it's\" alt='it&#39;s \"x\"' id=\"plain\"></p>\n");
+    Set(OptQuoteMarks, 1);
+    EXPECT_EQ(Print(), "<p title=\"say &quot;hi&quot; it&#39;s\" alt='it&#39;s &quot;x&quot;' id=\"plain\"></p>\n");
+}
+
+TEST_F(HtmlPrintTest, AttributeValuesEscapeMarkupButKeepServerScript) {
+    Node* a = Element(Root(), "a");
+    Attr(a, "href", "x?a=1&b=<2>");
+    Attr(a, "title", "<%= name %>");
+    EXPECT_EQ(Print(), "<a href=\"x?a=1&amp;b=&lt;2&gt;\" title=\"<%= name %>\"></a>\n");
+}
+
+TEST_F(HtmlPrintTest, UppercaseTagsAndAttributes) {
+    Set(OptUppercaseTags, 1);
+    Set(OptUppercaseAttributes, 1);
+    EXPECT_EQ(PrintPage("p[class='c']({x})"), "<P CLASS=\"c\">x</P>\n");
+}
+
+TEST_F(HtmlPrintTest, WrapAttributesBreaksLongValuesAtSpaces) {
+    Set(OptWrapAttributes, 1);
+    Set(OptWrap, 30);
+    EXPECT_EQ(PrintPage("p[title='one two three four five six seven']"),
+              "<p title=\"one two three four \n"
+              "five six seven\"></p>\n");
+}
+
+TEST_F(HtmlPrintTest, LongAttributeListsWrapBetweenAttributes) {
+    Set(OptWrap, 30);
+    EXPECT_EQ(PrintPage("img[src='picture.png' alt='a picture' width='100']"),
+              "<img src=\"picture.png\" alt=\n"
+              "\"a picture\" width=\"100\">\n");
+}
+
+TEST_F(HtmlPrintTest, IndentAttributesPutsEachAttributeOnItsOwnLine) {
+    Set(OptIndentAttributes, 1);
+    EXPECT_EQ(PrintPage("div[id='a' class='b' title='c']"),
+              "<div id=\"a\"\n"
+              "     class=\"b\"\n"
+              "     title=\"c\"></div>\n");
+}
+
+// ---- Script and style ---------------------------------------------------------
+
+TEST_F(HtmlPrintTest, XhtmlScriptGetsCommentedCDataMarkers) {
+    Set(OptOutputXhtml, 1);
+    EXPECT_EQ(PrintPage("script[type='text/javascript']({\\nvar a = 1 < 2;\\n})"),
+              "<script type=\"text/javascript\">\n"
+              "//<![CDATA[\n"
+              "var a = 1 < 2;\n"
+              "//]]>\n"
+              "</script>\n");
+}
+
+TEST_F(HtmlPrintTest, XhtmlStyleGetsCssCommentMarkers) {
+    Set(OptOutputXhtml, 1);
+    EXPECT_EQ(PrintPage("style[type='text/css']({p { color: red }})"),
+              "<style type=\"text/css\">\n"
+              "/*<![CDATA[*/\n"
+              "p { color: red }\n"
+              "/*]]>*/\n"
+              "</style>\n");
+}
+
+TEST_F(HtmlPrintTest, ScriptThatAlreadyHasACDataSectionGetsNoMarkers) {
+    Set(OptOutputXhtml, 1);
+    EXPECT_EQ(PrintPage("script[type='text/javascript']({<![CDATA[ x(); ]]>\\n})"),
+              "<script type=\"text/javascript\">\n"
+              "<![CDATA[ x(); ]]>\n"
+              "</script>\n");
+}
+
+TEST_F(HtmlPrintTest, HtmlScriptContentIsPrintedAsIs) {
+    EXPECT_EQ(PrintPage("head(script({\\n  if (a < b && c) x();\\n}))"),
+              "<head>\n"
+              "<script>\n"
+              "  if (a < b && c) x();\n"
+              "</script>\n"
+              "</head>\n");
+}
+
+// ---- Special nodes ------------------------------------------------------------
+
+TEST_F(HtmlPrintTest, CommentsKeepTheirTextAndTheLineBreakAfterThem) {
+    Build(Root(), "!{ note & <b> } p");
+    Root()->firstChild->lineBreakAfter = true;
+    EXPECT_EQ(Print(), "<!-- note & <b> -->\n<p></p>\n");
+}
+
+TEST_F(HtmlPrintTest, DoctypeWithPublicAndSystemIdentifiers) {
+    Node* dt = Element(Root(), "html", DocTypeTag);
+    dt->tag = nullptr;
+    Attr(dt, "PUBLIC", "-//W3C//DTD HTML 4.01//EN");
+    Attr(dt, "SYSTEM", "http://www.w3.org/TR/html4/strict.dtd");
+    EXPECT_EQ(Print(),
+              "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\"\n"
+              "\"http://www.w3.org/TR/html4/strict.dtd\">\n");
+}
+
+TEST_F(HtmlPrintTest, XmlDeclarationPrintsItsAttributesInOrder) {
+    Node* decl = Element(Root(), "xml", XmlDecl);
+    decl->tag = nullptr;
+    Attr(decl, "encoding", "utf-8");
+    Attr(decl, "version", "1.0");
+    Set(OptUppercaseAttributes, 1);
+    EXPECT_EQ(Print(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    EXPECT_TRUE(cfgBool(doc, OptUppercaseAttributes)) << "restored after the declaration";
+}
+
+TEST_F(HtmlPrintTest, ProcessingInstructionGetsItsQuestionMarkWhenClosedOrInXml) {
+    Build(Root(), "?php{ echo 1; }");
+    EXPECT_EQ(Print(), "<?php echo 1; >\n");
+    Root()->firstChild->closed = true;
+    EXPECT_EQ(Print(), "<?php echo 1; ?>\n");
+}
+
+TEST_F(HtmlPrintTest, ServerBlocksAndSections) {
+    EXPECT_EQ(PrintPage("%{= x %} #{ y } $php{ echo 1; } ~{ a < b } ^{if IE}"),
+              "<%= x %%><# y #><? echo 1; ?>\n"
+              "<![CDATA[ a < b ]]>\n"
+              "<![if IE]>\n");
+}
+
+// Each block kind's wrapping follows its own option: with the width too
+// small for the block, a wrapped block breaks and an unwrapped one does not.
+TEST_F(HtmlPrintTest, WrapAspGovernsAspBlocksAndWrapJsteJsteBlocks) {
+    struct Case {
+        const char* notation;
+        uint32_t option;
+        const char* wrapped;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {"%{ aaa bbb ccc ddd }", OptWrapAsp, "<% aaa bbb\nccc ddd %>\n", "<% aaa bbb ccc ddd %>\n"},
+        {"#{ aaa bbb ccc ddd }", OptWrapJste, "<# aaa bbb\nccc ddd #>\n", "<# aaa bbb ccc ddd #>\n"},
+        {"$php{ aaa bbb ccc ddd }", OptWrapPhp, "<? aaa bbb\nccc ddd ?>\n", "<? aaa bbb ccc ddd ?>\n"},
+    };
+    Set(OptWrap, 12);
+    for (const Case& c : cases) {
+        Node* holder = Element(Root(), "div");
+        Build(holder, c.notation);
+        Set(OptWrapAsp, 1);
+        Set(OptWrapJste, 1);
+        Set(OptWrapPhp, 1);
+        EXPECT_EQ(Print(holder->firstChild), c.wrapped) << c.notation;
+        // Switching the other two options off changes nothing.
+        for (uint32_t other : {OptWrapAsp, OptWrapJste, OptWrapPhp})
+            if (other != c.option) Set(other, 0);
+        EXPECT_EQ(Print(holder->firstChild), c.wrapped) << c.notation;
+        Set(c.option, 0);
+        EXPECT_EQ(Print(holder->firstChild), c.whole) << c.notation;
+        UnlinkNode(holder);
+        ReleaseNodeChain(doc, holder);
+    }
+}
+
+// ---- Body only and depth ------------------------------------------------------
+
+TEST_F(HtmlPrintTest, PrintBodyPrintsOnlyTheBodysChildren) {
+    Build(Root(), "html(head(title({T})) body(p({a}) p({b})))");
+    Buffer out{};
+    BufferInitWithAllocator(&out, &alloc);
+    doc->docOut = NewBufferStreamOut(doc, &out, EncUtf8, NewlineLF);
+    PrintBody(doc);
+    FlushLine(doc, 0);
+    DeleteStreamOut(doc, doc->docOut);
+    doc->docOut = nullptr;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out.bp), out.length), "<p>a</p>\n<p>b</p>\n");
+    BufferFree(&out);
+}
+
+TEST_F(HtmlPrintTest, AVeryDeepTreePrintsWithoutRecursion) {
+    const int depth = 200000;
+    Node* parent = Root();
+    for (int i = 0; i < depth; ++i) parent = Element(parent, "span");
+    Text(parent, "x");
+    std::string expected;
+    for (int i = 0; i < depth; ++i) expected += "<span>";
+    expected += "x";
+    for (int i = 0; i < depth; ++i) expected += "</span>";
+    Set(OptWrap, 0);
+    ApplyOptionImplications(doc);
+    EXPECT_EQ(Print(), expected + "\n");
+}
+
+// ---- A whole page, checked against a reviewed fixture ---------------------------
+
+std::string ReadFixture(const char* name) {
+    std::ifstream in(std::string(PLUME_TEST_DATA) + "/pprint/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(HtmlPrintTest, WholePageIndentedAndWrapped) {
+    std::string notation = ReadFixture("page.tree");
+    ASSERT_FALSE(notation.empty());
+    Set(OptIndent, 2);
+    Set(OptWrap, 68);
+    EXPECT_EQ(PrintPage(notation), ReadFixture("page-indent-auto.html"));
+}
+
+}  // namespace
+}  // namespace plume
