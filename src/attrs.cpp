@@ -142,7 +142,22 @@ bool IsProprietaryAttribute(const Node* node, const AttrValue* attr) {
 
 // ---- Checking -----------------------------------------------------------------------------
 
-const AttrDef* CheckAttribute(Document* doc, Node* node, AttrValue* attr) {
+namespace {
+
+// Unlinks the attribute, whose predecessor in the node's list is `prev` (null
+// for the head), and releases it: the same as RemoveAttribute without the
+// walk to find it.
+void RemoveAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* attr) {
+    if (prev) prev->next = attr->next;
+    else node->attributes = attr->next;
+    if (node->lastAttribute == attr) node->lastAttribute = prev;
+    attr->next = nullptr;
+    ReleaseAttribute(doc, attr);
+}
+
+// CheckAttribute with the attribute's predecessor known; answers whether the
+// attribute was removed.
+bool CheckAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* attr) {
     const AttrDef* def = attr->def;
     if (def) {
         if (def->versions & VersXML) {
@@ -158,16 +173,30 @@ const AttrDef* CheckAttribute(Document* doc, Node* node, AttrValue* attr) {
     }
     if (IsProprietaryAttribute(node, attr)) {
         ReportAttributeProblem(doc, node, attr, 53);
-        if (cfgBool(doc, OptDropProprietaryAttributes)) RemoveAttribute(doc, node, attr);
+        if (cfgBool(doc, OptDropProprietaryAttributes)) {
+            if (prev && prev->next == attr) RemoveAttributeAfter(doc, node, prev, attr);
+            else if (!prev && node->attributes == attr) RemoveAttributeAfter(doc, node, nullptr, attr);
+            else RemoveAttribute(doc, node, attr);
+            return true;
+        }
     }
+    return false;
+}
+
+}  // namespace
+
+const AttrDef* CheckAttribute(Document* doc, Node* node, AttrValue* attr) {
+    const AttrDef* def = attr->def;
+    CheckAttributeAfter(doc, node, nullptr, attr);
     return def;
 }
 
 void CheckEachAttribute(Document* doc, Node* node) {
+    AttrValue* prev = nullptr;
     AttrValue* next = nullptr;
     for (AttrValue* attr = node->attributes; attr; attr = next) {
         next = attr->next;  // the check may remove the attribute
-        CheckAttribute(doc, node, attr);
+        if (!CheckAttributeAfter(doc, node, prev, attr)) prev = attr;
     }
 }
 
@@ -356,10 +385,55 @@ int CompareKeys(const AttrValue* a, const AttrValue* b) {
     return 0;
 }
 
+// The value of the attribute that repeated classes or styles are being joined
+// into, built up in one growing block and stored once, so that joining n
+// values costs their total length rather than n times it.
+struct JoinedValue {
+    Document* doc;
+    AttrValue* owner = nullptr;  // the attribute whose value is being built
+    char* data = nullptr;
+    size_t length = 0;
+    size_t capacity = 0;
+
+    void Append(const char* text, size_t n) {
+        const size_t need = AddSize(doc, AddSize(doc, length, n), 1);
+        if (need > capacity) {
+            size_t grown = capacity ? capacity : 64;
+            while (grown < need) grown = AddSize(doc, grown, grown);
+            data = static_cast<char*>(DocRealloc(doc, data, grown));
+            capacity = grown;
+        }
+        std::memcpy(data + length, text, n);
+        length += n;
+        data[length] = '\0';
+    }
+    void Start(AttrValue* attr) {
+        owner = attr;
+        length = 0;
+        Append(attr->value, std::strlen(attr->value));
+    }
+    // Stores the built value in its attribute.
+    void Flush() {
+        if (!owner) return;
+        DocFree(doc, owner->value);
+        owner->value = DupTextN(doc, data, length);
+        if (!owner->value) owner->value = DupText(doc, "");
+        owner = nullptr;
+    }
+    void Release() {
+        if (data) DocFree(doc, data);
+        data = nullptr;
+        capacity = length = 0;
+        owner = nullptr;
+    }
+};
+
 // The same walk as ResolveByPairs, in list positions: "the next attribute
-// the same as A after position p" comes from A's group of equal keys.
+// the same as A after position p" comes from A's group of equal keys, and
+// attributes are unlinked through their known neighbours.
 void ResolveByIndex(Document* doc, Node* node, bool isXml, bool keepLast, uint32_t count) {
     constexpr uint32_t NoGroup = 0xFFFFFFFFu;
+    constexpr uint32_t NoPos = 0xFFFFFFFFu;
     DocAllocator<uint32_t> alloc(doc);
     std::vector<AttrValue*, DocAllocator<AttrValue*>> attrs(count, nullptr, DocAllocator<AttrValue*>(doc));
     uint32_t n = 0;
@@ -372,10 +446,11 @@ void ResolveByIndex(Document* doc, Node* node, bool isXml, bool keepLast, uint32
         const int c = CompareKeys(attrs[x], attrs[y]);
         return c != 0 ? c < 0 : x < y;
     });
-    IndexVector group(count, NoGroup, alloc);    // position -> group
-    IndexVector slotOf(count, 0, alloc);         // position -> slot in members
-    IndexVector members(alloc);                  // positions by group, each group ended by a sentinel
+    IndexVector group(count, NoGroup, alloc);  // position -> group
+    IndexVector slotOf(count, 0, alloc);       // position -> slot in members
+    IndexVector members(alloc);                // positions by group, each group ended by a sentinel
     IndexVector groupStart(alloc);
+    IndexVector groupEnd(alloc);
     members.reserve(static_cast<size_t>(count) * 2);
     for (uint32_t k = 0; k < count;) {
         uint32_t end = k + 1;
@@ -390,27 +465,38 @@ void ResolveByIndex(Document* doc, Node* node, bool isXml, bool keepLast, uint32
                 slotOf[order[j]] = static_cast<uint32_t>(members.size());
                 members.push_back(order[j]);
             }
+            groupEnd.push_back(static_cast<uint32_t>(members.size()));
             members.push_back(NoGroup);  // sentinel
         }
         k = end;
     }
+    order.clear();
+    order.shrink_to_fit();
     IndexVector memberLive(members.size(), 0, alloc);
     for (uint32_t i = 0; i < memberLive.size(); ++i) memberLive[i] = i;
-    IndexVector listLive(static_cast<size_t>(count) + 1, 0, alloc);  // over positions, sentinel count
-    for (uint32_t i = 0; i <= count; ++i) listLive[i] = i;
+    // The list as positions, linked both ways; `count` ends it.
+    IndexVector nextPos(count, 0, alloc);
+    IndexVector prevPos(count, 0, alloc);
+    for (uint32_t i = 0; i < count; ++i) {
+        nextPos[i] = i + 1;
+        prevPos[i] = i == 0 ? NoPos : i - 1;
+    }
 
-    auto forget = [&](uint32_t pos) {
-        listLive[pos] = pos + 1;
+    auto remove = [&](uint32_t pos) {
+        AttrValue* attr = attrs[pos];
+        const uint32_t prev = prevPos[pos];
+        const uint32_t next = nextPos[pos];
+        AttrValue* after = next < count ? attrs[next] : nullptr;
+        if (prev == NoPos) node->attributes = after;
+        else attrs[prev]->next = after;
+        if (next < count) prevPos[next] = prev;
+        if (prev != NoPos) nextPos[prev] = next;
+        if (node->lastAttribute == attr) node->lastAttribute = prev == NoPos ? nullptr : attrs[prev];
+        attr->next = nullptr;
+        ReleaseAttribute(doc, attr);
         if (group[pos] != NoGroup) memberLive[slotOf[pos]] = slotOf[pos] + 1;
         attrs[pos] = nullptr;
     };
-
-    IndexVector groupEnd(groupStart.size(), 0, alloc);
-    for (uint32_t g = 0; g < groupStart.size(); ++g) {
-        uint32_t end = groupStart[g];
-        while (members[end] != NoGroup) ++end;
-        groupEnd[g] = end;
-    }
     // The first live position after `after` with the key of `pos`, or count.
     auto following = [&](uint32_t pos, uint32_t after) -> uint32_t {
         const uint32_t g = group[pos];
@@ -420,22 +506,56 @@ void ResolveByIndex(Document* doc, Node* node, bool isXml, bool keepLast, uint32
         return members[slot] == NoGroup ? count : members[slot];
     };
 
-    uint32_t first = FindLive(listLive, 0);
+    JoinedValue joined{doc};
+    const bool joinClasses = !isXml && cfgBool(doc, OptJoinClasses);
+    const bool joinStyles = !isXml && cfgBool(doc, OptJoinStyles);
+    uint32_t first = 0;
     while (first < count) {
         bool replaced = false;
         for (uint32_t later = following(first, first); later < count; later = following(first, later)) {
-            const uint32_t successor = FindLive(listLive, first + 1);
-            if (ResolvePair(doc, node, attrs[first], attrs[later], isXml, keepLast) ==
-                PairOutcome::FirstGone) {
-                forget(first);
+            AttrValue* a = attrs[first];
+            AttrValue* b = attrs[later];
+            const bool values = a->value && b->value;
+            if (values && ((joinClasses && IsAttr(a, AttrClass)) || (joinStyles && IsAttr(a, AttrStyle)))) {
+                if (joined.owner != a) {
+                    joined.Flush();
+                    joined.Start(a);
+                }
+                const size_t lb = std::strlen(b->value);
+                if (IsAttr(a, AttrClass)) {
+                    joined.Append(" ", 1);
+                    joined.Append(b->value, lb);
+                } else if (joined.length == 0) {
+                    joined.Append(b->value, lb);
+                } else if (joined.data[joined.length - 1] == ';') {
+                    joined.Append(" ", 1);
+                    joined.Append(b->value, lb);
+                } else if (joined.data[joined.length - 1] == '}') {
+                    joined.Append(" { ", 3);
+                    joined.Append(b->value, lb);
+                    joined.Append(" }", 2);
+                } else {
+                    joined.Append("; ", 2);
+                    joined.Append(b->value, lb);
+                }
+                ReportAttributeProblem(doc, node, b, 68);
+                remove(later);
+            } else if (keepLast) {
+                if (joined.owner == a) joined.Flush();  // the report shows the joined value
+                ReportAttributeProblem(doc, node, a, 55);
+                const uint32_t successor = nextPos[first];
+                remove(first);
                 first = successor;
                 replaced = true;
             } else {
-                forget(later);
+                ReportAttributeProblem(doc, node, b, 55);
+                remove(later);
             }
         }
-        if (!replaced) first = FindLive(listLive, first + 1);
+        joined.Flush();
+        if (!replaced) first = nextPos[first];
     }
+    joined.Release();
 }
 
 }  // namespace
@@ -577,41 +697,51 @@ bool IsAnchorElement(Document* doc, const Node* node) {
 }
 
 // ---- Anchors ------------------------------------------------------------------------------
-// The list keeps definition order. Besides it, a name index of growing size
-// keeps the "already defined" test of every name and id constant in time
-// however many anchors a document defines; each index chain holds its
-// anchors newest first, so the first definition of a name is the last match.
+// The list keeps definition order. Beside it, two indexes of growing size
+// (by folded name, and by defining node) keep the "already defined" test and
+// the removal of a node's anchor constant in time however many anchors a
+// document defines. Each index chain holds its anchors newest first, so the
+// first definition is the last match in a chain.
 
 namespace {
 
-void IndexAnchor(AttrDictionary* block, Anchor* anchor) {
-    const uint32_t bucket = HashFolded(anchor->name) & (block->anchorBucketCount - 1);
-    anchor->hashNext = block->anchorBuckets[bucket];
-    block->anchorBuckets[bucket] = anchor;
+uint32_t NodeBucket(const Node* node, uint32_t buckets) {
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node) >> 4);
+    return static_cast<uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (buckets - 1);
 }
 
+void IndexAnchor(AttrDictionary* block, Anchor* anchor) {
+    const uint32_t byName = HashFolded(anchor->name) & (block->anchorBucketCount - 1);
+    anchor->hashNext = block->anchorBuckets[byName];
+    block->anchorBuckets[byName] = anchor;
+    const uint32_t byNode = NodeBucket(anchor->node, block->anchorBucketCount);
+    anchor->nodeNext = block->anchorNodeBuckets[byNode];
+    block->anchorNodeBuckets[byNode] = anchor;
+}
+
+// Makes room for one more anchor: the indexes hold at most two anchors per
+// chain on average.
 void GrowAnchorIndex(Document* doc) {
     AttrDictionary* block = &doc->attrDict;
-    uint32_t count = block->anchorBucketCount ? block->anchorBucketCount : 32;
-    while (count / 2 < block->anchorCount + 1) {
-        if (count > (1u << 30)) return;  // the index stays as it is
-        count *= 2;
-    }
-    if (count == block->anchorBucketCount) return;
-    auto** buckets = static_cast<Anchor**>(DocAlloc(doc, sizeof(Anchor*) * count));
-    std::memset(static_cast<void*>(buckets), 0, sizeof(Anchor*) * count);
+    if (block->anchorBucketCount / 2 >= block->anchorCount + 1) return;
+    const uint32_t count = block->anchorBucketCount ? block->anchorBucketCount * 2 : 32;
+    if (count > (1u << 28)) return;  // the chains grow longer instead
+    auto** names = static_cast<Anchor**>(DocAlloc(doc, sizeof(Anchor*) * count));
+    auto** nodes = static_cast<Anchor**>(DocAlloc(doc, sizeof(Anchor*) * count));
+    std::memset(static_cast<void*>(names), 0, sizeof(Anchor*) * count);
+    std::memset(static_cast<void*>(nodes), 0, sizeof(Anchor*) * count);
     if (block->anchorBuckets) DocFree(doc, block->anchorBuckets);
-    block->anchorBuckets = buckets;
+    if (block->anchorNodeBuckets) DocFree(doc, block->anchorNodeBuckets);
+    block->anchorBuckets = names;
+    block->anchorNodeBuckets = nodes;
     block->anchorBucketCount = count;
     for (Anchor* a = block->anchors; a; a = a->next) IndexAnchor(block, a);
 }
 
-void UnindexAnchor(AttrDictionary* block, Anchor* anchor) {
-    if (!block->anchorBucketCount) return;
-    const uint32_t bucket = HashFolded(anchor->name) & (block->anchorBucketCount - 1);
-    for (Anchor** link = &block->anchorBuckets[bucket]; *link; link = &(*link)->hashNext) {
+void Unchain(Anchor** link, Anchor* anchor, Anchor* Anchor::*field) {
+    for (; *link; link = &((*link)->*field)) {
         if (*link == anchor) {
-            *link = anchor->hashNext;
+            *link = anchor->*field;
             return;
         }
     }
@@ -622,12 +752,14 @@ void UnindexAnchor(AttrDictionary* block, Anchor* anchor) {
 void AddAnchor(Document* doc, const char* name, Node* node) {
     if (!name) return;
     AttrDictionary* block = &doc->attrDict;
+    GrowAnchorIndex(doc);
     auto* anchor = static_cast<Anchor*>(DocAlloc(doc, sizeof(Anchor)));
     anchor->next = nullptr;
     anchor->node = node;
     anchor->name = LowerCaseText(DupText(doc, name));
+    anchor->prev = block->anchorTail;
     anchor->hashNext = nullptr;
-    if (block->anchorBucketCount / 2 < block->anchorCount + 1) GrowAnchorIndex(doc);
+    anchor->nodeNext = nullptr;
     if (block->anchorTail) block->anchorTail->next = anchor;
     else block->anchors = anchor;
     block->anchorTail = anchor;
@@ -648,18 +780,22 @@ Node* GetNodeByAnchor(Document* doc, const char* name) {
 
 void RemoveAnchorForNode(Document* doc, Node* node) {
     AttrDictionary* block = &doc->attrDict;
-    Anchor* prev = nullptr;
-    for (Anchor* a = block->anchors; a; prev = a, a = a->next) {
-        if (a->node != node) continue;
-        if (prev) prev->next = a->next;
-        else block->anchors = a->next;
-        if (block->anchorTail == a) block->anchorTail = prev;
-        UnindexAnchor(block, a);
-        --block->anchorCount;
-        DocFree(doc, a->name);
-        DocFree(doc, a);
-        return;
-    }
+    if (!block->anchorBucketCount) return;
+    const uint32_t byNode = NodeBucket(node, block->anchorBucketCount);
+    Anchor* found = nullptr;
+    for (Anchor* a = block->anchorNodeBuckets[byNode]; a; a = a->nodeNext)
+        if (a->node == node) found = a;  // the node's first anchor
+    if (!found) return;
+    if (found->prev) found->prev->next = found->next;
+    else block->anchors = found->next;
+    if (found->next) found->next->prev = found->prev;
+    else block->anchorTail = found->prev;
+    Unchain(&block->anchorNodeBuckets[byNode], found, &Anchor::nodeNext);
+    Unchain(&block->anchorBuckets[HashFolded(found->name) & (block->anchorBucketCount - 1)], found,
+            &Anchor::hashNext);
+    --block->anchorCount;
+    DocFree(doc, found->name);
+    DocFree(doc, found);
 }
 
 void FreeAnchors(Document* doc) {
@@ -672,9 +808,11 @@ void FreeAnchors(Document* doc) {
         a = next;
     }
     if (block->anchorBuckets) DocFree(doc, block->anchorBuckets);
+    if (block->anchorNodeBuckets) DocFree(doc, block->anchorNodeBuckets);
     block->anchors = nullptr;
     block->anchorTail = nullptr;
     block->anchorBuckets = nullptr;
+    block->anchorNodeBuckets = nullptr;
     block->anchorBucketCount = 0;
     block->anchorCount = 0;
 }

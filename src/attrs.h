@@ -202,7 +202,9 @@ struct Anchor {
     Anchor* next;
     Node* node;             // the defining element; not owned
     char* name;             // owned, lower-cased
+    Anchor* prev;           // the preceding anchor
     Anchor* hashNext;       // chain of the name index (newest first)
+    Anchor* nodeNext;       // chain of the node index (newest first)
 };
 
 struct AttrHashEntry {
@@ -217,11 +219,13 @@ inline constexpr uint32_t ATTR_HASH_SIZE = 178;
 struct AttrDictionary {
     Anchor* anchors;
     AttrHashEntry* attrHash[ATTR_HASH_SIZE];
-    // Beside the list: its last anchor, and an index of the anchors by name
-    // (a power-of-two number of chains, grown with the count) so that the
-    // "already defined" test stays cheap however many anchors a page has.
+    // Beside the list: its last anchor, and indexes of the anchors by name
+    // and by node (a power-of-two number of chains each, grown with the
+    // count), so that the "already defined" test and the removal of a node's
+    // anchor stay cheap however many anchors a page has.
     Anchor* anchorTail;
     Anchor** anchorBuckets;
+    Anchor** anchorNodeBuckets;
     uint32_t anchorBucketCount;
     uint32_t anchorCount;
 };

@@ -51,13 +51,6 @@ PLUME_STAND_IN void ParseTableRow(Document*, Node*, LexMode) {}
 PLUME_STAND_IN void ParseSelectContent(Document*, Node*, LexMode) {}
 PLUME_STAND_IN void ParseOptionGroup(Document*, Node*, LexMode) {}
 PLUME_STAND_IN void ParsePlainTextContent(Document*, Node*, LexMode) {}
-PLUME_STAND_IN void ParseHtmlContent(Document*, Node*, LexMode) {}
-PLUME_STAND_IN void ParseHeadContent(Document*, Node*, LexMode) {}
-PLUME_STAND_IN void ParseTitleContent(Document*, Node*, LexMode) {}
-PLUME_STAND_IN void ParseScriptContent(Document*, Node*, LexMode) {}
-PLUME_STAND_IN void ParseBodyContent(Document*, Node*, LexMode) {}
-PLUME_STAND_IN void ParseNoFramesContent(Document*, Node*, LexMode) {}
-PLUME_STAND_IN void ParseFramesetContent(Document*, Node*, LexMode) {}
 
 // Element attribute checkers named by the tag table.
 PLUME_STAND_IN void CheckAreaAttributes(Document*, Node*) {}
@@ -72,8 +65,6 @@ PLUME_STAND_IN void CheckStyleAttributes(Document*, Node*) {}
 PLUME_STAND_IN void CheckTableAttributes(Document*, Node*) {}
 
 // Document parsers and option documentation.
-PLUME_STAND_IN void ParseHtmlInput(Document*) {}
-PLUME_STAND_IN void ParseXmlDocument(Document*) {}
 PLUME_STAND_IN const char* OptionDescription(Document*, const OptionDef*) { return nullptr; }
 PLUME_STAND_IN OptionIterator FirstRelatedOption(Document*, const OptionDef*) { return 0; }
 PLUME_STAND_IN const OptionDef* NextRelatedOption(Document*, OptionIterator* iter) {

@@ -94,14 +94,18 @@ void ParseListItems(Document* doc, Node* list, LexMode /*mode*/) {
             Node* named = CreateImpliedElement(doc, TagLi);
             ReportStructureWarning(doc, list, named, 12);
             ReleaseToken(doc, named);
+            const uint64_t reads = doc->tokenReads;
             ParseChildElement(doc, last, LexModeSkipSpace);
+            if (TokenLeftUnread(doc, token, reads)) return;
             continue;
         }
         Node* item = CreateImpliedElement(doc, TagLi);
         InsertLastChild(list, item);
         AddInlineStyle(doc, item, IsBlockElement(token) ? "list-style: none; display: inline" : "list-style: none");
         ReportStructureWarning(doc, list, item, 12);
+        const uint64_t reads = doc->tokenReads;
         ParseChildElement(doc, item, LexModeSkipSpace);
+        if (TokenLeftUnread(doc, token, reads)) return;
     }
 }
 
@@ -123,7 +127,9 @@ void ParseDefinitionList(Document* doc, Node* list, LexMode mode) {
             return;
         }
         if (AcceptMiscNode(doc, list, token)) continue;
+        Node* pending = nullptr;  // a token pushed back for an inferred dt or dd
         if (token->type == TextNode) {
+            pending = token;
             PushBackToken(doc);
             token = CreateImpliedElement(doc, TagDt);
             ReportStructureWarning(doc, list, token, 12);
@@ -179,6 +185,7 @@ void ParseDefinitionList(Document* doc, Node* list, LexMode mode) {
                     return;
                 }
                 if (!IsInlineElement(token) && lexer->excludeBlocks) return;
+                pending = token;
                 token = CreateImpliedElement(doc, TagDd);
                 ReportStructureWarning(doc, list, token, 12);
             }
@@ -189,7 +196,9 @@ void ParseDefinitionList(Document* doc, Node* list, LexMode mode) {
             }
         }
         InsertLastChild(list, token);
+        const uint64_t reads = doc->tokenReads;
         ParseChildElement(doc, token, LexModeSkipSpace);
+        if (pending && TokenLeftUnread(doc, pending, reads)) return;
     }
 }
 

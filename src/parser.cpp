@@ -44,6 +44,11 @@ Node* NextParserToken(Document* doc, LexMode mode) {
     return NextTokenTraced(doc, mode);
 }
 
+bool TokenLeftUnread(Document* doc, const Node* token, uint64_t readsBefore) {
+    const Lexer* lexer = doc->lexer;
+    return lexer && lexer->pushed && lexer->token == token && doc->tokenReads == readsBefore + 1;
+}
+
 // Parsers that read their content without opening further elements; they
 // may run even at the nesting cap.
 static bool IsLeafParser(ParserFn parser) {

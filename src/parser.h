@@ -40,6 +40,31 @@ void ParseFramesetContent(Document* doc, Node* frameset, LexMode mode);
 void ParseHtmlInput(Document* doc);
 void InsertLateDoctype(Document* doc, Node* element, Node* doctype);
 
+// ---- Whole-document passes (parser-passes.cpp) --------------------------------
+// Each takes the first node of a sibling chain (normally the root) and walks
+// the chain with all its descendants.
+// The element's attribute checker, or the check of each attribute.
+void CheckAllAttributes(Document* doc, Node* node);
+// dir and menu become ul, xmp, listing and plaintext become pre (warning 20).
+void ReplaceObsoleteElements(Document* doc, Node* node);
+// White space at block boundaries leaves text; text left empty goes.
+void CleanTextSpaces(Document* doc, Node* node);
+// "enclose-text": loose text and inline runs of the body go into paragraphs.
+void WrapBodyText(Document* doc);
+// "enclose-block-text": the leading inline run of form, noscript and
+// blockquote elements goes into a paragraph.
+void WrapBlockText(Document* doc, Node* node);
+
+// ---- XML input (parser-xml.cpp) ------------------------------------------------
+// Entry point of the pipeline for XML input.
+void ParseXmlDocument(Document* doc);
+// Reads the element's content exactly as nested (iteratively, under the
+// nesting cap); mode LexModePre keeps all white space.
+void ParseXmlElement(Document* doc, Node* element, LexMode mode);
+// xml:space="preserve", or an element whose HTML namesake keeps its white
+// space (pre, script, style, preformatted declared tags), or xsl:text.
+bool PreservesWhiteSpace(Document* doc, Node* element);
+
 // ---- Dispatch and placement (parser.cpp) ------------------------------------
 
 // Open elements whose content may be parsed at once. An element that would
@@ -56,6 +81,12 @@ Node* NextParserToken(Document* doc, LexMode mode);
 // Runs the element's parser under the nesting cap (counting openDepth); at
 // the cap only parsers that open no further elements run.
 void RunElementParser(Document* doc, Node* element, LexMode mode);
+
+// After an element was inferred for a token that was pushed back: whether
+// the element's parse left that token unread (it read only the token and
+// pushed it back again). A list that inferred the element for the token
+// would infer it again and again; it hands the token to its caller instead.
+bool TokenLeftUnread(Document* doc, const Node* token, uint64_t readsBefore);
 
 // Clears the Lexer's lastWasWhite for empty elements, pendingSpace for
 // non-inline ones, then runs the element's parser (not for StartEndTag).

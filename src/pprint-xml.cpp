@@ -62,9 +62,12 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
     CondFlushLine(doc, indent);
     uint32_t childIndent;
     if (PreservesWhiteSpace(doc, node)) {
+        // Nothing is added inside such an element: it and its content start
+        // at the left margin (the line is empty after the flush above).
         indent = 0;
         childIndent = 0;
         mixed = false;
+        doc->printBuffer.indents[0].spaces = 0;
     } else {
         childIndent = mixed ? indent : indent + cfg(doc, OptIndentSpaces);
     }

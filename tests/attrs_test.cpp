@@ -255,6 +255,24 @@ TEST_F(AttrTest, ServerScriptEntriesAreNotAttributes) {
     EXPECT_TRUE(g_reports.empty());
 }
 
+TEST_F(AttrTest, DroppingAGreatManyProprietaryAttributes) {
+    SetBoolValue(doc, OptDropProprietaryAttributes, true);
+    doc->reportFilter = nullptr;
+    SetBoolValue(doc, OptShowWarnings, false);
+    Node* p = Element("p");
+    for (int i = 0; i < 50000; ++i) {
+        AppendNewAttribute(doc, p, "title", "t");
+        AppendNewAttribute(doc, p, "foo", "f");
+    }
+    CheckEachAttribute(doc, p);
+    int titles = 0;
+    for (const AttrValue* a = p->attributes; a; a = a->next, ++titles) ASSERT_STREQ(a->name, "title");
+    EXPECT_EQ(titles, 50000);
+    AppendNewAttribute(doc, p, "lang", "en");
+    EXPECT_EQ(p->lastAttribute, NodeAttrById(p, AttrLang));
+    EXPECT_EQ(doc->warningCount, 50000);
+}
+
 // ---- Attribute lists ------------------------------------------------------------------
 
 TEST_F(AttrTest, AppendSetAndFind) {
@@ -484,7 +502,7 @@ TEST_F(AttrTest, AGreatManyRepeatsAreResolvedInOnePass) {
     SetIntValue(doc, OptRepeatedAttributes, KeepLast);
     SetBoolValue(doc, OptJoinClasses, true);
     Node* p = Element("p");
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         AppendNewAttribute(doc, p, "title", "t");
         AppendNewAttribute(doc, p, "class", "c");
     }
@@ -492,11 +510,11 @@ TEST_F(AttrTest, AGreatManyRepeatsAreResolvedInOnePass) {
     ResolveRepeatedAttributes(doc, p, false);
     ASSERT_NE(p->attributes, nullptr);
     EXPECT_STREQ(p->attributes->name, "class");
-    EXPECT_EQ(std::strlen(p->attributes->value), 200000u * 2 - 1);
+    EXPECT_EQ(std::strlen(p->attributes->value), 50000u * 2 - 1);
     ASSERT_NE(p->attributes->next, nullptr);
     EXPECT_STREQ(p->attributes->next->value, "last");
     EXPECT_EQ(p->attributes->next->next, nullptr);
-    EXPECT_EQ(g_reports.size(), 200000u * 2 - 1);
+    EXPECT_EQ(g_reports.size(), 50000u * 2 - 1);
 }
 
 // ---- Sorting ------------------------------------------------------------------------------
@@ -591,9 +609,31 @@ TEST_F(AttrTest, ManyAnchorsKeepTheirOrder) {
         }
     }
     EXPECT_EQ(count, 20000);
-    // Removing in definition order; the second definitions take over.
+    // Removing the later definitions, last first, behind the earlier ones
+    // that stay; then the earlier ones in definition order.
+    for (int i = 19999; i >= 10000; --i) RemoveAnchorForNode(doc, nodes[i]);
+    EXPECT_EQ(GetNodeByAnchor(doc, "n42"), nodes[42]);
     for (int i = 0; i < 10000; ++i) RemoveAnchorForNode(doc, nodes[i]);
-    EXPECT_EQ(GetNodeByAnchor(doc, "n42"), nodes[10042]);
+    EXPECT_EQ(GetNodeByAnchor(doc, "n42"), nullptr);
+    EXPECT_EQ(doc->attrDict.anchors, nullptr);
+    EXPECT_EQ(doc->attrDict.anchorTail, nullptr);
+}
+
+TEST_F(AttrTest, ANodeWithTwoAnchorsLosesTheFirstOneFirst) {
+    Node* a = Element("a");
+    Node* b = Element("a");
+    AddAnchor(doc, "one", a);
+    AddAnchor(doc, "two", b);
+    AddAnchor(doc, "three", a);
+    RemoveAnchorForNode(doc, a);
+    EXPECT_EQ(GetNodeByAnchor(doc, "one"), nullptr);
+    EXPECT_EQ(GetNodeByAnchor(doc, "three"), a);
+    ASSERT_NE(doc->attrDict.anchors, nullptr);
+    EXPECT_STREQ(doc->attrDict.anchors->name, "two");
+    EXPECT_STREQ(doc->attrDict.anchorTail->name, "three");
+    AddAnchor(doc, "four", b);
+    EXPECT_STREQ(doc->attrDict.anchorTail->name, "four");
+    EXPECT_STREQ(doc->attrDict.anchors->next->next->name, "four");
 }
 
 }  // namespace

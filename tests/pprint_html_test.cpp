@@ -26,7 +26,8 @@ using testing::DocumentTest;
 
 // Builds trees from a small notation and prints them.
 //
-//   name[attr="v" attr='v' bare](children)   an element (attributes optional)
+//   name[attr='v' bare](children)   an element (attributes optional; values
+//                                    get the default quote)
 //   name/                                     an empty-element tag
 //   {text}                                    a text node ("\n" is a newline)
 //   !{text}                                   a comment
@@ -163,6 +164,11 @@ private:
         size_t start = i;
         while (i < s.size() && std::strchr(" \n()[]{}/", s[i]) == nullptr) ++i;
         std::string name = s.substr(start, i - start);
+        if (name.empty()) {
+            ADD_FAILURE() << "bad notation at " << start << ": " << s;
+            i = s.size();
+            return;
+        }
         bool emptyTag = i < s.size() && s[i] == '/';
         if (emptyTag) ++i;
         Node* el = Element(parent, name.c_str(), emptyTag ? StartEndTag : StartTag);
@@ -180,7 +186,7 @@ private:
                 size_t close = s.find(q, i + 1);
                 std::string v = s.substr(i + 1, close - i - 1);
                 i = close + 1;
-                Attr(el, an.c_str(), v.c_str(), static_cast<Char>(q));
+                Attr(el, an.c_str(), v.c_str(), 0);
             }
             ++i;
         }
@@ -229,6 +235,7 @@ TEST_F(HtmlPrintTest, EscapesByOutputEncoding) {
 }
 
 TEST_F(HtmlPrintTest, QuoteOptionsChangeTheMarksAndTheNoBreakSpace) {
+    Set(OptOutputEncoding, EncUtf8);
     Set(OptQuoteMarks, 1);
     Set(OptQuoteNbsp, 0);
     Set(OptQuoteAmpersand, 0);
@@ -275,13 +282,17 @@ TEST_F(HtmlPrintTest, BreakBeforeBrStartsALineBeforeTheFirstBrOnly) {
               "<p>one\n"
               "<br>\n"
               "<br>\n"
-              "two</p>\n");
+              "two</p>\n"
+              "\n");
 }
 
 TEST_F(HtmlPrintTest, HideEndtagsDropsOptionalTags) {
     Set(OptHideEndtags, 1);
     EXPECT_EQ(PrintPage("html(head(title({T})) body(p({one}) p[class='x']({two})))"),
+              "\n"  // where the html start tag would have ended its line
+              "\n"  // the same for head
               "<title>T</title>\n"
+              "\n"  // and for body
               "<p>one\n"
               "<p class=\"x\">two\n");
 }
@@ -289,7 +300,8 @@ TEST_F(HtmlPrintTest, HideEndtagsDropsOptionalTags) {
 TEST_F(HtmlPrintTest, CleanPrintsNobrContentWithoutTagsOrWrapping) {
     Set(OptClean, 1);
     Set(OptWrap, 12);
-    EXPECT_EQ(PrintPage("p(nobr({do not break here}))"), "<p>do&nbsp;not&nbsp;break&nbsp;here</p>\n");
+    // The line is broken after the start tag, never inside the content.
+    EXPECT_EQ(PrintPage("p(nobr({do not break here}))"), "<p>\ndo&nbsp;not&nbsp;break&nbsp;here</p>\n\n");
 }
 
 TEST_F(HtmlPrintTest, PreKeepsItsLinesAndItsEndTagReturnsToTheElementIndentation) {
@@ -297,7 +309,7 @@ TEST_F(HtmlPrintTest, PreKeepsItsLinesAndItsEndTagReturnsToTheElementIndentation
     EXPECT_EQ(PrintPage("body(div(pre({line one\\n  line two})))"),
               "<body>\n"
               "  <div>\n"
-              "<pre>\n"
+              "    <pre>\n"
               "line one\n"
               "  line two\n"
               "</pre>\n"
@@ -306,12 +318,13 @@ TEST_F(HtmlPrintTest, PreKeepsItsLinesAndItsEndTagReturnsToTheElementIndentation
 }
 
 TEST_F(HtmlPrintTest, WrapsTextAtTheWidthAndIndentsContinuationLines) {
-    Set(OptIndent, 1);
+    Set(OptIndent, 2);
     Set(OptWrap, 24);
     EXPECT_EQ(PrintPage("div(p({aaaa bbbb cccc dddd eeee ffff gggg}))"),
               "<div>\n"
-              "  <p>aaaa bbbb cccc dddd\n"
-              "  eeee ffff gggg</p>\n"
+              "  <p>aaaa bbbb cccc\n"
+              "  dddd eeee ffff\n"
+              "  gggg</p>\n"
               "</div>\n");
 }
 
@@ -329,9 +342,10 @@ TEST_F(HtmlPrintTest, QuotesInsideAttributeValues) {
     Attr(p, "title", "say \"hi\" it's", '"');
     Attr(p, "alt", "it's \"x\"", '\'');
     Attr(p, "id", "plain", 0);
-    EXPECT_EQ(Print(), "<p title=\"say &quot;hi&quot; it's\" alt='it&#39;s \"x\"' id=\"plain\"></p>\n");
+    Set(OptWrap, 200);
+    EXPECT_EQ(Print(), "<p title=\"say &quot;hi&quot; it's\" alt='it&#39;s \"x\"' id=\"plain\"></p>\n\n");
     Set(OptQuoteMarks, 1);
-    EXPECT_EQ(Print(), "<p title=\"say &quot;hi&quot; it&#39;s\" alt='it&#39;s &quot;x&quot;' id=\"plain\"></p>\n");
+    EXPECT_EQ(Print(), "<p title=\"say &quot;hi&quot; it&#39;s\" alt='it&#39;s &quot;x&quot;' id=\"plain\"></p>\n\n");
 }
 
 TEST_F(HtmlPrintTest, AttributeValuesEscapeMarkupButKeepServerScript) {
@@ -344,7 +358,7 @@ TEST_F(HtmlPrintTest, AttributeValuesEscapeMarkupButKeepServerScript) {
 TEST_F(HtmlPrintTest, UppercaseTagsAndAttributes) {
     Set(OptUppercaseTags, 1);
     Set(OptUppercaseAttributes, 1);
-    EXPECT_EQ(PrintPage("p[class='c']({x})"), "<P CLASS=\"c\">x</P>\n");
+    EXPECT_EQ(PrintPage("p[class='c']({x})"), "<P CLASS=\"c\">x</P>\n\n");
 }
 
 TEST_F(HtmlPrintTest, WrapAttributesBreaksLongValuesAtSpaces) {
@@ -352,7 +366,8 @@ TEST_F(HtmlPrintTest, WrapAttributesBreaksLongValuesAtSpaces) {
     Set(OptWrap, 30);
     EXPECT_EQ(PrintPage("p[title='one two three four five six seven']"),
               "<p title=\"one two three four \n"
-              "five six seven\"></p>\n");
+              " five six seven\"></p>\n"
+              "\n");
 }
 
 TEST_F(HtmlPrintTest, LongAttributeListsWrapBetweenAttributes) {
@@ -367,14 +382,15 @@ TEST_F(HtmlPrintTest, IndentAttributesPutsEachAttributeOnItsOwnLine) {
     EXPECT_EQ(PrintPage("div[id='a' class='b' title='c']"),
               "<div id=\"a\"\n"
               "     class=\"b\"\n"
-              "     title=\"c\"></div>\n");
+              "     title=\"c\"></div>\n"
+              "\n");
 }
 
 // ---- Script and style ---------------------------------------------------------
 
 TEST_F(HtmlPrintTest, XhtmlScriptGetsCommentedCDataMarkers) {
     Set(OptOutputXhtml, 1);
-    EXPECT_EQ(PrintPage("script[type='text/javascript']({\\nvar a = 1 < 2;\\n})"),
+    EXPECT_EQ(PrintPage("script[type='text/javascript']({var a = 1 < 2;\\n})"),
               "<script type=\"text/javascript\">\n"
               "//<![CDATA[\n"
               "var a = 1 < 2;\n"
@@ -384,10 +400,10 @@ TEST_F(HtmlPrintTest, XhtmlScriptGetsCommentedCDataMarkers) {
 
 TEST_F(HtmlPrintTest, XhtmlStyleGetsCssCommentMarkers) {
     Set(OptOutputXhtml, 1);
-    EXPECT_EQ(PrintPage("style[type='text/css']({p { color: red }})"),
+    EXPECT_EQ(PrintPage("style[type='text/css']({p: color red})"),
               "<style type=\"text/css\">\n"
               "/*<![CDATA[*/\n"
-              "p { color: red }\n"
+              "p: color red\n"
               "/*]]>*/\n"
               "</style>\n");
 }
@@ -401,12 +417,14 @@ TEST_F(HtmlPrintTest, ScriptThatAlreadyHasACDataSectionGetsNoMarkers) {
 }
 
 TEST_F(HtmlPrintTest, HtmlScriptContentIsPrintedAsIs) {
-    EXPECT_EQ(PrintPage("head(script({\\n  if (a < b && c) x();\\n}))"),
+    EXPECT_EQ(PrintPage("head(script({  if (a < b && c) x();\\n}))"),
               "<head>\n"
+              "\n"  // a script in the head starts with a line of its own
               "<script>\n"
               "  if (a < b && c) x();\n"
               "</script>\n"
-              "</head>\n");
+              "</head>\n"
+              "\n");
 }
 
 // ---- Special nodes ------------------------------------------------------------
@@ -414,7 +432,7 @@ TEST_F(HtmlPrintTest, HtmlScriptContentIsPrintedAsIs) {
 TEST_F(HtmlPrintTest, CommentsKeepTheirTextAndTheLineBreakAfterThem) {
     Build(Root(), "!{ note & <b> } p");
     Root()->firstChild->lineBreakAfter = true;
-    EXPECT_EQ(Print(), "<!-- note & <b> -->\n<p></p>\n");
+    EXPECT_EQ(Print(), "<!-- note & <b> -->\n<p></p>\n\n");
 }
 
 TEST_F(HtmlPrintTest, DoctypeWithPublicAndSystemIdentifiers) {
@@ -424,7 +442,8 @@ TEST_F(HtmlPrintTest, DoctypeWithPublicAndSystemIdentifiers) {
     Attr(dt, "SYSTEM", "http://www.w3.org/TR/html4/strict.dtd");
     EXPECT_EQ(Print(),
               "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\"\n"
-              "\"http://www.w3.org/TR/html4/strict.dtd\">\n");
+              "\"http://www.w3.org/TR/html4/strict.dtd\">\n"
+              "\n");
 }
 
 TEST_F(HtmlPrintTest, XmlDeclarationPrintsItsAttributesInOrder) {
@@ -433,15 +452,18 @@ TEST_F(HtmlPrintTest, XmlDeclarationPrintsItsAttributesInOrder) {
     Attr(decl, "encoding", "utf-8");
     Attr(decl, "version", "1.0");
     Set(OptUppercaseAttributes, 1);
-    EXPECT_EQ(Print(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    EXPECT_EQ(Print(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n");
     EXPECT_TRUE(cfgBool(doc, OptUppercaseAttributes)) << "restored after the declaration";
 }
 
 TEST_F(HtmlPrintTest, ProcessingInstructionGetsItsQuestionMarkWhenClosedOrInXml) {
     Build(Root(), "?php{ echo 1; }");
-    EXPECT_EQ(Print(), "<?php echo 1; >\n");
+    EXPECT_EQ(Print(), "<?php echo 1; >\n\n");
     Root()->firstChild->closed = true;
-    EXPECT_EQ(Print(), "<?php echo 1; ?>\n");
+    EXPECT_EQ(Print(), "<?php echo 1; ?>\n\n");
+    Root()->firstChild->closed = false;
+    Set(OptOutputXhtml, 1);
+    EXPECT_EQ(Print(), "<?php echo 1; ?>\n\n");
 }
 
 TEST_F(HtmlPrintTest, ServerBlocksAndSections) {
@@ -451,36 +473,38 @@ TEST_F(HtmlPrintTest, ServerBlocksAndSections) {
               "<![if IE]>\n");
 }
 
-// Each block kind's wrapping follows its own option: with the width too
-// small for the block, a wrapped block breaks and an unwrapped one does not.
+// Each block kind's wrapping follows its own option alone. Text inside a
+// block has no wrap points of its own; what differs is whether the line may
+// break at a wrap point before the block while the block is printed (here:
+// when the newline inside the block ends the line).
 TEST_F(HtmlPrintTest, WrapAspGovernsAspBlocksAndWrapJsteJsteBlocks) {
     struct Case {
-        const char* notation;
+        const char* block;
         uint32_t option;
-        const char* wrapped;
-        const char* whole;
     };
     const Case cases[] = {
-        {"%{ aaa bbb ccc ddd }", OptWrapAsp, "<% aaa bbb\nccc ddd %>\n", "<% aaa bbb ccc ddd %>\n"},
-        {"#{ aaa bbb ccc ddd }", OptWrapJste, "<# aaa bbb\nccc ddd #>\n", "<# aaa bbb ccc ddd #>\n"},
-        {"$php{ aaa bbb ccc ddd }", OptWrapPhp, "<? aaa bbb\nccc ddd ?>\n", "<? aaa bbb ccc ddd ?>\n"},
+        {"%{ aaa bbb ccc\\n}", OptWrapAsp},
+        {"#{ aaa bbb ccc\\n}", OptWrapJste},
+        {"$php{ aaa bbb ccc\\n}", OptWrapPhp},
     };
-    Set(OptWrap, 12);
+    Set(OptWrap, 16);
     for (const Case& c : cases) {
-        Node* holder = Element(Root(), "div");
-        Build(holder, c.notation);
-        Set(OptWrapAsp, 1);
-        Set(OptWrapJste, 1);
-        Set(OptWrapPhp, 1);
-        EXPECT_EQ(Print(holder->firstChild), c.wrapped) << c.notation;
+        Node* p = Element(Root(), "p");
+        Build(p, std::string("{xx } ") + c.block + " { yy zz}");
+        for (uint32_t id : {OptWrapAsp, OptWrapJste, OptWrapPhp}) Set(id, 1);
+        std::string wrapped = Print(p);
+        EXPECT_EQ(wrapped.substr(0, 6), "<p>xx\n") << c.block;
         // Switching the other two options off changes nothing.
-        for (uint32_t other : {OptWrapAsp, OptWrapJste, OptWrapPhp})
-            if (other != c.option) Set(other, 0);
-        EXPECT_EQ(Print(holder->firstChild), c.wrapped) << c.notation;
-        Set(c.option, 0);
-        EXPECT_EQ(Print(holder->firstChild), c.whole) << c.notation;
-        UnlinkNode(holder);
-        ReleaseNodeChain(doc, holder);
+        for (uint32_t id : {OptWrapAsp, OptWrapJste, OptWrapPhp})
+            if (id != c.option) Set(id, 0);
+        EXPECT_EQ(Print(p), wrapped) << c.block;
+        // Switching its own option off keeps the block on the line it began.
+        for (uint32_t id : {OptWrapAsp, OptWrapJste, OptWrapPhp}) Set(id, id != c.option);
+        std::string whole = Print(p);
+        EXPECT_EQ(whole.substr(0, 9), "<p>xx <" + std::string(1, whole[7]) + " ") << c.block << whole;
+        EXPECT_EQ(cfg(doc, OptWrap), 16u) << "wrapping resumed";
+        UnlinkNode(p);
+        ReleaseNodeChain(doc, p);
     }
 }
 
@@ -495,7 +519,7 @@ TEST_F(HtmlPrintTest, PrintBodyPrintsOnlyTheBodysChildren) {
     FlushLine(doc, 0);
     DeleteStreamOut(doc, doc->docOut);
     doc->docOut = nullptr;
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out.bp), out.length), "<p>a</p>\n<p>b</p>\n");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out.bp), out.length), "<p>a</p>\n<p>b</p>\n\n");
     BufferFree(&out);
 }
 

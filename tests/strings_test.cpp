@@ -140,6 +140,7 @@ TEST(FindText, Positions) {
 }
 
 TEST(CaseText, AsciiOnly) {
+    InitCharClasses();  // the character case of single characters comes from the class table
     char all[256];
     for (int i = 1; i < 256; ++i) all[i - 1] = static_cast<char>(i);
     all[255] = '\0';

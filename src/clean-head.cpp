@@ -1,0 +1,43 @@
+// Objects in the head: an object whose content is more than its parameters
+// shows something, so it belongs in the body.
+#include "clean-head.h"
+
+#include "node.h"
+#include "parser.h"
+#include "tags.h"
+
+namespace plume {
+
+namespace {
+
+Node* ChildWithTag(Node* parent, uint32_t tagId) {
+    for (Node* child = parent ? parent->firstChild : nullptr; child; child = child->next)
+        if (NodeHasTag(child, tagId)) return child;
+    return nullptr;
+}
+
+// The first child that is not a param element decides; a text node counts.
+bool HoldsMoreThanParams(const Node* object) {
+    for (const Node* child = object->firstChild; child; child = child->next)
+        if (!(IsElement(child) && NodeHasTag(child, TagParam))) return true;
+    return false;
+}
+
+}  // namespace
+
+void MoveHeadObjectsToBody(Document*, Node* html) {
+    Node* head = ChildWithTag(html, TagHead);
+    Node* body = ChildWithTag(html, TagBody);
+    if (!head || !body) return;
+    Node* child = head->firstChild;
+    while (child) {
+        Node* next = child->next;
+        if (NodeHasTag(child, TagObject) && IsElement(child) && HoldsMoreThanParams(child)) {
+            UnlinkNode(child);
+            InsertFirstChild(body, child);
+        }
+        child = next;
+    }
+}
+
+}  // namespace plume

@@ -1,0 +1,194 @@
+// Whole-document passes that complete the repair once the tree is built:
+// attribute checks, obsolete elements, white space at block boundaries and,
+// on request, loose text wrapped in paragraphs. Every pass walks the tree
+// through its links, so the depth of the tree costs no stack.
+#include <cassert>
+
+#include "attrs.h"
+#include "document.h"
+#include "lexer.h"
+#include "node.h"
+#include "parser.h"
+#include "tags.h"
+
+namespace plume {
+
+namespace {
+
+// The node after `node` in document order when its subtree is skipped,
+// staying inside the chain that started below `top`.
+Node* NextOutside(Node* node, const Node* top) {
+    while (node && !node->next) {
+        node = node->parent;
+        if (node == top) return nullptr;
+    }
+    return node ? node->next : nullptr;
+}
+
+// Pre-order walk of the node, its following siblings and all their
+// descendants.
+template <typename Visit>
+void WalkChain(Node* node, Visit visit) {
+    if (!node) return;
+    const Node* top = node->parent;
+    Node* cur = node;
+    while (cur) {
+        visit(cur);
+        cur = cur->firstChild ? cur->firstChild : NextOutside(cur, top);
+    }
+}
+
+bool IsOnlyInline(const Node* node) {
+    return IsElement(node) && HasContentModel(node, CM_INLINE) && !HasContentModel(node, CM_BLOCK);
+}
+
+bool StartsWithWhite(const Lexer* lexer, const Node* text) {
+    return text->textEnd > text->textStart && IsWhiteChar(static_cast<uint8_t>(lexer->text[text->textStart]));
+}
+
+// Text whose white space is content: in a DOCTYPE, in preformatted text and
+// in raw text of script-like elements.
+bool KeepsItsWhite(const Node* text) {
+    const Node* parent = text->parent;
+    if (parent && parent->type == DocTypeTag) return true;
+    if (IsInsidePreformatted(text)) return true;
+    return parent && parent->tag && parent->tag->parser == ParseScriptContent;
+}
+
+bool MayDropLeadingWhite(const Node* text) {
+    if (text->type != TextNode || KeepsItsWhite(text)) return false;
+    const Node* prev = text->prev;
+    const Node* parent = text->parent;
+    if (prev && NodeHasTag(prev, TagBr)) return true;
+    if (!prev && !IsInlineElement(parent)) return true;
+    if (prev && IsElement(prev) && !IsInlineElement(prev)) return true;
+    if (!prev && parent && !parent->prev && !IsInlineElement(parent->parent)) return true;
+    return false;
+}
+
+bool MayDropTrailingWhite(const Lexer* lexer, const Node* text) {
+    if (text->type != TextNode || KeepsItsWhite(text)) return false;
+    const Node* next = text->next;
+    const Node* parent = text->parent;
+    if (!next) {
+        if (!IsInlineElement(parent)) return true;
+        return parent && parent->next && !IsInlineElement(parent->next);
+    }
+    if (NodeHasTag(next, TagBr)) return true;
+    if (IsInlineElement(next)) return false;
+    if (next->type == StartTag || next->type == StartEndTag) return true;
+    return next->type == TextNode && StartsWithWhite(lexer, next);
+}
+
+// Moves `first` and the siblings after it, up to the first element that is
+// not only inline, into a new implied p put in `first`'s place; answers the p.
+Node* WrapInlineRun(Document* doc, Node* first) {
+    Node* p = CreateImpliedElement(doc, TagP);
+    InsertBefore(first, p);
+    Node* cur = first;
+    while (cur && !(IsElement(cur) && !IsOnlyInline(cur))) {
+        Node* next = cur->next;
+        UnlinkNode(cur);
+        InsertLastChild(p, cur);
+        cur = next;
+    }
+    TrimBoundarySpaces(doc, p);
+    return p;
+}
+
+bool StartsInlineRun(Document* doc, const Node* node) {
+    return (node->type == TextNode && !IsBlankText(doc->lexer, node)) || IsOnlyInline(node);
+}
+
+}  // namespace
+
+void CheckAllAttributes(Document* doc, Node* node) {
+    WalkChain(node, [doc](Node* cur) {
+        assert(cur->next != cur && "next != node");
+        if (!IsElement(cur)) return;
+        if (cur->tag && cur->tag->attrCheck)
+            cur->tag->attrCheck(doc, cur);
+        else
+            CheckEachAttribute(doc, cur);
+    });
+}
+
+void ReplaceObsoleteElements(Document* doc, Node* node) {
+    WalkChain(node, [doc](Node* cur) {
+        if (!IsElement(cur) || !cur->tag) return;
+        switch (cur->tag->id) {
+            case TagDir:
+            case TagMenu:
+                CoerceElement(doc, cur, TagUl, true, true);
+                break;
+            case TagXmp:
+            case TagListing:
+            case TagPlaintext:
+                CoerceElement(doc, cur, TagPre, true, true);
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void CleanTextSpaces(Document* doc, Node* node) {
+    Lexer* lexer = doc->lexer;
+    if (!node || !lexer) return;
+    const Node* top = node->parent;
+    Node* cur = node;
+    while (cur) {
+        if (cur->type == TextNode) {
+            if (MayDropLeadingWhite(cur))
+                while (StartsWithWhite(lexer, cur)) ++cur->textStart;
+            if (MayDropTrailingWhite(lexer, cur))
+                while (cur->textEnd > cur->textStart &&
+                       IsWhiteChar(static_cast<uint8_t>(lexer->text[cur->textEnd - 1])))
+                    --cur->textEnd;
+            if (cur->textEnd <= cur->textStart) {
+                // The step past the node is taken before it goes.
+                Node* after = NextOutside(cur, top);
+                DiscardNode(doc, cur);
+                cur = after;
+                continue;
+            }
+        }
+        cur = cur->firstChild ? cur->firstChild : NextOutside(cur, top);
+    }
+}
+
+void WrapBodyText(Document* doc) {
+    Node* body = FindBodyElement(doc);
+    if (!body) return;
+    Node* cur = body->firstChild;
+    while (cur) {
+        if (StartsInlineRun(doc, cur))
+            cur = WrapInlineRun(doc, cur)->next;
+        else
+            cur = cur->next;
+    }
+}
+
+void WrapBlockText(Document* doc, Node* node) {
+    if (!node) return;
+    // Post-order: a node is looked at after its children, and wrapping
+    // changes only the children of the node looked at.
+    const Node* top = node->parent;
+    Node* cur = node;
+    while (cur->firstChild) cur = cur->firstChild;
+    for (;;) {
+        if (NodeHasTag(cur, TagForm) || NodeHasTag(cur, TagNoscript) || NodeHasTag(cur, TagBlockquote)) {
+            Node* first = cur->firstChild;
+            if (first && StartsInlineRun(doc, first)) WrapInlineRun(doc, first);
+        }
+        if (cur->next) {
+            cur = cur->next;
+            while (cur->firstChild) cur = cur->firstChild;
+            continue;
+        }
+        cur = cur->parent;
+        if (!cur || cur == top) return;
+    }
+}
+
+}  // namespace plume

@@ -1,0 +1,153 @@
+// The XML document parser: the tree is built exactly as the input nests it,
+// with no content models; end tags must name the element they close, and
+// white space is kept only where an element asks for it. Elements open
+// deeper than the parsers' nesting cap are kept empty and their content
+// joins the element at the cap, as in the HTML parsers.
+#include <cstring>
+
+#include "attrs.h"
+#include "config.h"
+#include "document.h"
+#include "lexer-doctype.h"
+#include "lexer.h"
+#include "localize.h"
+#include "node.h"
+#include "parser.h"
+#include "strings.h"
+#include "tags.h"
+
+namespace plume {
+
+namespace {
+
+bool SameName(const Node* a, const Node* b) {
+    return a->elementName && b->elementName && std::strcmp(a->elementName, b->elementName) == 0;
+}
+
+// Outside preserved white space an element's content does not begin or end
+// with the single space the tokeniser leaves for white space.
+void TrimXmlContent(Document* doc, Node* element) {
+    Lexer* lexer = doc->lexer;
+    Node* first = element->firstChild;
+    if (first && first->type == TextNode && first->textEnd > first->textStart &&
+        lexer->text[first->textStart] == ' ') {
+        ++first->textStart;
+        if (first->textEnd <= first->textStart) DiscardNode(doc, first);
+    }
+    Node* last = element->lastChild;
+    if (last && last->type == TextNode && last->textEnd > last->textStart &&
+        lexer->text[last->textEnd - 1] == ' ') {
+        --last->textEnd;
+        if (last->textEnd <= last->textStart) DiscardNode(doc, last);
+    }
+}
+
+struct OpenXmlElement {
+    Node* element;
+    LexMode mode;
+};
+
+}  // namespace
+
+bool PreservesWhiteSpace(Document* doc, Node* element) {
+    for (const AttrValue* attr = element->attributes; attr; attr = attr->next) {
+        if (attr->name && CompareText(attr->name, "xml:space") == 0)
+            return attr->value && CompareTextNoCase(attr->value, "preserve") == 0;
+    }
+    if (!element->elementName) return false;
+    // Every element of XML input shares one TagDef; the HTML element of the
+    // same name tells whether its content is preformatted or raw text.
+    const TagDef* named = LookupTag(doc, element->elementName);
+    if (named && (named->id == TagPre || named->id == TagScript || named->id == TagStyle)) return true;
+    if (FindParserForNode(doc, element) == ParsePreformatted) return true;
+    return CompareTextNoCase(element->elementName, "xsl:text") == 0;
+}
+
+void ParseXmlElement(Document* doc, Node* element, LexMode mode) {
+    // The open elements, innermost last; bounded by the nesting cap.
+    OpenXmlElement open[MaxParseDepth];
+    uint32_t depth = 0;
+    // Elements opened beyond the cap: kept empty, their end tags consumed.
+    uint32_t flattened = 0;
+    open[depth++] = {element, PreservesWhiteSpace(doc, element) ? LexModePre : mode};
+
+    auto finish = [doc](const OpenXmlElement& level) {
+        if (level.mode != LexModePre) TrimXmlContent(doc, level.element);
+    };
+
+    Node* token;
+    while (depth > 0 && (token = NextParserToken(doc, open[depth - 1].mode)) != nullptr) {
+        OpenXmlElement& top = open[depth - 1];
+        if (token->type == EndTag) {
+            if (flattened > 0) {
+                --flattened;
+                ReleaseToken(doc, token);
+                continue;
+            }
+            if (SameName(token, top.element)) {
+                ReleaseToken(doc, token);
+                top.element->closed = true;
+                finish(top);
+                --depth;
+                continue;
+            }
+            ReportStructureError(doc, top.element, token, 47);
+            ReleaseToken(doc, token);
+            continue;
+        }
+        InsertLastChild(top.element, token);
+        if (token->type != StartTag) continue;
+        if (depth + doc->openDepth >= MaxParseDepth) {
+            if (!doc->depthCapReported) {
+                doc->depthCapReported = true;
+                ReportStructureWarning(doc, top.element, token, MessageTooDeeplyNested);
+            }
+            ++flattened;
+            continue;
+        }
+        const LexMode childMode =
+            (top.mode == LexModePre || PreservesWhiteSpace(doc, token)) ? LexModePre : top.mode;
+        open[depth++] = {token, childMode};
+    }
+    // The end of input closes whatever is still open.
+    while (depth > 0) finish(open[--depth]);
+}
+
+void ParseXmlDocument(Document* doc) {
+    SetBoolValue(doc, OptInputXml, true);
+    Node* root = &doc->rootNode;
+    doc->openDepth = 0;
+    doc->depthCapReported = false;
+    Node* token;
+    while ((token = NextParserToken(doc, LexModeSkipSpace)) != nullptr) {
+        if (token->type == EndTag) {
+            ReportStructureWarning(doc, nullptr, token, 13);
+            ReleaseToken(doc, token);
+            continue;
+        }
+        if (AcceptMiscNode(doc, root, token)) continue;
+        if (token->type == DocTypeTag) {
+            if (FindDoctypeNode(doc)) {
+                ReportStructureWarning(doc, nullptr, token, 8);
+                ReleaseToken(doc, token);
+            } else {
+                InsertLastChild(root, token);
+            }
+            continue;
+        }
+        if (token->type == StartEndTag) {
+            InsertLastChild(root, token);
+            continue;
+        }
+        if (token->type == StartTag) {
+            InsertLastChild(root, token);
+            ParseXmlElement(doc, token, LexModeSkipSpace);
+            continue;
+        }
+        ReportStructureWarning(doc, nullptr, token, 8);
+        ReleaseToken(doc, token);
+    }
+    if (cfgBool(doc, OptAddXmlDecl)) FixXmlDeclaration(doc);
+}
+
+}  // namespace plume

@@ -1,0 +1,163 @@
+// The XML printer over hand-built trees: element-only content on lines of
+// its own, mixed content inline, white-space preserving elements, empty
+// elements, and a deep tree.
+#include <string>
+
+#include "config.h"
+#include "counting_allocator.h"
+#include "document.h"
+#include "lexer.h"
+#include "node.h"
+#include "pprint.h"
+#include "streamio.h"
+#include "strings.h"
+
+namespace plume {
+namespace {
+
+using testing::DocumentTest;
+
+class XmlPrintTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        doc->lexer = CreateLexer(doc);
+        SetBoolValue(doc, OptOutputXml, true);
+        SetIntValue(doc, OptOutputEncoding, EncUtf8);
+    }
+
+    Node* Root() { return &doc->rootNode; }
+
+    static void Append(Node* parent, Node* child) {
+        child->parent = parent;
+        child->prev = parent->lastChild;
+        if (parent->lastChild != nullptr) parent->lastChild->next = child;
+        else parent->firstChild = child;
+        parent->lastChild = child;
+    }
+
+    // XML elements carry no HTML TagDef.
+    Node* El(Node* parent, const char* name, NodeType type = StartTag) {
+        Node* n = CreateNode(doc, doc->lexer);
+        n->type = type;
+        n->elementName = DupText(doc, name);
+        Append(parent, n);
+        return n;
+    }
+
+    Node* Text(Node* parent, const std::string& text, NodeType type = TextNode) {
+        Node* n = CreateNode(doc, doc->lexer);
+        n->type = type;
+        n->textStart = doc->lexer->textSize;
+        for (char b : text) AppendTextByte(doc->lexer, static_cast<uint8_t>(b));
+        n->textEnd = doc->lexer->textSize;
+        Append(parent, n);
+        return n;
+    }
+
+    std::string Print(Node* node = nullptr) {
+        Buffer out{};
+        BufferInitWithAllocator(&out, &alloc);
+        doc->docOut = NewBufferStreamOut(doc, &out, EncUtf8, NewlineLF);
+        PrintXmlTree(doc, 0, 0, node != nullptr ? node : Root());
+        FlushLine(doc, 0);
+        DeleteStreamOut(doc, doc->docOut);
+        doc->docOut = nullptr;
+        std::string s(reinterpret_cast<const char*>(out.bp), out.bp != nullptr ? out.length : 0);
+        BufferFree(&out);
+        return s;
+    }
+};
+
+TEST_F(XmlPrintTest, ElementOnlyContentGoesOnIndentedLines) {
+    Node* a = El(Root(), "a");
+    Node* b = El(a, "b");
+    Text(El(b, "c"), "x");
+    El(b, "d", StartEndTag);
+    El(a, "e");
+    EXPECT_EQ(Print(),
+              "<a>\n"
+              "  <b>\n"
+              "    <c>x</c>\n"
+              "    <d />\n"
+              "  </b>\n"
+              "  <e></e>\n"
+              "</a>\n");
+    SetIntValue(doc, OptIndentSpaces, 4);
+    EXPECT_EQ(Print(b), "<b>\n    <c>x</c>\n    <d />\n</b>\n");
+}
+
+TEST_F(XmlPrintTest, MixedContentGetsNoLineBreaksOfItsOwn) {
+    Node* doc1 = El(Root(), "doc");
+    Node* p = El(doc1, "p");
+    Text(p, "some text that is long enough to pass the wrap width of the line, and more");
+    Text(p, " words");
+    EXPECT_EQ(Print(),
+              "<doc>\n"
+              "  <p>some text that is long enough to pass the wrap width of the\n"
+              "  line, and more words</p>\n"
+              "</doc>\n");
+    // A child element starts a line of its own, at the element's indentation.
+    Text(El(p, "em"), "very");
+    Text(p, " end");
+    EXPECT_EQ(Print(p),
+              "<p>some text that is long enough to pass the wrap width of the\n"
+              "line, and more words\n"
+              "<em>very</em> end</p>\n");
+}
+
+TEST_F(XmlPrintTest, EscapesTextAndAttributeValues) {
+    Node* a = El(Root(), "a");
+    AppendAttribute(a, CreateAttributeWithValue(doc, "q", "1 < 2 & \"3\"", '"'));
+    Text(a, "x < y & z");
+    EXPECT_EQ(Print(), "<a q=\"1 &lt; 2 &amp; &quot;3&quot;\">x &lt; y &amp; z</a>\n");
+}
+
+TEST_F(XmlPrintTest, WhiteSpacePreservingElementsStartAtTheMargin) {
+    Node* root = El(Root(), "doc");
+    Node* outer = El(root, "outer");
+    Node* keep = El(outer, "keep");
+    AppendAttribute(keep, CreateAttributeWithValue(doc, "xml:space", "preserve", '"'));
+    Node* inner = El(keep, "i");
+    Text(inner, "  spaced  ");
+    EXPECT_EQ(Print(),
+              "<doc>\n"
+              "  <outer>\n"
+              "<keep xml:space=\"preserve\">\n"
+              "<i>  spaced  </i>\n"
+              "</keep>\n"
+              "  </outer>\n"
+              "</doc>\n");
+}
+
+TEST_F(XmlPrintTest, EmptyElementsStartAFreshLineButTheNextSiblingMayFollow) {
+    Node* p = El(Root(), "p");
+    Text(p, "a");
+    El(p, "br", StartEndTag);
+    Text(p, "b");
+    EXPECT_EQ(Print(), "<p>a\n<br />b</p>\n");
+}
+
+TEST_F(XmlPrintTest, SpecialNodesUseTheHtmlPrinters) {
+    Node* a = El(Root(), "a");
+    Text(a, " note ", CommentTag);
+    Text(a, "x < y", CDATATag);
+    EXPECT_EQ(Print(), "<a>\n  <!-- note -->\n<![CDATA[x < y]]>\n</a>\n");
+}
+
+TEST_F(XmlPrintTest, NothingForNoNodeAndADeepTreeWithoutRecursion) {
+    PrintXmlTree(doc, 0, 0, nullptr);
+    const int depth = 100000;
+    Node* parent = Root();
+    for (int i = 0; i < depth; ++i) parent = El(parent, "n");
+    SetIntValue(doc, OptIndentSpaces, 0);
+    std::string expected;
+    for (int i = 0; i < depth; ++i) expected += "<n>\n";
+    expected.pop_back();
+    expected += "</n>\n";
+    for (int i = 1; i < depth; ++i) expected += "</n>\n";
+    EXPECT_EQ(Print(), expected);
+}
+
+}  // namespace
+}  // namespace plume
