@@ -725,7 +725,7 @@ const AttrVersion AttrsForm[] = {
     {AttrId, 0x1FFC},
     {AttrLang, 0x07FC},
     {AttrMethod, 0x1FFF},
-    {AttrName, 0x1EE0},
+    {AttrName, 0x06E0},
     {AttrOnclick, 0x0FFC},
     {AttrOndblclick, 0x0FFC},
     {AttrOnkeydown, 0x0FFC},

@@ -64,12 +64,4 @@ PLUME_STAND_IN void CheckScriptAttributes(Document*, Node*) {}
 PLUME_STAND_IN void CheckStyleAttributes(Document*, Node*) {}
 PLUME_STAND_IN void CheckTableAttributes(Document*, Node*) {}
 
-// Document parsers and option documentation.
-PLUME_STAND_IN const char* OptionDescription(Document*, const OptionDef*) { return nullptr; }
-PLUME_STAND_IN OptionIterator FirstRelatedOption(Document*, const OptionDef*) { return 0; }
-PLUME_STAND_IN const OptionDef* NextRelatedOption(Document*, OptionIterator* iter) {
-    if (iter) *iter = 0;
-    return nullptr;
-}
-
 }  // namespace plume

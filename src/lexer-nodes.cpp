@@ -168,7 +168,7 @@ void ReleaseNodeChain(Document* doc, Node* node) {
         Node* rest = n->next;
         for (AttrValue* a = n->attributes; a != nullptr;) {
             AttrValue* nextAttr = a->next;
-            if (IsAnchorAttribute(a) && IsAnchorElement(doc, n)) RemoveAnchorForNode(doc, n);
+            if (IsAnchorAttribute(a)) RemoveAnchorForNode(doc, n);  // see ReleaseAttributes
             rest = SpliceBefore(a->aspNode, rest);
             rest = SpliceBefore(a->phpNode, rest);
             FreeAttributeRecord(doc, a);
@@ -193,7 +193,10 @@ void ReleaseAttributes(Document* doc, Node* node) {
     node->lastAttribute = nullptr;
     while (a != nullptr) {
         AttrValue* next = a->next;
-        if (IsAnchorAttribute(a) && IsAnchorElement(doc, node)) RemoveAnchorForNode(doc, node);
+        // Every element whose id or name was recorded as an anchor gives it
+        // up here, not only the anchor elements: the id check records the ids
+        // of all elements, and the list must never keep a released Node.
+        if (IsAnchorAttribute(a)) RemoveAnchorForNode(doc, node);
         ReleaseAttribute(doc, a);
         a = next;
     }

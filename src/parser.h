@@ -69,7 +69,7 @@ bool PreservesWhiteSpace(Document* doc, Node* element);
 
 // Open elements whose content may be parsed at once. An element that would
 // open deeper is left as an (empty) child of the element at the cap, so its
-// content joins that element; the first time in a parse MessageDepthCap is
+// content joins that element; the first time in a parse MessageTooDeeplyNested is
 // reported. Every later pass can rely on a tree of bounded depth.
 inline constexpr uint32_t MaxParseDepth = 512;
 

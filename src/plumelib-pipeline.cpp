@@ -16,8 +16,10 @@
 #include "config.h"
 #include "document.h"
 #include "fileio.h"
+#include "lexer-doctype.h"
 #include "lexer.h"
 #include "localize.h"
+#include "localize-summary.h"
 #include "mappedio.h"
 #include "node.h"
 #include "parser.h"
@@ -173,29 +175,43 @@ int CleanAndRepair(Document* doc) {
     }
 
     if (doc->rootNode.firstChild) {
-        // [document type] DOCTYPE removal for HTML output of XHTML input,
-        // FixDocType for HTML or XHTML output, anchors name/id, namespace,
-        // lang / xml:lang, the generator meta element.
+        // [document type] XHTML input written as HTML loses its DOCTYPE; the
+        // DOCTYPE is then fixed for the output kind.
+        const bool htmlOut = cfgBool(doc, OptOutputHtml);
+        if (htmlOut && doc->lexer && doc->lexer->isXhtml) {
+            if (Node* old = FindDoctypeNode(doc)) DiscardNode(doc, old);
+        }
+        const bool xhtmlOut = cfgBool(doc, OptOutputXhtml) && !htmlOut;
+        if (xhtmlOut)
+            FixXhtmlDoctype(doc);
+        else
+            FixHtmlDoctype(doc);
+        // [clean-up] PairAnchorNames (name and id both wanted).
+        SetHtmlNamespaceForOutput(doc, xhtmlOut);
+        // [clean-up] PairLanguageAttributes (xml:lang wanted for XHTML
+        // output, lang always).
+        // [document type] the generator meta element.
+        if (cfgBool(doc, OptPlumeMark)) AddGeneratorMeta(doc);
     }
     // [document type] the XML declaration for "output-xml" + "add-xml-decl".
+    if (cfgBool(doc, OptOutputXml) && cfgBool(doc, OptAddXmlDecl)) FixXmlDeclaration(doc);
     return Status(doc);
 }
 
 int RunDiagnostics(Document* doc) {
     if (!doc) return -22;
-    // [summaries] unless "quiet": the document type report, the counts line,
-    // and the notice that errors stop the output.
+    ReportDiagnostics(doc);
     return Status(doc);
 }
 
 void WriteErrorSummary(Document* doc) {
     if (!doc) return;
-    // [summaries] the closing advice texts.
+    PrintErrorSummary(doc);
 }
 
 void WriteGeneralInfo(Document* doc) {
     if (!doc) return;
-    // [summaries] the general information text.
+    PrintGeneralInfo(doc);
 }
 
 // ---- Saving -------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "config.h"
 #include "document.h"
 #include "entities.h"
+#include "lexer-doctype.h"
 #include "lexer.h"
 #include "node.h"
 #include "parser.h"
@@ -22,27 +23,6 @@
 #include "utf8.h"
 
 namespace plume {
-
-// Provided by the document-type and whole-document modules. Until those
-// modules define them, the weak stand-ins below keep the library linking;
-// a real definition overrides them.
-Versions DocumentVersion(Document* doc);
-bool PreservesWhiteSpace(Document* doc, const Node* element);
-
-__attribute__((weak)) Versions DocumentVersion(Document* doc) {
-    return doc->lexer != nullptr ? doc->lexer->versions : VersAll;
-}
-
-__attribute__((weak)) bool PreservesWhiteSpace(Document*, const Node* element) {
-    for (const AttrValue* a = element->attributes; a != nullptr; a = a->next) {
-        if (a->name != nullptr && CompareTextNoCase(a->name, "xml:space") == 0)
-            return a->value != nullptr && CompareTextNoCase(a->value, "preserve") == 0;
-    }
-    if (element->elementName == nullptr) return false;
-    if (NodeHasTag(element, TagPre) || NodeHasTag(element, TagScript) || NodeHasTag(element, TagStyle)) return true;
-    if (element->tag != nullptr && element->tag->parser == ParsePreformatted) return true;
-    return CompareTextNoCase(element->elementName, "xsl:text") == 0;
-}
 
 namespace {
 

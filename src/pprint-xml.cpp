@@ -7,12 +7,10 @@
 #include "config.h"
 #include "document.h"
 #include "node.h"
+#include "parser.h"
 #include "pprint.h"
 
 namespace plume {
-
-// Provided by the whole-document module.
-bool PreservesWhiteSpace(Document* doc, const Node* element);
 
 namespace {
 

@@ -25,9 +25,9 @@ void ResetState(PrintBuffer* pb) {
     for (IndentState& s : pb->indents) s = {-1, -1, -1};
 }
 
-// Makes room for `needed` characters at the end of the line. Answers false
-// (and leaves the buffer as it was) when the room cannot be had.
-bool GrowLine(PrintBuffer* pb, uint32_t needed) {
+}  // namespace
+
+bool GrowPrintLine(PrintBuffer* pb, uint32_t needed) {
     uint64_t want = static_cast<uint64_t>(pb->lineLength) + needed;
     if (want < pb->lineCap) return true;
     uint64_t cap = pb->lineCap == 0 ? InitialLineCap : pb->lineCap;
@@ -43,6 +43,8 @@ bool GrowLine(PrintBuffer* pb, uint32_t needed) {
     pb->lineCap = static_cast<uint32_t>(cap);
     return true;
 }
+
+namespace {
 
 inline uint32_t Width(Document* doc) { return cfg(doc, OptWrap); }
 
@@ -153,14 +155,9 @@ void FreePrintBuffer(Document* doc) {
     InitPrintBuffer(doc);
 }
 
-void AppendChar(PrintBuffer* buffer, Char c) {
-    if (buffer->lineLength + 1 >= buffer->lineCap && !GrowLine(buffer, 1)) return;
-    buffer->lineChars[buffer->lineLength++] = c;
-}
-
 void AppendText(PrintBuffer* buffer, const char* text) {
     size_t n = std::strlen(text);
-    if (n >= UINT32_MAX || !GrowLine(buffer, static_cast<uint32_t>(n))) return;
+    if (n >= UINT32_MAX || !GrowPrintLine(buffer, static_cast<uint32_t>(n))) return;
     for (size_t i = 0; i < n; ++i) buffer->lineChars[buffer->lineLength++] = static_cast<uint8_t>(text[i]);
 }
 

@@ -100,7 +100,14 @@ private:
 
 // ---- Print buffer (pprint.cpp) ----------------------------------------------
 // InitPrintBuffer and FreePrintBuffer are declared in forward.h.
-void AppendChar(PrintBuffer* buffer, Char c);
+// Makes room for `needed` more characters in the line; false (the buffer
+// unchanged) when the room cannot be had.
+bool GrowPrintLine(PrintBuffer* buffer, uint32_t needed);
+// Inline: it runs once for every character printed.
+inline void AppendChar(PrintBuffer* buffer, Char c) {
+    if (buffer->lineLength + 1 >= buffer->lineCap && !GrowPrintLine(buffer, 1)) return;
+    buffer->lineChars[buffer->lineLength++] = c;
+}
 void AppendText(PrintBuffer* buffer, const char* text);  // ASCII only
 void FlushLine(Document* doc, uint32_t indent);
 void CondFlushLine(Document* doc, uint32_t indent);

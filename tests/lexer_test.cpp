@@ -276,6 +276,8 @@ const LexCase kMarkupCases[] = {
     {"TextBeforeCommentFirst", "a<!--c-->", {"\"a\"", "<!--c-->"}, {}},
     {"Doctype", "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">",
      {"<!DOCTYPE html PUBLIC=\"-//W3C//DTD HTML 4.01//EN\">"}, {}},
+    {"DoctypeNameOnly", "<!DOCTYPE html>x", {"<!DOCTYPE html>", "\"x\""}, {}},
+    {"DoctypeWithoutName", "<!DOCTYPE>x", {"\"x\""}, {"Warning: discarding malformed <!DOCTYPE>"}},
     {"DoctypeSystemOnly", "<!doctype html SYSTEM \"about:x\">",
      {"<!DOCTYPE html SYSTEM=\"about:x\">"}, {}},
     {"DoctypeSubset", "<!DOCTYPE html [<!ENTITY a \"b\">]>",

@@ -246,19 +246,27 @@ TEST_F(NodeTest, AMillionLevelsDeepTreeIsReleased) {
     EXPECT_EQ(Root()->firstChild, nullptr);
 }
 
-TEST_F(NodeTest, ReleasingAnAnchorsAttributesDropsItsAnchor) {
+TEST_F(NodeTest, ReleasingAnElementsAttributesDropsItsAnchors) {
     Node* a = Under(Root(), "a");
     AppendAttribute(a, CreateAttributeWithValue(doc, "name", "top", '"'));
     AddAnchor(doc, "top", a);
+    // The id check records ids of every element, so a span's anchor must go
+    // with its attributes too: the list may never keep a released Node.
     Node* span = Under(Root(), "span");
     AppendAttribute(span, CreateAttributeWithValue(doc, "id", "side", '"'));
-    AddAnchor(doc, "side", span);  // not an anchor element: stays listed
+    AddAnchor(doc, "side", span);
     ASSERT_EQ(GetNodeByAnchor(doc, "top"), a);
     ReleaseAttributes(doc, a);
     EXPECT_EQ(a->attributes, nullptr);
     EXPECT_EQ(GetNodeByAnchor(doc, "top"), nullptr);
     EXPECT_EQ(GetNodeByAnchor(doc, "side"), span);
-    RemoveAnchorForNode(doc, span);
+    Node* p = Under(Root(), "p");
+    AppendAttribute(p, CreateAttributeWithValue(doc, "id", "para", '"'));
+    AddAnchor(doc, "para", p);
+    ReleaseAttributes(doc, span);
+    EXPECT_EQ(GetNodeByAnchor(doc, "side"), nullptr);
+    ReleaseNodeChain(doc, Root());  // the tree's release drops p's anchor as well
+    EXPECT_EQ(GetNodeByAnchor(doc, "para"), nullptr);
 }
 
 TEST_F(NodeTest, Predicates) {

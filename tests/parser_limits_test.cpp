@@ -71,6 +71,17 @@ TEST_F(DocumentTest, DeepInferredTablesMakeProgress) {
     }
 }
 
+TEST_F(DocumentTest, InferredItemThatReadsNothingEndsTheList) {
+    // A row group outside any table moves its dl before the body; the dl's
+    // end-tag search then meets neither body nor table, and an implied dd
+    // handing </table> back must not be inferred for it again.
+    FragmentOptions options;
+    options.tokenLimit = 1000;
+    auto result = ParseFragment(doc, "<td></tr><colgroup></body><tbody><dl><iframe></table><hr></dl>", options);
+    EXPECT_FALSE(result.hitTokenLimit);
+    EXPECT_TRUE(result.linksHold);
+}
+
 TEST_F(DocumentTest, HeadingSplitsStayWithinTheDepthCap) {
     FragmentOptions options;
     options.keepReports = false;

@@ -328,6 +328,24 @@ TEST_F(HtmlPrintTest, WrapsTextAtTheWidthAndIndentsContinuationLines) {
               "</div>\n");
 }
 
+TEST_F(HtmlPrintTest, PunctuationWrapBreaksBeforeOpeningAndAfterClosingMarks) {
+    // Ideographic text without spaces: only the punctuation offers breaks.
+    const std::string before = "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD"
+                               "\xE4\xB8\x83\xE5\x85\xAB";             // eight ideographs
+    const std::string open = "\xE3\x80\x8C", close = "\xE3\x80\x8D";   // corner brackets
+    const std::string two = "\xE4\xB9\x9D\xE5\x8D\x81";               // two ideographs
+    Set(OptOutputEncoding, EncUtf8);
+    Set(OptWrap, 10);
+    Node* t = Text(Root(), before + open + two + close);
+    EXPECT_EQ(Print(t), before + open + two + close + "\n") << "no breaks without the option";
+    Set(OptPunctuationWrap, 1);
+    EXPECT_EQ(Print(t), before + "\n" + open + two + close + "\n");
+    Node* p = Element(Root(), "pre");
+    UnlinkNode(t);
+    Append(p, t);
+    EXPECT_EQ(Print(p), "<pre>\n" + before + open + two + close + "\n</pre>\n") << "never inside pre";
+}
+
 // ---- Attributes ---------------------------------------------------------------
 
 TEST_F(HtmlPrintTest, BooleanAttributesStandAloneInHtmlAndRepeatTheirNameInXml) {
@@ -384,6 +402,36 @@ TEST_F(HtmlPrintTest, IndentAttributesPutsEachAttributeOnItsOwnLine) {
               "     class=\"b\"\n"
               "     title=\"c\"></div>\n"
               "\n");
+}
+
+TEST_F(HtmlPrintTest, NewlinesInAttributeValuesEndTheLine) {
+    Set(OptIndent, 1);
+    Node* div = Element(Root(), "div");
+    Node* p = Element(div, "p");
+    Attr(p, "title", "one\ntwo");
+    EXPECT_EQ(Print(), "<div>\n  <p title=\"one\n  two\"></p>\n</div>\n");
+    Set(OptLiteralAttributes, 1);
+    EXPECT_EQ(Print(), "<div>\n  <p title=\"one\ntwo\"></p>\n</div>\n") << "kept at the margin";
+}
+
+TEST_F(HtmlPrintTest, AddXmlSpaceMarksPreservingElementsInXmlOutput) {
+    Set(OptOutputXml, 1);
+    Set(OptAddXmlSpace, 1);
+    Build(Root(), "pre({x})");
+    EXPECT_EQ(Print(), "<pre xml:space=\"preserve\">\nx\n</pre>\n");
+    EXPECT_EQ(Print(), "<pre xml:space=\"preserve\">\nx\n</pre>\n") << "added once";
+}
+
+TEST_F(HtmlPrintTest, VerticalSpaceSeparatesBlocks) {
+    Set(OptVerticalSpace, 1);
+    EXPECT_EQ(PrintPage("body(p({a}) hr p({b}))"),
+              "<body>\n"
+              "<p>a</p>\n"
+              "\n"
+              "<hr>\n"
+              "\n"
+              "<p>b</p>\n"
+              "</body>\n");
 }
 
 // ---- Script and style ---------------------------------------------------------
@@ -444,6 +492,25 @@ TEST_F(HtmlPrintTest, DoctypeWithPublicAndSystemIdentifiers) {
               "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\"\n"
               "\"http://www.w3.org/TR/html4/strict.dtd\">\n"
               "\n");
+}
+
+TEST_F(HtmlPrintTest, DoctypeWithOnlyASystemIdentifierAndAnInternalSubset) {
+    Node* dt = Element(Root(), "doc", DocTypeTag);
+    dt->tag = nullptr;
+    Attr(dt, "SYSTEM", "doc.dtd");
+    Text(dt, "<!ENTITY e \"x\">");
+    EXPECT_EQ(Print(), "<!DOCTYPE doc SYSTEM \"doc.dtd\"\n[<!ENTITY e \"x\">]>\n\n");
+}
+
+// A CDATA section is printed at indentation 0 unless "indent-cdata" is set;
+// the flush before it finds an empty line, so the line keeps the indentation
+// the element's start tag gave it, and only the blanks skipped differ.
+TEST_F(HtmlPrintTest, IndentCdataSkipsTheIndentationsBlanks) {
+    Set(OptIndent, 1);
+    Build(Root(), "div(~{ a < b })");
+    EXPECT_EQ(Print(), "<div>\n  <![CDATA[ a < b ]]>\n</div>\n");
+    Set(OptIndentCdata, 1);
+    EXPECT_EQ(Print(), "<div>\n  <![CDATA[a < b ]]>\n  </div>\n");
 }
 
 TEST_F(HtmlPrintTest, XmlDeclarationPrintsItsAttributesInOrder) {

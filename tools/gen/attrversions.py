@@ -99,7 +99,12 @@ FIRST_EDITION_CORRECTIONS = [
     (XHTML11, "*", "lang", (), "lang was restored to XHTML 1.1 in its second edition"),
     (XHTML11 | XHTML_BASIC, "html", "id", (), "html gained id in Modularization 1.1"),
     (XHTML11 | XHTML_BASIC, "img", "name", (), "img gained name in Modularization 1.1"),
+    # Like img, form has in the first editions what XHTML 1.0 Strict gives
+    # it: no name (the scripting name of HTML 4.01 that XHTML 1.0 dropped).
+    (XHTML11 | XHTML_BASIC, "form", "name", (), "form gained name in Modularization 1.1"),
 ]
+# Without the corrections the packaged DTDs give 1952 pairs: the 73 xml:space
+# pairs and the 6 lang pairs of the XHTML 1.1-only ruby elements more.
 
 
 class Catalog:
