@@ -1,0 +1,171 @@
+// Whole pages through the pipeline with a few option sets, compared byte for
+// byte with reviewed expectations: the repaired output (.out) and the reports
+// (.err). Set PLUME_UPDATE_GOLDEN=1 to rewrite the expectations after a
+// deliberate change, then review the diff.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "counting_allocator.h"
+
+namespace {
+
+using namespace plume;
+
+struct OptionSet {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> settings;
+};
+
+const std::vector<OptionSet>& OptionSets() {
+    static const std::vector<OptionSet> sets = {
+        {"default", {}},
+        {"indent", {{"indent", "auto"}, {"wrap", "68"}}},
+        {"xhtml", {{"output-xhtml", "yes"}}},
+        {"xml", {{"output-xml", "yes"}}},
+        {"body", {{"show-body-only", "yes"}}},
+        {"clean", {{"clean", "yes"}, {"indent", "auto"}}},
+    };
+    return sets;
+}
+
+// The pages and the option sets each is run with.
+struct Page {
+    const char* file;
+    std::vector<const char*> sets;
+};
+
+const std::vector<Page>& Pages() {
+    static const std::vector<Page> pages = {
+        {"messy", {"default", "indent", "xhtml", "xml", "body", "clean"}},
+        {"tables", {"default", "indent", "xhtml"}},
+        {"lists", {"default", "indent"}},
+        {"head", {"default", "xhtml"}},
+        {"presentational", {"default", "clean"}},
+    };
+    return pages;
+}
+
+std::string Dir() { return std::string(PLUME_TEST_DATA) + "/golden/"; }
+
+std::string ReadFile(const std::string& path, bool* found = nullptr) {
+    std::ifstream in(path, std::ios::binary);
+    if (found) *found = static_cast<bool>(in);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string FromBuffer(const Buffer& b) {
+    return b.bp ? std::string(reinterpret_cast<const char*>(b.bp), b.length) : std::string();
+}
+
+const OptionSet& SetNamed(const char* name) {
+    for (const auto& s : OptionSets())
+        if (std::string(s.name) == name) return s;
+    static OptionSet none{"", {}};
+    return none;
+}
+
+TEST(Golden, PagesMatchTheirReviewedOutputAndReports) {
+    const bool update = std::getenv("PLUME_UPDATE_GOLDEN") != nullptr;
+    for (const Page& page : Pages()) {
+        bool found = false;
+        std::string input = ReadFile(Dir() + page.file + ".html", &found);
+        ASSERT_TRUE(found) << page.file;
+        for (const char* setName : page.sets) {
+            SCOPED_TRACE(std::string(page.file) + " / " + setName);
+            plume::testing::CountingAllocator alloc;
+            Document* doc = CreateDocumentWithAllocator(&alloc);
+            Buffer reports, output;
+            BufferInit(&reports);
+            BufferInit(&output);
+            SetOptionByKeyText(doc, "char-encoding", "utf8");
+            SetOptionByKeyText(doc, "newline", "LF");
+            ASSERT_EQ(SetErrorBuffer(doc, &reports), 0);
+            for (const auto& kv : SetNamed(setName).settings) ASSERT_TRUE(SetOptionByKeyText(doc, kv.first, kv.second));
+            int status = ParseStringValue(doc, input.c_str());
+            if (status >= 0) status = CleanAndRepair(doc);
+            if (status >= 0) status = RunDiagnostics(doc);
+            if (status >= 0) status = SaveBuffer(doc, &output);
+            EXPECT_GE(status, 0);
+            ReleaseDocument(doc);
+            std::string out = FromBuffer(output), err = FromBuffer(reports);
+            err += "status " + std::to_string(status) + "\n";
+            BufferFree(&output);
+            BufferFree(&reports);
+            EXPECT_EQ(alloc.LiveBlocks(), 0u);
+
+            std::string base = Dir() + page.file + "." + setName;
+            if (update) {
+                WriteFile(base + ".out", out);
+                WriteFile(base + ".err", err);
+                continue;
+            }
+            bool haveOut = false, haveErr = false;
+            std::string expectedOut = ReadFile(base + ".out", &haveOut);
+            std::string expectedErr = ReadFile(base + ".err", &haveErr);
+            ASSERT_TRUE(haveOut && haveErr) << "missing expectation " << base << " (PLUME_UPDATE_GOLDEN=1)";
+            EXPECT_EQ(out, expectedOut);
+            EXPECT_EQ(err, expectedErr);
+        }
+    }
+}
+
+// Saves a page with non-ASCII text in each output encoding, reads it back in
+// that encoding, and compares with the UTF-8 result: every character the
+// encoding can carry comes back, the rest as character references.
+std::string Pipeline(const std::string& input, const char* inEnc, const char* outEnc) {
+    plume::testing::CountingAllocator alloc;
+    Document* doc = CreateDocumentWithAllocator(&alloc);
+    Buffer reports, output, in;
+    BufferInit(&reports);
+    BufferInit(&output);
+    BufferInit(&in);
+    SetErrorBuffer(doc, &reports);
+    SetOptionByKeyText(doc, "input-encoding", inEnc);
+    SetOptionByKeyText(doc, "output-encoding", outEnc);
+    SetOptionByKeyText(doc, "force-output", "yes");
+    SetOptionByKeyText(doc, "plume-mark", "no");
+    BufferAppend(&in, input.data(), static_cast<uint32_t>(input.size()));
+    ParseBuffer(doc, &in);
+    CleanAndRepair(doc);
+    SaveBuffer(doc, &output);
+    ReleaseDocument(doc);
+    std::string out = FromBuffer(output);
+    BufferFree(&in);
+    BufferFree(&output);
+    BufferFree(&reports);
+    EXPECT_EQ(alloc.LiveBlocks(), 0u);
+    return out;
+}
+
+TEST(Golden, EveryOutputEncodingReadsBackToTheSameDocument) {
+    // Latin letters, a euro sign, quotes and dashes, Greek and Japanese.
+    const std::string page =
+        "<html><head><title>Caf\xc3\xa9</title></head><body><p>na\xc3\xafve \xe2\x82\xac 5 "
+        "\xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x80\x94 \xce\xb1\xce\xb2\xce\xb3 "
+        "\xe6\x97\xa5\xe6\x9c\xac</p></body></html>";
+    const std::string reference = Pipeline(page, "utf8", "utf8");
+    ASSERT_NE(reference.find("na\xc3\xafve"), std::string::npos);
+    for (const char* enc : {"ascii", "latin0", "latin1", "utf8", "mac", "win1252", "ibm858", "utf16le", "utf16be",
+                            "utf16", "raw"}) {
+        SCOPED_TRACE(enc);
+        std::string encoded = Pipeline(page, "utf8", enc);
+        ASSERT_FALSE(encoded.empty());
+        std::string back = Pipeline(encoded, enc, "utf8");
+        if (std::string(enc) == "raw") continue;  // raw writes bytes, not characters
+        EXPECT_EQ(back, reference);
+    }
+}
+
+}  // namespace
