@@ -239,8 +239,14 @@ void FixHtmlDoctype(Document* doc) {
     const char* publicId = PublicIdForVersion(target);
     SetAttribute(doc, doctype, "PUBLIC", publicId ? publicId : "");
     if (hadSystemId) {
+        // A version that publishes no system identifier (HTML 2.0, 3.2) gets
+        // none, rather than an empty one or that of the version read.
         const char* systemId = SystemIdForVersion(target);
-        SetAttribute(doc, doctype, "SYSTEM", systemId ? systemId : "");
+        if (systemId) {
+            SetAttribute(doc, doctype, "SYSTEM", systemId);
+        } else if (AttrValue* old = DoctypeAttr(doctype, "SYSTEM")) {
+            RemoveAttribute(doc, doctype, old);
+        }
     }
 }
 

@@ -205,7 +205,8 @@ constexpr const char* DocOutputHtml =
     "XHTML input is replaced by one for HTML. Default: <code>no</code>.";
 constexpr const char* DocOutputXhtml =
     "When <code>yes</code>, output is XHTML: lower-case names, end tags for every element, "
-    "<code> /&gt;</code> for empty elements, the XHTML namespace on <code>html</code> and an XHTML DOCTYPE. Switches on <code>output-xml</code> and off <code>uppercase-tags</code> and "
+    "<code> /&gt;</code> for empty elements, the XHTML namespace on <code>html</code> and an XHTML DOCTYPE. "
+    "Switches on <code>output-xml</code> and off <code>uppercase-tags</code> and "
     "<code>uppercase-attributes</code>. Input recognised as XHTML (by its DOCTYPE, the XHTML namespace or XML "
     "attributes) turns it on. Default: <code>no</code>.";
 constexpr const char* DocOutputXml =
@@ -224,7 +225,7 @@ constexpr const char* DocQuoteMarks =
 constexpr const char* DocQuoteNbsp =
     "When <code>yes</code> (the default), a no-break space is written as <code>&amp;nbsp;</code> (or "
     "<code>&amp;#160;</code> with <code>numeric-entities</code> or XML input). With <code>no</code> it is "
-    "written as the character itself, in the output encoding.";
+    "written like any other character, as the output encoding allows.";
 constexpr const char* DocRepeatedAttributes =
     "Which of several attributes of the same name on one element is kept: <code>keep-first</code> or "
     "<code>keep-last</code> (the default). The others are removed and reported. <code>class</code> and "

@@ -99,6 +99,9 @@ int ParseStream(Document* doc, StreamIn* in) {
     CheckTreeIntegrity(doc);
 
     doc->docIn = nullptr;
+    // A document whose text does not fit the lexer's buffer was cut short:
+    // that is no room, not a result.
+    if (doc->lexer->textOverflow) return -12;
     return Status(doc);
 }
 

@@ -117,4 +117,13 @@ inline DocumentRun RunDocument(Document* doc, const std::string& input, const Ru
     return run;
 }
 
+// Runs `step` with its reports added to the run's.
+template <typename Step>
+void CollectReports(DocumentRun& run, Step step) {
+    std::vector<std::string>* saved = detail::currentReports;
+    detail::currentReports = &run.reports;
+    step();
+    detail::currentReports = saved;
+}
+
 }  // namespace plume::testing

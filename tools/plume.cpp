@@ -409,11 +409,16 @@ int main(int argc, char** argv) {
         if (cl.showConfig) return 0;
     }
 
+    // Reports arrive a byte at a time; an unbuffered standard error would make
+    // each byte a system call. SaveStdout flushes it before the document.
+    static char reportBuffer[1 << 16];
+    std::setvbuf(stderr, reportBuffer, _IOFBF, sizeof reportBuffer);
     SetTraceFlags(cl.traceFlags);
     if (cl.files.empty()) cl.files.push_back("-");
     int worst = 0;
     for (const auto& f : cl.files) {
         int rc = ProcessFile(cl, f);
+        std::fflush(stderr);
         if (rc > worst) worst = rc;
     }
     return worst;

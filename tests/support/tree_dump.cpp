@@ -10,18 +10,6 @@
 #include "streamio.h"
 #include "tags.h"
 
-namespace plume {
-
-// Operations of modules still being written that the library already
-// names; the library's own definitions replace these wherever they exist.
-__attribute__((weak)) void ParseHtmlInput(Document*) {}
-__attribute__((weak)) void ParseXmlDocument(Document*) {}
-__attribute__((weak)) Versions BestMatchingVersion(Document*) { return 0; }
-__attribute__((weak)) Versions VersionFromPublicId(const char*) { return 0; }
-__attribute__((weak)) const char* PublicIdForVersion(Versions) { return nullptr; }
-
-}  // namespace plume
-
 namespace plume::testing {
 
 namespace {
