@@ -35,8 +35,11 @@ test: test-build test-asan
 demo:
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CXX_NORMAL)
 	cmake --build $(BUILD) -j $(JOBS) --target vizevidur $(if $(wildcard tools/plume.cpp),plume_cli)
+	@# plume answers 1 or 2 when it reported warnings or errors in the page,
+	@# which the messy sample is made to have; only other statuses fail.
 	@if [ -x $(BUILD)/plume ]; then \
-	  $(BUILD)/plume --indent auto examples/messy.html; \
+	  status=0; $(BUILD)/plume --indent auto examples/messy.html || status=$$?; \
+	  echo "(plume exit status $$status)"; [ $$status -le 2 ]; \
 	else \
 	  $(BUILD)/vizevidur @examples/inline.args; \
 	fi

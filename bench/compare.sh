@@ -13,11 +13,13 @@ bytes=$(cat "${files[@]}" | wc -c)
 mb=$(echo "$bytes / 1048576" | bc -l)
 
 run() {  # prints seconds and peak KiB
-  local t0 t1 rss
+  local t0 t1 stats
+  stats=$(mktemp)
   t0=$(date +%s.%N)
-  rss=$( { /usr/bin/time -f '%M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+  /usr/bin/time -o "$stats" -f '%M' "$@" >/dev/null 2>/dev/null || true
   t1=$(date +%s.%N)
-  echo "$(echo "$t1 - $t0" | bc -l) $rss"
+  echo "$(echo "$t1 - $t0" | bc -l) $(tail -1 "$stats")"
+  rm -f "$stats"
 }
 
 read -r tp mp < <(run "$plume" --indent auto --quiet yes --show-warnings no --force-output yes "${files[@]}")

@@ -150,9 +150,14 @@ char* MakeClassName(Document* doc) {
     const char* prefix = cfgStr(doc, OptCssPrefix);
     if (!prefix || !*prefix) prefix = "c";
     ++doc->styleClassCounter;
-    char name[512];
-    std::snprintf(name, sizeof name, "%s%u", prefix, static_cast<unsigned>(doc->styleClassCounter));
-    return CopyString(doc, name);
+    // The prefix is a value read from the options: kept whole, however long.
+    char number[16];
+    int digits = std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(doc->styleClassCounter));
+    size_t have = std::strlen(prefix);
+    char* name = static_cast<char*>(DocAlloc(doc, have + static_cast<size_t>(digits) + 1));
+    std::memcpy(name, prefix, have);
+    std::memcpy(name + have, number, static_cast<size_t>(digits) + 1);
+    return name;
 }
 
 const char* LookupStyleRule(Document* doc, const char* tag, const char* properties) {

@@ -40,4 +40,27 @@ void AppendClassName(Document* doc, Node* node, const char* className);
 // AppendClassName with the rule for the node's name and the properties.
 void AddClassForStyle(Document* doc, Node* node, const char* properties);
 
+// ---- Presentation tables (clean-style-table.cpp) ------------------------------
+// Physical emphasis and decoration elements with the property standing for
+// them; decoration rows are the ones that become a span of their own.
+struct TagStyleRow {
+    uint32_t tagId;
+    const char* property;
+    bool decoration;
+};
+inline constexpr size_t N_TAG_STYLES = 5;
+extern const TagStyleRow TagStyleTable[N_TAG_STYLES];
+// The row of the element, or null.
+const TagStyleRow* FindTagStyle(uint32_t tagId);
+
+// The "font-size" values of a font size attribute, by its digit 0 to 6: a
+// plain digit, "-" and the digit, another sign and the digit. A null entry
+// stands for no property.
+inline constexpr size_t N_FONT_SIZES = 7;
+extern const char* const FontSizePlain[N_FONT_SIZES];
+extern const char* const FontSizeSmaller[N_FONT_SIZES];
+extern const char* const FontSizeLarger[N_FONT_SIZES];
+// The "font-size" value of a size attribute value, or null for none.
+const char* FontSizeValue(const char* size);
+
 }  // namespace plume

@@ -22,10 +22,6 @@
 
 namespace plume {
 
-// The accessibility checks belong to their own module; until it is linked
-// into the library the document parser simply has none to run.
-void RunAccessibilityChecks(Document* doc) __attribute__((weak));
-
 namespace {
 
 bool IsStartOf(const Node* token, uint32_t tagId) { return IsElement(token) && NodeHasTag(token, tagId); }
@@ -140,7 +136,7 @@ void ParseHtmlInput(Document* doc) {
         ReleaseToken(doc, token);
     }
 
-    if (AccessibilityChecking(doc) && RunAccessibilityChecks) RunAccessibilityChecks(doc);
+    if (AccessibilityChecking(doc)) RunAccessibilityChecks(doc);
 
     // An input without any element (empty, blank, only comments) still gets
     // the whole skeleton, and lacks its DOCTYPE like any other document.

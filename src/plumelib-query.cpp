@@ -4,6 +4,7 @@
 #include <plume/plume.h>
 
 #include "attrs.h"
+#include "config.h"
 #include "document.h"
 #include "node.h"
 #include "pprint.h"
@@ -11,6 +12,28 @@
 #include "tags.h"
 
 namespace plume {
+
+// ---- Options the option table does not answer alone ----------------------------
+
+const char* GetOptionEncodingWord(Document* doc, uint32_t id) {
+    if (!doc) return EncodingOptionWord(0);
+    if (id >= N_PLUME_OPTIONS) return nullptr;
+    return EncodingOptionWord(static_cast<int32_t>(cfg(doc, id)));
+}
+
+OptionIterator FirstDeclaredTag(Document* doc) {
+    return doc ? reinterpret_cast<OptionIterator>(doc->tagDict.declaredTags) : 0;
+}
+
+const char* NextDeclaredTagForOption(Document* doc, uint32_t optId, OptionIterator* iter) {
+    if (!doc || !iter) return nullptr;
+    uint32_t kind = TagKindOfOption(optId);
+    if (kind == 0) return nullptr;
+    const TagDef* at = reinterpret_cast<const TagDef*>(*iter);
+    const char* name = NextDeclaredTag(kind, &at);
+    *iter = reinterpret_cast<OptionIterator>(at);
+    return name;
+}
 
 // ---- Callbacks and counters ------------------------------------------------------
 

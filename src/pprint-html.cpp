@@ -674,7 +674,11 @@ void PrintAttribute(Document* doc, uint32_t indent, Node* node, AttrValue* attr)
     CheckWrapIndent(doc, indent);
 
     if (attr->value != nullptr) {
-        PrintAttrValue(doc, indent, attr->value, attr->quote, wrappable, false);
+        // String literals of a script value are tracked so that a break
+        // inside one is continued with a backslash, not left to break the
+        // script.
+        PrintAttrValue(doc, indent, attr->value, attr->quote, wrappable,
+                       wrappable && IsScriptAttributeName(doc, attr->name));
     } else if (xml) {
         PrintAttrValue(doc, indent, IsBooleanAttribute(attr) ? attr->name : "", attr->quote, false,
                        IsEventHandlerAttribute(attr));
@@ -701,16 +705,19 @@ void PrintAttrValue(Document* doc, uint32_t indent, const char* value, Char quot
     AppendChar(pb, quote);
 
     BeginAttrValue(pb);
-    int32_t valueStart = pb->indents[pb->indentSlot].attrValueStart;
-    int32_t stringStart = ClearStringStart(pb);
+    ClearStringStart(pb);
     bool quoteMarks = cfgBool(doc, OptQuoteMarks);
     bool trackLiterals = scriptAttr && cfgBool(doc, OptWrapScriptLiterals);
     bool literalAttrs = cfgBool(doc, OptLiteralAttributes);
     uint32_t end = static_cast<uint32_t>(std::strlen(value));
     for (uint32_t i = 0; i < end;) {
         Char c = static_cast<uint8_t>(value[i]);
+        // Where the value and the open string literal began, in the line as
+        // it stands now (a wrap moves them).
+        const IndentState& slot = pb->indents[pb->indentSlot];
+        int32_t stringStart = slot.stringStart;
         if (wrappable) {
-            if (c == ' ') MarkAttrWrapPoint(doc, indent, valueStart, stringStart);
+            if (c == ' ') MarkAttrWrapPoint(doc, indent, slot.attrValueStart, stringStart);
             uint32_t current = pb->indents[0].spaces < 0 ? 0u : static_cast<uint32_t>(pb->indents[0].spaces);
             if (pb->wrapAt > 0 && static_cast<uint64_t>(current) + pb->lineLength >= cfg(doc, OptWrap))
                 WrapAttrValueLine(doc);
@@ -722,7 +729,7 @@ void PrintAttrValue(Document* doc, uint32_t indent, const char* value, Char quot
             // The other quote kind, inside the value.
             if (c == '"') AppendText(pb, quoteMarks ? "&quot;" : "\"");
             else AppendText(pb, quoteMarks ? "&#39;" : "'");
-            if (trackLiterals) stringStart = ToggleStringStart(pb);
+            if (trackLiterals) ToggleStringStart(pb);
             ++i;
         } else {
             i += DecodeAt(value, i, end, &c);

@@ -92,8 +92,8 @@ void PutChars(Document* doc, uint32_t n) {
     for (uint32_t i = 0; i < n; ++i) Put(doc, chars[i]);
 }
 
-// A start position of the line after the wrap: positions beyond the wrap
-// point move back by it, others fall to the start of the line.
+// A start position in the line after a wrap: positions beyond the wrap point
+// move back by it; after a flush (no wrap point) they fall to the start.
 void ShiftStart(int32_t* start, uint32_t wrapAt) {
     if (wrapAt > 0) {
         if (*start > 0 && static_cast<uint32_t>(*start) > wrapAt) *start -= static_cast<int32_t>(wrapAt);
@@ -102,12 +102,19 @@ void ShiftStart(int32_t* start, uint32_t wrapAt) {
     }
 }
 
+// A string literal still open across the break continues from the start of
+// the next line: without that, a later break inside the same literal would
+// not be seen as one and would lose its backslash continuation.
+void ShiftStringStart(int32_t* start, uint32_t wrapAt) {
+    if (*start > 0) *start = (wrapAt > 0 && static_cast<uint32_t>(*start) > wrapAt) ? *start - static_cast<int32_t>(wrapAt) : 0;
+}
+
 void ResetIndentState(PrintBuffer* pb) {
     if (pb->indentSlot == 1) {
         pb->indents[0] = pb->indents[1];
         pb->indents[1] = {-1, -1, -1};
     }
-    ShiftStart(&pb->indents[0].stringStart, pb->wrapAt);
+    ShiftStringStart(&pb->indents[0].stringStart, pb->wrapAt);
     ShiftStart(&pb->indents[0].attrValueStart, pb->wrapAt);
     pb->wrapAt = 0;
     pb->indentSlot = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include "counting_allocator.h"
 #include "document.h"
@@ -8,16 +9,37 @@
 #include <plume/pipeline.h>
 namespace plume { namespace {
 using testing::DocumentTest;
-TEST_F(DocumentTest, Pipeline) {
-    std::string s;
-    const char* piece = getenv("PIECE");
-    int n = atoi(getenv("N"));
-    for (int i = 0; i < n; ++i) s += piece;
-    if (getenv("TAIL")) s += getenv("TAIL");
+TEST_F(DocumentTest, PipelineFuzz) {
+    static const char* const pieces[] = {
+        "<p>", "</p>", "<b>", "</b>", "<i>", "</i>", "<a href=x>", "</a>", "<a>", "<font>",
+        "</font>", "<div>", "</div>", "<ul>", "</ul>", "<ol>", "</ol>", "<li>", "</li>", "<dl>",
+        "</dl>", "<dt>", "<dd>", "</dt>", "<table>", "</table>", "<tr>", "</tr>", "<td>", "</td>",
+        "<th>", "<tbody>", "</tbody>", "<caption>", "<colgroup>", "<col>", "<form>", "</form>",
+        "<select>", "</select>", "<option>", "<optgroup>", "</optgroup>", "<textarea>", "</textarea>",
+        "<pre>", "</pre>", "<xmp>", "<h1>", "</h1>", "<h2>", "<center>", "</center>", "<hr>",
+        "<br>", "</br>", "<meta name=a>", "<link>", "<title>", "<object>", "</object>", "<param>",
+        "<map>", "<area>", "<q>", "</q>", "<span>", "</span>", "<address>", "<blockquote>",
+        "<input>", "<img>", "<body>", "</body>", "<html>", "</html>", "<head>", "<frame>",
+        "<frameset>", "<noframes>", "<iframe>", "<foo>", "</foo>", "<!-- c -->", "text ", " ",
+        "x", "<nobr>", "<applet>", "<listing>", "<dir>", "<menu>", "<del>", "</del>", "<ins>",
+        "<label>", "<button>", "</button>", "<fieldset>", "<legend>", "<sub>", "<small>",
+    };
+    const size_t alphabet = sizeof pieces / sizeof pieces[0];
+    std::mt19937 random(99);
+    Buffer errors; BufferInitWithAllocator(&errors, doc->allocator);
+    SetErrorBuffer(doc, &errors);
+    for (int round = 0; round < 20000; ++round) {
+        size_t count = 1 + random() % 60;
+        std::string html;
+        for (size_t n = 0; n < count; ++n) html += pieces[random() % alphabet];
+        doc->tokenReads = 0;
+        doc->tokenReadLimit = 64 * (count + 1);
+        ParseStringValue(doc, html.c_str());
+        ASSERT_LT(doc->tokenReads, doc->tokenReadLimit) << html;
+        CleanAndRepair(doc);
+        BufferClear(&errors);
+    }
     SetErrorBuffer(doc, nullptr);
-    int status = ParseStringValue(doc, s.c_str());
-    printf("status=%d depth=%u size=%llu\n", status, testing::SubtreeDepth(&doc->rootNode), (unsigned long long)testing::SubtreeSize(&doc->rootNode));
-    status = CleanAndRepair(doc);
-    printf("clean=%d\n", status);
+    BufferFree(&errors);
 }
 }}

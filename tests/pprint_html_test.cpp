@@ -388,6 +388,25 @@ TEST_F(HtmlPrintTest, WrapAttributesBreaksLongValuesAtSpaces) {
               "\n");
 }
 
+// With "wrap-script-literals" a script value may break inside a string
+// literal: the break is continued with a backslash, so the script still
+// reads the literal whole; breaks outside literals need none.
+TEST_F(HtmlPrintTest, WrapScriptLiteralsContinuesBrokenStringsWithABackslash) {
+    Set(OptWrapScriptLiterals, 1);
+    Set(OptWrap, 24);
+    Node* p = Element(Root(), "p");
+    Attr(p, "onclick", "f('aaa bbb ccc ddd eee fff ggg hhh'); g(xxxx, yyyy, zzzz)");
+    EXPECT_EQ(Print(),
+              "<p onclick=\"f('aaa bbb\\\n"
+              " ccc ddd eee fff ggg\\\n"
+              " hhh'); g(xxxx, yyyy, \n"
+              " zzzz)\"></p>\n"
+              "\n");
+    Set(OptWrapScriptLiterals, 0);
+    EXPECT_EQ(Print(), "<p onclick=\n\"f('aaa bbb ccc ddd eee fff ggg hhh'); g(xxxx, yyyy, zzzz)\">\n</p>\n\n")
+        << "not wrappable without the option";
+}
+
 TEST_F(HtmlPrintTest, LongAttributeListsWrapBetweenAttributes) {
     Set(OptWrap, 30);
     EXPECT_EQ(PrintPage("img[src='picture.png' alt='a picture' width='100']"),

@@ -1,0 +1,649 @@
+// The style cleaner: the tree operations of the clean-up, the passes that
+// tidy every HTML document (repeated emphasis, lists standing for
+// indentation, implied blockquotes) and the presentation conversion that
+// turns presentational elements and attributes into CSS.
+#include "clean.h"
+
+#include <cstring>
+#include <vector>
+
+#include "alloc.h"
+#include "attrs.h"
+#include "config.h"
+#include "document.h"
+#include "lexer.h"
+#include "node.h"
+#include "parser.h"
+#include "strings.h"
+#include "tags.h"
+
+namespace plume {
+
+namespace {
+
+// The node after `node` in document order when its subtree is skipped,
+// staying below `top`.
+Node* NextOutside(Node* node, const Node* top) {
+    while (node && !node->next) {
+        node = node->parent;
+        if (node == top) return nullptr;
+    }
+    return node ? node->next : nullptr;
+}
+
+// Where a walk goes on after the last node below `parent` was handled.
+Node* AfterChildrenOf(Node* parent, const Node* top) {
+    return parent == top ? nullptr : NextOutside(parent, top);
+}
+
+bool HasOnlyOneChild(const Node* node) {
+    return node->firstChild != nullptr && node->firstChild == node->lastChild;
+}
+
+bool IsOnlyChild(const Node* node) { return node->parent && !node->prev && !node->next; }
+
+bool IsTagOneOf(const Node* node, uint32_t a, uint32_t b, uint32_t c = TagUnknown) {
+    if (!IsElement(node) || !node->tag) return false;
+    uint32_t id = node->tag->id;
+    return id != TagUnknown && (id == a || id == b || id == c);
+}
+
+bool IsBlockStyleable(const Node* node) {
+    if (!IsElement(node) || !node->tag) return false;
+    if (!(node->tag->model & (CM_BLOCK | CM_LIST | CM_DEFLIST | CM_TABLE))) return false;
+    return !IsTagOneOf(node, TagTable, TagTr, TagLi);
+}
+
+bool IsInlineStyleable(const Node* node) {
+    if (!IsElement(node) || !node->tag || NodeHasTag(node, TagFont)) return false;
+    return (node->tag->model & (CM_INLINE | CM_ROW)) != 0;
+}
+
+// A property text of a name part and a value, made to measure: values come
+// from the document and are kept whole.
+char* MakeProperty(Document* doc, const char* name, const char* value) {
+    size_t a = std::strlen(name), b = std::strlen(value);
+    char* text = static_cast<char*>(DocAlloc(doc, a + b + 1));
+    std::memcpy(text, name, a);
+    std::memcpy(text + a, value, b + 1);
+    return text;
+}
+
+void AddProperty(Document* doc, Node* node, const char* name, const char* value) {
+    char* property = MakeProperty(doc, name, value);
+    AddInlineStyle(doc, node, property);
+    DocFree(doc, property);
+}
+
+// Releases a node that is already out of the tree, without its children
+// (they belong elsewhere now).
+void ReleaseBareNode(Document* doc, Node* node) {
+    node->firstChild = node->lastChild = nullptr;
+    node->next = node->prev = node->parent = nullptr;
+    ReleaseNodeChain(doc, node);
+}
+
+// ---- Parts of the element rules --------------------------------------------------
+
+// The node's class and style gain the child's (the node's values first).
+void MergeClassAndStyle(Document* doc, Node* node, Node* child) {
+    AttrValue* from = NodeAttrByName(child, "class");
+    if (from && from->value) {
+        AttrValue* to = NodeAttrByName(node, "class");
+        if (to && to->value) {
+            size_t a = std::strlen(to->value), b = std::strlen(from->value);
+            char* joined = static_cast<char*>(DocAlloc(doc, a + b + 2));
+            std::memcpy(joined, to->value, a);
+            joined[a] = ' ';
+            std::memcpy(joined + a + 1, from->value, b + 1);
+            DocFree(doc, to->value);
+            to->value = joined;
+        } else if (to) {
+            to->value = DupText(doc, from->value);
+        } else {
+            AppendAttribute(node, CreateAttributeWithValue(doc, "class", from->value, '"'));
+        }
+    }
+    from = NodeAttrByName(child, "style");
+    if (from && from->value) {
+        AttrValue* to = NodeAttrByName(node, "style");
+        if (to && to->value) {
+            char* joined = JoinStyleTexts(doc, to->value, from->value);
+            DocFree(doc, to->value);
+            to->value = joined;
+        } else if (to) {
+            to->value = DupText(doc, from->value);
+        } else {
+            AppendAttribute(node, CreateAttributeWithValue(doc, "style", from->value, '"'));
+        }
+    }
+}
+
+bool AttrIs(const AttrValue* attr, AttrIdType id) { return attr->def && attr->def->id == id; }
+
+// face, size and color of a font element as properties of `receiver`; a
+// paragraph given a large size becomes a heading instead.
+void AddFontProperties(Document* doc, Node* receiver, const AttrValue* attrs) {
+    for (const AttrValue* attr = attrs; attr; attr = attr->next) {
+        if (!attr->value) continue;
+        if (AttrIs(attr, AttrFace)) {
+            AddProperty(doc, receiver, "font-family: ", attr->value);
+        } else if (AttrIs(attr, AttrSize)) {
+            const char* heading = nullptr;
+            if (NodeHasTag(receiver, TagP)) {
+                if (std::strcmp(attr->value, "6") == 0) heading = "h1";
+                else if (std::strcmp(attr->value, "5") == 0) heading = "h2";
+                else if (std::strcmp(attr->value, "4") == 0) heading = "h3";
+            }
+            if (heading) {
+                DocFree(doc, receiver->elementName);
+                receiver->elementName = DupText(doc, heading);
+                FindTagForNode(doc, receiver);
+                continue;
+            }
+            if (const char* size = FontSizeValue(attr->value)) AddProperty(doc, receiver, "font-size: ", size);
+        } else if (AttrIs(attr, AttrColor)) {
+            AddProperty(doc, receiver, "color: ", attr->value);
+        }
+    }
+}
+
+void ConvertBgcolor(Document* doc, Node* node) {
+    AttrValue* attr = NodeAttrById(node, AttrBgcolor);
+    if (!attr) return;
+    char* property = attr->value ? MakeProperty(doc, "background-color: ", attr->value) : nullptr;
+    RemoveAttribute(doc, node, attr);
+    if (property) {
+        AddInlineStyle(doc, node, property);
+        DocFree(doc, property);
+    }
+}
+
+void ConvertAlign(Document* doc, Node* node) {
+    AttrValue* attr = NodeAttrById(node, AttrAlign);
+    if (!attr) return;
+    DetachAttribute(node, attr);
+    if (attr->value) {
+        char* property = MakeProperty(doc, "text-align: ", attr->value);
+        LowerCaseText(property + std::strlen("text-align: "));
+        AddInlineStyle(doc, node, property);
+        DocFree(doc, property);
+    }
+    ReleaseAttribute(doc, attr);
+}
+
+// The end of the block and inline style rules: the only child's meaning
+// moves to the node, which then takes the child's content.
+bool AbsorbStyledChild(Document* doc, Node* node) {
+    Node* child = node->firstChild;
+    if (!IsElement(child) || !child->tag) return false;
+    if (const TagStyleRow* row = FindTagStyle(child->tag->id)) {
+        MergeClassAndStyle(doc, node, child);
+        AddInlineStyle(doc, node, row->property);
+    } else if (child->tag->id == TagFont) {
+        MergeClassAndStyle(doc, node, child);
+        AddFontProperties(doc, node, child->attributes);
+    } else {
+        return false;
+    }
+    AbsorbOnlyChild(doc, node);
+    return true;
+}
+
+// ---- The element rules -------------------------------------------------------------
+// Each answers whether it applied; *next receives the node standing in the
+// node's place.
+
+bool DirToDiv(Document* doc, Node* node, Node** next) {
+    if (!IsTagOneOf(node, TagDir, TagUl, TagOl) || !HasOnlyOneChild(node)) return false;
+    Node* child = node->firstChild;
+    if (!NodeHasTag(child, TagLi) || !child->implied) return false;
+    RenameElement(doc, node, TagDiv);
+    AddInlineStyle(doc, node, "margin-left: 2em");
+    AbsorbOnlyChild(doc, node);
+    *next = node;
+    return true;
+}
+
+Node* ApplyElementRules(Document* doc, Node* node);
+
+bool NestedList(Document* doc, Node* node, Node** next) {
+    if (!IsTagOneOf(node, TagUl, TagOl) || !HasOnlyOneChild(node)) return false;
+    Node* child = node->firstChild;
+    Node* inner = child->firstChild;
+    if (!inner || inner->tag != node->tag || inner->next) return false;
+
+    *next = inner;
+    inner->parent = node->parent;
+    inner->prev = node->prev;
+    inner->next = node->next;
+    RelinkNode(inner);
+    ReleaseBareNode(doc, child);
+    ReleaseBareNode(doc, node);
+
+    Node* sibling = inner->prev;
+    if (IsTagOneOf(sibling, TagUl, TagOl) && sibling->lastChild) {
+        // The list continues the previous one: it nests in its last item.
+        sibling->next = inner->next;
+        RelinkNode(sibling);
+        Node* item = sibling->lastChild;
+        inner->parent = item;
+        inner->next = nullptr;
+        inner->prev = item->lastChild;
+        RelinkNode(inner);
+        ApplyElementRules(doc, inner);
+    }
+    return true;
+}
+
+bool Center(Document* doc, Node* node, Node** next) {
+    if (!NodeHasTag(node, TagCenter) || !IsElement(node)) return false;
+    if (!cfgBool(doc, OptDropFontTags)) {
+        RenameElement(doc, node, TagDiv);
+        AddInlineStyle(doc, node, "text-align: center");
+        *next = node;
+        return true;
+    }
+    // Without font tags the centring goes; a line break keeps the content
+    // apart from what follows.
+    if (node->firstChild) {
+        Node* last = node->lastChild;
+        UnwrapElement(doc, node, next);
+        InsertAfter(last, CreateImpliedElement(doc, TagBr));
+        return true;
+    }
+    Node* prev = node->prev;
+    Node* after = node->next;
+    Node* parent = node->parent;
+    UnwrapElement(doc, node, nullptr);
+    Node* br = CreateImpliedElement(doc, TagBr);
+    if (after)
+        InsertBefore(after, br);
+    else if (prev)
+        InsertAfter(prev, br);
+    else
+        InsertFirstChild(parent, br);
+    *next = br;
+    return true;
+}
+
+// Nested div (or span) elements become one.
+bool MergeNested(Document* doc, Node* node, Node** next, uint32_t tagId, uint32_t optionId) {
+    uint32_t mode = cfgAutoBool(doc, optionId);
+    if (mode == AutoNo) return false;
+    if (!NodeHasTag(node, tagId) || !IsElement(node) || !HasOnlyOneChild(node)) return false;
+    Node* child = node->firstChild;
+    if (!NodeHasTag(child, tagId) || !IsElement(child)) return false;
+    if (mode == AutoAuto) {
+        if (NodeAttrById(node, AttrId) && NodeAttrById(child, AttrId)) return false;
+        AttrValue* attr = child->attributes;
+        while (attr) {
+            AttrValue* following = attr->next;
+            if (!AttrIs(attr, AttrStyle) && !AttrIs(attr, AttrClass)) {
+                DetachAttribute(child, attr);
+                if (attr->def) {
+                    if (AttrValue* old = NodeAttrById(node, attr->def->id)) RemoveAttribute(doc, node, old);
+                    // The child's anchor entry names the node from now on.
+                    if ((attr->def->id == AttrId || attr->def->id == AttrName)) {
+                        RemoveAnchorForNode(doc, child);
+                        if (attr->value) AddAnchor(doc, attr->value, node);
+                    }
+                }
+                AppendAttribute(node, attr);
+            }
+            attr = following;
+        }
+    }
+    MergeClassAndStyle(doc, node, child);
+    AbsorbOnlyChild(doc, node);
+    *next = node;
+    return true;
+}
+
+bool BlockStyle(Document* doc, Node* node, Node** next) {
+    if (IsTagOneOf(node, TagTable, TagTd, TagTh) || NodeHasTag(node, TagTr)) ConvertBgcolor(doc, node);
+    if (!IsBlockStyleable(node)) return false;
+    if (!NodeHasTag(node, TagCaption)) ConvertAlign(doc, node);
+    if (!HasOnlyOneChild(node) || !AbsorbStyledChild(doc, node)) return false;
+    *next = node;
+    return true;
+}
+
+bool InlineStyle(Document* doc, Node* node, Node** next) {
+    if (!IsInlineStyleable(node) || !HasOnlyOneChild(node)) return false;
+    if (!AbsorbStyledChild(doc, node)) return false;
+    *next = node;
+    return true;
+}
+
+bool DecorationToSpan(Document* doc, Node* node, Node** next) {
+    if (IsOnlyChild(node) && (IsBlockStyleable(node->parent) || IsInlineStyleable(node->parent))) return false;
+    if (!IsElement(node) || !node->tag) return false;
+    const TagStyleRow* row = FindTagStyle(node->tag->id);
+    if (!row || !row->decoration) return false;
+    RenameElement(doc, node, TagSpan);
+    AddInlineStyle(doc, node, row->property);
+    *next = node;
+    return true;
+}
+
+bool FontToSpan(Document* doc, Node* node, Node** next) {
+    if (!NodeHasTag(node, TagFont) || !IsElement(node)) return false;
+    if (cfgBool(doc, OptDropFontTags)) {
+        UnwrapElement(doc, node, next);
+        return true;
+    }
+    // The block around it takes the properties itself.
+    if (IsOnlyChild(node) && IsBlockStyleable(node->parent)) return false;
+    AddFontProperties(doc, node, node->attributes);
+    AttrValue* attr = node->attributes;
+    while (attr) {
+        AttrValue* following = attr->next;
+        if (!(attr->name && std::strcmp(attr->name, "style") == 0)) RemoveAttribute(doc, node, attr);
+        attr = following;
+    }
+    RenameElement(doc, node, TagSpan);
+    *next = node;
+    return true;
+}
+
+Node* ApplyElementRules(Document* doc, Node* node) {
+    Node* next = node;
+    while (IsElement(node)) {
+        Node* result = nullptr;
+        if (DirToDiv(doc, node, &result)) {
+        } else if (NestedList(doc, node, &result)) {
+            return result;
+        } else if (!(Center(doc, node, &result) || MergeNested(doc, node, &result, TagDiv, OptMergeDivs) ||
+                     MergeNested(doc, node, &result, TagSpan, OptMergeSpans) ||
+                     BlockStyle(doc, node, &result) || InlineStyle(doc, node, &result) ||
+                     DecorationToSpan(doc, node, &result) || FontToSpan(doc, node, &result))) {
+            break;
+        }
+        node = next = result;
+    }
+    return next;
+}
+
+// Children first (each child's subtree, going on after whatever stands in
+// its place), then the node itself. The open elements are kept on a work
+// stack of the tree's depth instead of the call stack.
+Node* CleanSubtree(Document* doc, Node* root) {
+    std::vector<Node*, DocAllocator<Node*>> open{DocAllocator<Node*>(doc)};
+    open.push_back(root);
+    Node* child = root->firstChild;
+    for (;;) {
+        if (child) {
+            open.push_back(child);
+            child = child->firstChild;
+            continue;
+        }
+        Node* node = open.back();
+        open.pop_back();
+        Node* result = ApplyElementRules(doc, node);
+        if (open.empty()) return result;
+        child = result ? result->next : nullptr;
+    }
+}
+
+// ---- Styles to classes and the style element ------------------------------------------
+
+void StylesToClasses(Document* doc, Node* root) {
+    // Children before their parent, siblings in order.
+    Node* cur = root;
+    while (cur->firstChild) cur = cur->firstChild;
+    for (;;) {
+        Node* node = cur;
+        if (node == root) {
+            cur = nullptr;
+        } else if (node->next) {
+            cur = node->next;
+            while (cur->firstChild) cur = cur->firstChild;
+        } else {
+            cur = node->parent;
+        }
+        if (IsElement(node)) {
+            AttrValue* style = NodeAttrByName(node, "style");
+            if (style && !style->value) {
+                RemoveAttribute(doc, node, style);
+            } else if (style) {
+                const char* className = LookupStyleRule(doc, node->elementName, style->value);
+                if (!NodeAttrByName(node, "class")) {
+                    DocFree(doc, style->name);
+                    style->name = DupText(doc, "class");
+                    style->def = LookupAttribute(doc, style->name);
+                    DocFree(doc, style->value);
+                    style->value = DupText(doc, className);
+                } else {
+                    AppendClassName(doc, node, className);
+                    RemoveAttribute(doc, node, style);
+                }
+            }
+        }
+        if (!cur) break;
+    }
+}
+
+const uint32_t BodyColourAttrs[] = {AttrBackground, AttrBgcolor, AttrText, AttrLink, AttrVlink, AttrAlink};
+
+bool BodyHasColours(const Node* body) {
+    for (uint32_t id : BodyColourAttrs)
+        if (NodeAttrById(body, id)) return true;
+    return false;
+}
+
+// Takes the attribute off the body; answers its value (owned by the caller),
+// or null.
+char* TakeBodyAttr(Document* doc, Node* body, AttrIdType id) {
+    AttrValue* attr = NodeAttrById(body, id);
+    if (!attr) return nullptr;
+    char* value = attr->value;
+    attr->value = nullptr;
+    RemoveAttribute(doc, body, attr);
+    return value;
+}
+
+void WriteBodyColourRules(Document* doc, Node* body) {
+    Lexer* lexer = doc->lexer;
+    char* values[6];
+    for (size_t i = 0; i < 6; ++i) values[i] = TakeBodyAttr(doc, body, BodyColourAttrs[i]);
+    if (values[0] || values[1] || values[2]) {
+        static const char* const before[3] = {"  background-image: url(", "  background-color: ", "  color: "};
+        static const char* const after[3] = {");\n", ";\n", ";\n"};
+        AppendTextString(lexer, " body {\n");
+        for (size_t i = 0; i < 3; ++i) {
+            if (!values[i]) continue;
+            AppendTextString(lexer, before[i]);
+            AppendTextString(lexer, values[i]);
+            AppendTextString(lexer, after[i]);
+        }
+        AppendTextString(lexer, " }\n");
+    }
+    static const char* const selectors[3] = {" :link", " :visited", " :active"};
+    for (size_t i = 0; i < 3; ++i) {
+        if (!values[3 + i]) continue;
+        AppendTextString(lexer, selectors[i]);
+        AppendTextString(lexer, " { color: ");
+        AppendTextString(lexer, values[3 + i]);
+        AppendTextString(lexer, " }\n");
+    }
+    for (char* value : values) DocFree(doc, value);
+}
+
+// The head the style element goes into; a document without one gets it
+// where the document parser would have put it.
+Node* HeadForStyle(Document* doc) {
+    if (Node* head = FindHeadElement(doc)) return head;
+    Node* html = FindHtmlElement(doc);
+    if (!html) {
+        html = CreateImpliedElement(doc, TagHtml);
+        InsertLastChild(&doc->rootNode, html);
+    }
+    Node* head = CreateImpliedElement(doc, TagHead);
+    InsertFirstChild(html, head);
+    return head;
+}
+
+void EmitStyleElement(Document* doc) {
+    Lexer* lexer = doc->lexer;
+    Node* body = FindBodyElement(doc);
+    if (!lexer->styles) {
+        if (!body || !BodyHasColours(body)) return;
+        doc->layoutFlags |= 0x10;
+    }
+    Node* style = CreateImpliedElement(doc, TagStyle);
+    AppendAttribute(style, CreateAttributeWithValue(doc, "type", "text/css", '"'));
+
+    const uint32_t start = lexer->textSize;
+    if (body) WriteBodyColourRules(doc, body);
+    for (const StyleRule* rule = lexer->styles; rule; rule = rule->next) {
+        AppendTextString(lexer, " ");
+        AppendTextString(lexer, rule->tag);
+        AppendTextString(lexer, ".");
+        AppendTextString(lexer, rule->className);
+        AppendTextString(lexer, " {");
+        AppendTextString(lexer, rule->properties);
+        AppendTextString(lexer, "}\n");
+    }
+    Node* text = CreateNode(doc, lexer);
+    text->textStart = start;
+    text->textEnd = lexer->textSize;
+    InsertLastChild(style, text);
+    InsertLastChild(HeadForStyle(doc), style);
+}
+
+}  // namespace
+
+// ---- Tree operations ---------------------------------------------------------------
+
+void RenameElement(Document* doc, Node* node, uint32_t tagId) {
+    const TagDef* tag = FindTagById(tagId);
+    if (!tag) return;
+    node->tag = tag;
+    DocFree(doc, node->elementName);
+    node->elementName = DupText(doc, tag->name);
+}
+
+void AbsorbOnlyChild(Document* doc, Node* node) {
+    Node* child = node->firstChild;
+    if (!child) return;
+    node->firstChild = child->firstChild;
+    node->lastChild = child->lastChild;
+    for (Node* grandchild = child->firstChild; grandchild; grandchild = grandchild->next)
+        grandchild->parent = node;
+    ReleaseBareNode(doc, child);
+}
+
+void UnwrapElement(Document* doc, Node* node, Node** next) {
+    Node* first = node->firstChild;
+    if (!first) {
+        Node* after = DiscardNode(doc, node);
+        if (next) *next = after;
+        return;
+    }
+    Node* parent = node->parent;
+    Node* last = node->lastChild;
+    for (Node* child = first; child; child = child->next) child->parent = parent;
+    first->prev = node->prev;
+    last->next = node->next;
+    if (node->prev)
+        node->prev->next = first;
+    else if (parent)
+        parent->firstChild = first;
+    if (node->next)
+        node->next->prev = last;
+    else if (parent)
+        parent->lastChild = last;
+    ReleaseBareNode(doc, node);
+    if (next) *next = first;
+}
+
+void RelinkNode(Node* node) {
+    if (node->prev)
+        node->prev->next = node;
+    else if (node->parent)
+        node->parent->firstChild = node;
+    if (node->next)
+        node->next->prev = node;
+    else if (node->parent)
+        node->parent->lastChild = node;
+    for (Node* child = node->firstChild; child; child = child->next) child->parent = node;
+}
+
+// ---- Passes for every HTML document ------------------------------------------------------
+
+void DropRepeatedEmphasis(Document* doc, Node* node) {
+    if (!node) return;
+    const Node* top = node->parent;
+    Node* cur = node;
+    while (cur) {
+        if (IsTagOneOf(cur, TagB, TagI) && cur->parent && cur->parent->tag == cur->tag) {
+            Node* parent = cur->parent;
+            Node* next = nullptr;
+            UnwrapElement(doc, cur, &next);
+            cur = next ? next : AfterChildrenOf(parent, top);
+            continue;
+        }
+        cur = cur->firstChild ? cur->firstChild : NextOutside(cur, top);
+    }
+}
+
+void ListToBlockquote(Document* doc, Node* node) {
+    if (!node) return;
+    const Node* top = node->parent;
+    // Children before the node: start at the deepest first descendant.
+    Node* cur = node;
+    while (cur->firstChild) cur = cur->firstChild;
+    while (cur) {
+        Node* following;
+        if (cur->next) {
+            following = cur->next;
+            while (following->firstChild) following = following->firstChild;
+        } else {
+            following = cur->parent == top ? nullptr : cur->parent;
+        }
+        if (IsElement(cur) && cur->tag && cur->tag->parser == ParseListItems && HasOnlyOneChild(cur) &&
+            cur->firstChild->implied) {
+            AbsorbOnlyChild(doc, cur);
+            RenameElement(doc, cur, TagBlockquote);
+            cur->implied = true;
+        }
+        cur = following;
+    }
+}
+
+void BlockquoteToDiv(Document* doc, Node* node) {
+    if (!node) return;
+    const Node* top = node->parent;
+    Node* cur = node;
+    while (cur) {
+        if (NodeHasTag(cur, TagBlockquote) && IsElement(cur) && cur->implied) {
+            int32_t level = 1;
+            while (HasOnlyOneChild(cur) && NodeHasTag(cur->firstChild, TagBlockquote) &&
+                   IsElement(cur->firstChild)) {
+                ++level;
+                AbsorbOnlyChild(doc, cur);
+            }
+            // The children do not look at their parent, so the division can
+            // be made before they are handled.
+            RenameElement(doc, cur, TagDiv);
+            char margin[32];
+            FormatText(margin, sizeof margin, "margin-left: %dem", 2 * level);
+            AddInlineStyle(doc, cur, margin);
+        }
+        cur = cur->firstChild ? cur->firstChild : NextOutside(cur, top);
+    }
+}
+
+// ---- Presentation conversion ------------------------------------------------------------
+
+void ConvertPresentation(Document* doc) {
+    if (!doc || !doc->lexer) return;
+    CleanSubtree(doc, &doc->rootNode);
+    if (cfgBool(doc, OptClean)) {
+        StylesToClasses(doc, &doc->rootNode);
+        EmitStyleElement(doc);
+    }
+}
+
+}  // namespace plume
