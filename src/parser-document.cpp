@@ -77,17 +77,13 @@ Node* FindLastNoframes(Node* frameset) {
     return nullptr;
 }
 
-Node* ImpliedBody(Document* doc) {
-    Node* body = CreateImpliedElement(doc, TagBody);
-    return body;
-}
+Node* ImpliedBody(Document* doc) { return CreateImpliedElement(doc, TagBody); }
 
 }  // namespace
 
 // ---- The document -------------------------------------------------------------------
 
 void ParseHtmlInput(Document* doc) {
-    Lexer* lexer = doc->lexer;
     Node* root = &doc->rootNode;
     doc->openDepth = 0;
     doc->depthCapReported = false;
@@ -149,7 +145,6 @@ void ParseHtmlInput(Document* doc) {
             InsertLastChild(head, CreateImpliedElement(doc, TagTitle));
         }
     }
-    (void)lexer;
 
     CheckAllAttributes(doc, root);
     ReplaceObsoleteElements(doc, root);
@@ -179,7 +174,6 @@ void InsertLateDoctype(Document* doc, Node* element, Node* doctype) {
 // ---- html ------------------------------------------------------------------------------
 
 void ParseHtmlContent(Document* doc, Node* html, LexMode) {
-    Lexer* lexer = doc->lexer;
     SetBoolValue(doc, OptInputXml, false);
 
     // The head comes first, written or not.
@@ -320,7 +314,6 @@ void ParseHtmlContent(Document* doc, Node* html, LexMode) {
         ConstrainVersions(doc, ~static_cast<Versions>(VersFrameset));
         InsertLastChild(html, body);
         ParseChildElement(doc, body, LexModeSkipSpace);
-        (void)lexer;
         return;
     }
 }
@@ -660,7 +653,8 @@ void ParseNoFramesContent(Document* doc, Node* noframes, LexMode) {
             }
             continue;
         }
-        if (token->type == TextNode || token->type == StartTag) {
+        // Empty-element tags (<img/>) are content like any start tag.
+        if (token->type == TextNode || IsElement(token)) {
             if (token == impliedFor) {
                 ReportStructureWarning(doc, noframes, token, 8);
                 ReleaseToken(doc, token);

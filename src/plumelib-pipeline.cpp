@@ -13,6 +13,7 @@
 
 #include "alloc.h"
 #include "attrs.h"
+#include "clean.h"
 #include "config.h"
 #include "document.h"
 #include "fileio.h"
@@ -163,6 +164,20 @@ int CleanAndRepair(Document* doc) {
     // [clean-up] DropRepeatedEmphasis, ListToBlockquote, BlockquoteToDiv;
     // "logical-emphasis"; "word-2000"; "clean" / "drop-font-tags";
     // the charset meta rewrite.
+    Node* root = &doc->rootNode;
+    DropRepeatedEmphasis(doc, root);
+    ListToBlockquote(doc, root);
+    BlockquoteToDiv(doc, root);
+    if (cfgBool(doc, OptLogicalEmphasis)) EmphasisToLogical(doc, root);
+    if (cfgBool(doc, OptWord2000) && LooksLikeWord2000(doc)) {
+        DropWordSections(doc, root);
+        StripWordMarkup(doc, root);
+        _test_show(doc, root);
+        PruneEmptyElements(doc, root);
+    }
+    if (cfgBool(doc, OptClean) || cfgBool(doc, OptDropFontTags)) ConvertPresentation(doc);
+    const EncodingId outEncoding = OptionEncoding(doc, OptOutputEncoding);
+    if (outEncoding != EncRaw && outEncoding != EncIso2022) FixCharsetMeta(doc, nullptr);
 
     CheckTreeIntegrity(doc);
 
@@ -190,9 +205,11 @@ int CleanAndRepair(Document* doc) {
         else
             FixHtmlDoctype(doc);
         // [clean-up] PairAnchorNames (name and id both wanted).
+        PairAnchorNames(doc, &doc->rootNode, true, true);
         SetHtmlNamespaceForOutput(doc, xhtmlOut);
         // [clean-up] PairLanguageAttributes (xml:lang wanted for XHTML
         // output, lang always).
+        PairLanguageAttributes(doc, &doc->rootNode, xhtmlOut, true);
         // [document type] the generator meta element.
         if (cfgBool(doc, OptPlumeMark)) AddGeneratorMeta(doc);
     }
@@ -242,6 +259,19 @@ int FinishSave(Document* doc) {
 int SaveStream(Document* doc, StreamOut* out) {
     // [clean-up] save-time passes: "escape-cdata", "hide-comments", fonts and
     // wbr under "clean", typographic characters, no-break spaces.
+    Node* root = &doc->rootNode;
+    if (cfgBool(doc, OptEscapeCdata)) TurnCdataIntoText(doc, root);
+    if (cfgBool(doc, OptHideComments)) RemoveComments(doc, root);
+    if (cfgBool(doc, OptClean)) {
+        UnwrapFontElements(doc, root);
+        ReplaceWbrBySpace(doc, root);
+    }
+    const bool bare = cfgBool(doc, OptBare);
+    if ((cfgBool(doc, OptClean) && cfgBool(doc, OptAsciiChars)) || bare) PlainPunctuation(doc, root);
+    if (bare)
+        ReplaceNbspBySpace(doc->lexer, root);
+    else
+        PlainSpacesInPre(doc, root);
 
     uint32_t sortRule = cfg(doc, OptSortAttributes);
     if (sortRule != SortNone) SortAttributes(&doc->rootNode, sortRule);

@@ -3,6 +3,7 @@
 // and script rules, and the whole-document passes that follow the parse.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,23 @@ const SkeletonCase kSkeletonCases[] = {
      "<html> (implied)\n  <head> (implied)\n    <title>\n      \"T\"\n  <frameset>\n    <frame src=\"a\">\n"
      "    <noframes> (implied)\n      <body>\n        <p>\n          \"x\"\n",
      {"Warning: inserting implicit <noframes>"}},
+    {"NoframesKeepsEmptyElementTags",
+     "<title>T</title><frameset><frame src=\"a\"><noframes><img src=\"i\" alt=\"a\"/>text</noframes></frameset>",
+     "<html> (implied)\n  <head> (implied)\n    <title>\n      \"T\"\n  <frameset>\n    <frame src=\"a\">\n"
+     "    <noframes>\n      <body> (implied)\n        <img src=\"i\" alt=\"a\"/>\n        \"text\"\n",
+     {},
+     {"discarding"}},
+    {"NoframesTextAfterBodyEnd",
+     "<title>T</title><frameset><frame src=\"a\"><noframes><p>x</p></body>after</noframes></frameset>",
+     "<html> (implied)\n  <head> (implied)\n    <title>\n      \"T\"\n  <frameset>\n    <frame src=\"a\">\n"
+     "    <noframes>\n      <body> (implied)\n        <p>\n          \"x\"\n        <p> (implied)\n"
+     "          \"after\"\n",
+     {"content occurs after end of body"}},
+    {"SecondBodyInNoframesBecomesDiv",
+     "<title>T</title><frameset><frame src=\"a\"><noframes><body>one</body><body>two</body></noframes></frameset>",
+     "<html> (implied)\n  <head> (implied)\n    <title>\n      \"T\"\n  <frameset>\n    <frame src=\"a\">\n"
+     "    <noframes>\n      <body>\n        \"one\"\n        <div> (implied)\n          \"two\"\n",
+     {"Warning: replacing <body> by <div>"}},
     {"FrameAfterFramesetDiscarded", "<title>T</title><frameset><frame src=\"a\"></frameset><frame src=\"z\">",
      "<html> (implied)\n  <head> (implied)\n    <title>\n      \"T\"\n  <frameset>\n    <frame src=\"a\">\n",
      {"discarding unexpected <frame>"}},
@@ -334,6 +352,36 @@ TEST_F(DocumentTest, DeepDocumentsAreWalkedWithoutRecursion) {
     DocumentRun run = RunDocument(doc, input);
     EXPECT_TRUE(run.linksHold);
     EXPECT_LE(testing::SubtreeDepth(&doc->rootNode), MaxParseDepth + 8);
+}
+
+}  // namespace
+}  // namespace plume
+
+namespace plume {
+namespace {
+
+std::string ReadFixture(const std::string& name) {
+    std::string path = std::string(PLUME_TEST_DATA) + "/document/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "";
+    std::string text;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    std::fclose(file);
+    return text;
+}
+
+// A hand-written page with most of what the skeleton repairs at once: an XML
+// declaration, two titles, a head object with content, a DOCTYPE inside the
+// body, head and list elements in the body, content after </body> and
+// </html>.
+TEST_F(DocumentTest, SkeletonFixture) {
+    const std::string input = ReadFixture("skeleton.html");
+    ASSERT_FALSE(input.empty());
+    DocumentRun run = RunDocument(doc, input);
+    EXPECT_TRUE(run.linksHold);
+    EXPECT_EQ(run.tree, ReadFixture("skeleton.tree")) << run.AllReports();
 }
 
 }  // namespace

@@ -247,7 +247,16 @@ TEST_F(DocumentTest, CoercedElementAcceptsFormerEndTag) {
     auto result = ParseFragment(doc, "<div><span>x</span></div>");
     Node* div = result.body->firstChild;
     ASSERT_TRUE(NodeHasTag(div, TagDiv));
+    int reports = 0;
+    doc->clientData = &reports;
+    doc->reportFilter = [](Document* d, int32_t, uint32_t, uint32_t, const char*) {
+        ++*static_cast<int*>(d->clientData);
+        return false;
+    };
     CoerceElement(doc, div, TagP, false, false);
+    doc->reportFilter = nullptr;
+    doc->clientData = nullptr;
+    EXPECT_EQ(reports, 1);  // "replacing <div> by <p>"
     EXPECT_TRUE(NodeHasTag(div, TagP));
     EXPECT_TRUE(div->implied);
     EXPECT_STREQ(div->elementName, "p");

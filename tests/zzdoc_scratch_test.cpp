@@ -42,6 +42,7 @@ TEST_F(DocumentTest, Soup) {
     static const char* tags[] = {"html","head","body","frameset","frame","noframes","title","script","style","p","li","ul","td","tr","table","object","param","input","option","select","b","i","a","div","meta","base","noscript","form","dl","dd","br","pre","menu","center","span","font","!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\"","?xml version=\"1.0\"?", "!-- c --", "marker", "textarea", "address", "h1", "hr", "dt", "caption", "colgroup", "col", "map", "area", "iframe"};
     std::mt19937 rng(atoi(n));
     SetOptionText(doc, OptNewEmptyTags, "marker");
+    if (getenv("XMLSOUP")) SetOptionBool(doc, OptInputXml, true);
     if (getenv("ENC")) { SetOptionBool(doc, OptEncloseText, true); SetOptionBool(doc, OptEncloseBlockText, true); }
     SetReportFilter(doc, [](Document*, int32_t, uint32_t, uint32_t, const char*) { return false; });
     for (int iter = 0; iter < 3000; ++iter) {
@@ -60,5 +61,13 @@ TEST_F(DocumentTest, Soup) {
         ASSERT_TRUE(VerifyTreeLinks(&doc->rootNode)) << s;
         uint32_t size = 0; SaveString(doc, nullptr, &size);
     }
+}
+}}
+namespace plume { namespace {
+TEST_F(DocumentTest, TreeOnly) {
+    const char* in = getenv("TIN");
+    if (!in) return;
+    auto run = RunDocument(doc, in);
+    printf("%s", run.tree.c_str());
 }
 }}
