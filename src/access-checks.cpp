@@ -107,6 +107,15 @@ bool DocumentLinksTo(Document* doc, const char* href) {
     return false;
 }
 
+// A noframes section without content: no first child, blank text, or an
+// element with nothing in it. An element carries no text of its own, so a
+// body full of content is not taken for an empty one.
+bool IsBlankNoFramesContent(Document* doc, const Node* first) {
+    if (first == nullptr) return true;
+    if (IsElement(first)) return first->firstChild == nullptr;
+    return IsWhiteText(AccessNodeText(doc, first));
+}
+
 }  // namespace
 
 // ---- Images -------------------------------------------------------------------------
@@ -359,7 +368,7 @@ void AccessFrameset(Document* doc, Node* node) {
             strstr(AccessNodeText(doc, inner->firstChild), "browser")) {
             // "Your browser does not support frames" says nothing of the content.
             RaiseAccessFinding(doc, inner, AccessCheckFrameset, 1078);
-        } else if (first == nullptr || IsWhiteText(AccessNodeText(doc, first))) {
+        } else if (IsBlankNoFramesContent(doc, first)) {
             RaiseAccessFinding(doc, child, AccessCheckFrameset, 1077);
         }
     }

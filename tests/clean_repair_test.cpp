@@ -1,0 +1,233 @@
+// Structural repairs: logical emphasis, objects in the head, the charset of
+// a Content-Type meta, name/id and lang/xml:lang agreement, and the repairs
+// made at saving (page in, output out).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <plume/plume.h>
+#include <plume/query.h>
+
+#include "clean.h"
+#include "counting_allocator.h"
+#include "document.h"
+#include "lexer.h"
+#include "node.h"
+#include "parser.h"
+#include "tags.h"
+
+namespace plume {
+namespace {
+
+using testing::DocumentTest;
+
+struct Opt {
+    const char* key;
+    const char* value;
+};
+
+std::vector<std::string>* collected = nullptr;
+
+bool Collect(Document*, int32_t, uint32_t, uint32_t, const char* message) {
+    if (collected && message) collected->push_back(message);
+    return false;
+}
+
+class RepairTest : public DocumentTest {
+protected:
+    std::vector<std::string> reports;
+
+    void SetUp() override {
+        DocumentTest::SetUp();
+        collected = &reports;
+    }
+    void TearDown() override {
+        collected = nullptr;
+        DocumentTest::TearDown();
+    }
+
+    std::string Run(Document* d, const std::string& html, const std::vector<Opt>& options) {
+        SetOptionByKeyText(d, "plume-mark", "no");
+        SetOptionByKeyText(d, "newline", "lf");
+        SetOptionByKeyText(d, "wrap", "0");
+        for (const Opt& o : options) EXPECT_TRUE(SetOptionByKeyText(d, o.key, o.value)) << o.key;
+        SetReportFilter(d, Collect);
+        EXPECT_GE(ParseStringValue(d, html.c_str()), 0);
+        EXPECT_GE(CleanAndRepair(d), 0);
+        EXPECT_TRUE(VerifyTreeLinks(&d->rootNode));
+        uint32_t size = 0;
+        SaveString(d, nullptr, &size);
+        std::string out(size, '\0');
+        EXPECT_GE(SaveString(d, out.data(), &size), 0);
+        // The blank line the printer may end a body-only output with is not
+        // what these tests look at.
+        while (out.size() > 1 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n') out.pop_back();
+        return out;
+    }
+    std::string Run(const std::string& html, const std::vector<Opt>& options = {}) {
+        return Run(doc, html, options);
+    }
+    bool Reported(const std::string& part) const {
+        for (const std::string& r : reports)
+            if (r.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+struct PageCase {
+    const char* name;
+    const char* input;
+    std::vector<Opt> options;
+    const char* output;  // "show-body-only" output
+};
+
+TEST_F(RepairTest, SaveTimeRepairsAndEmphasis) {
+    const char* page =
+        "<p>a&mdash;b&nbsp;c &#x2018;q&#x2019; &#x201E;d&#x201D;</p><pre>x&nbsp;y</pre>"
+        "<![CDATA[a<b]]><!-- c --><p>w<wbr>x</p>";
+    const std::vector<Opt> ascii = {{"show-body-only", "yes"}, {"output-encoding", "ascii"}};
+    auto with = [&](std::vector<Opt> more) {
+        std::vector<Opt> all = ascii;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const PageCase cases[] = {
+        {"defaults: nbsp plain only in pre", page, ascii,
+         "<p>a&#8212;b&nbsp;c &#8216;q&#8217; &#8222;d&#8221;</p>\n<pre>\nx y\n</pre>\n<![CDATA[a<b]]>\n"
+         "<!-- c -->\n<p>w<wbr>x</p>\n"},
+        {"bare: punctuation and every nbsp", page, with({{"bare", "yes"}}),
+         "<p>a-b c 'q' \"d\"</p>\n<pre>\nx y\n</pre>\n<![CDATA[a<b]]>\n<!-- c -->\n<p>w<wbr>x</p>\n"},
+        {"escape-cdata and hide-comments", page, with({{"escape-cdata", "yes"}, {"hide-comments", "yes"}}),
+         "<p>a&#8212;b&nbsp;c &#8216;q&#8217; &#8222;d&#8221;</p>\n<pre>\nx y\n</pre>\na&lt;b\n<p>w<wbr>x</p>\n"},
+        {"clean with ascii-chars", page, with({{"clean", "yes"}, {"ascii-chars", "yes"}}),
+         "<p>a-b&nbsp;c 'q' \"d\"</p>\n<pre>\nx y\n</pre>\n<![CDATA[a<b]]>\n<!-- c -->\n<p>w x</p>\n"},
+        {"logical emphasis", "<p><b>x <i>y</i></b></p>", with({{"logical-emphasis", "yes"}}),
+         "<p><strong>x <em>y</em></strong></p>\n"},
+        {"no logical emphasis", "<p><b>x <i>y</i></b></p>", ascii, "<p><b>x <i>y</i></b></p>\n"},
+    };
+    for (const PageCase& c : cases) {
+        Document* d = NewDocument();
+        EXPECT_EQ(Run(d, c.input, c.options), c.output) << c.name;
+        ReleaseDocument(d);
+        ForgetDocument(d);
+    }
+}
+
+TEST_F(RepairTest, ContentTypeMetaNamesTheOutputEncoding) {
+    struct Case {
+        const char* encoding;
+        const char* content;
+        const char* after;
+    } cases[] = {
+        {"utf8", "text/html; charset=iso-8859-1", "text/html; charset=utf-8"},
+        {"utf8", "text/html; CHARSET=latin1", "text/html; charset=utf-8"},
+        {"latin1", "  text/html;; charset=x ; b", "text/html; charset=iso-8859-1; b"},
+        {"utf8", "text/html", "text/html"},
+        {"raw", "text/html; charset=iso-8859-1", "text/html; charset=iso-8859-1"},
+        {"iso2022", "text/html; charset=x", "text/html; charset=x"},
+    };
+    for (const Case& c : cases) {
+        Document* d = NewDocument();
+        std::string page = std::string("<html><head><meta http-equiv=\"Content-Type\" content=\"") + c.content +
+                           "\"><title>t</title></head><body><p>x</p></body></html>";
+        Run(d, page, {{"output-encoding", c.encoding}});
+        Node* meta = FindHeadElement(d)->firstChild;
+        ASSERT_TRUE(NodeHasTag(meta, TagMeta));
+        EXPECT_STREQ(NodeAttrByName(meta, "content")->value, c.after) << c.encoding << ": " << c.content;
+        ReleaseDocument(d);
+        ForgetDocument(d);
+    }
+}
+
+TEST_F(RepairTest, AnchorNamesAndIds) {
+    std::string out =
+        Run("<p><a name=top>t</a><a name=\"1x\">u</a><img name=x id=y src=a alt=b><a id=z>v</a></p>",
+            {{"show-body-only", "yes"}});
+    EXPECT_EQ(out,
+              "<p><a name=\"top\" id=\"top\">t</a><a name=\"1x\">u</a><img name=\"x\" id=\"y\" src=\"a\" "
+              "alt=\"b\"><a id=\"z\" name=\"z\">v</a></p>\n");
+    EXPECT_TRUE(Reported("<a> cannot copy name attribute to id"));
+    EXPECT_TRUE(Reported("<img> id and name attribute value mismatch"));
+}
+
+TEST_F(RepairTest, IdIsNotCopiedWhereTheVersionsLackIt) {
+    Run("<p><a name=top>t</a></p>");
+    Node* a = FindBodyElement(doc)->firstChild->firstChild;
+    ASSERT_TRUE(NodeHasTag(a, TagA));
+    RemoveAttribute(doc, a, NodeAttrByName(a, "id"));
+    // Only HTML 3.2 left possible: it has no id on a.
+    doc->lexer->versions = VersHTML32;
+    PairAnchorNames(doc, &doc->rootNode, true, true);
+    EXPECT_EQ(NodeAttrByName(a, "id"), nullptr);
+    doc->lexer->versions = VersHTML401Loose;
+    PairAnchorNames(doc, &doc->rootNode, true, true);
+    ASSERT_NE(NodeAttrByName(a, "id"), nullptr);
+    EXPECT_STREQ(NodeAttrByName(a, "id")->value, "top");
+    // Neither wanted: both go, and so does the anchor entry.
+    PairAnchorNames(doc, &doc->rootNode, false, false);
+    EXPECT_EQ(a->attributes, nullptr);
+    EXPECT_EQ(GetNodeByAnchor(doc, "top"), nullptr);
+}
+
+TEST_F(RepairTest, LanguageAttributesFollowTheOutput) {
+    const char* page = "<p xml:lang=fr>f</p><p lang=en>e</p>";
+    EXPECT_EQ(Run(page, {{"show-body-only", "yes"}, {"output-xhtml", "yes"}}),
+              "<p xml:lang=\"fr\" lang=\"fr\">f</p>\n<p lang=\"en\" xml:lang=\"en\">e</p>\n");
+    Document* d = NewDocument();
+    EXPECT_EQ(Run(d, page, {{"show-body-only", "yes"}, {"output-html", "yes"}}),
+              "<p lang=\"fr\">f</p>\n<p lang=\"en\">e</p>\n");
+    ReleaseDocument(d);
+    ForgetDocument(d);
+}
+
+TEST_F(RepairTest, ObjectsShowingContentMoveToTheBody) {
+    Run("<html><head><title>t</title><object id=a><param name=p value=1></object>"
+        "<object id=b>text</object></head><body><p>x</p></body></html>");
+    Node* head = FindHeadElement(doc);
+    Node* body = FindBodyElement(doc);
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(body, nullptr);
+    bool paramsStay = false;
+    for (Node* n = head->firstChild; n; n = n->next)
+        if (NodeHasTag(n, TagObject)) paramsStay = std::strcmp(NodeAttrByName(n, "id")->value, "a") == 0;
+    EXPECT_TRUE(paramsStay);
+    ASSERT_TRUE(NodeHasTag(body->firstChild, TagObject));
+    EXPECT_STREQ(NodeAttrByName(body->firstChild, "id")->value, "b");
+}
+
+// The in-place rewriting never writes more than it read: malformed
+// sequences go through unchanged, next to replaced characters.
+TEST_F(RepairTest, RewritingKeepsMalformedBytes) {
+    Run("<p>x</p>");
+    Lexer* lexer = doc->lexer;
+    const char bytes[] = "\xFF" "\xE2\x80\x94" "\xC2" "\xE2\x80\x9C" "\xE2\x80" "\xC2\xA0" "\xF0\xE2\x80\x99";
+    Node* text = CreateNode(doc, lexer);
+    text->textStart = lexer->textSize;
+    for (const char* p = bytes; *p; ++p) AppendTextByte(lexer, static_cast<uint8_t>(*p));
+    text->textEnd = lexer->textSize;
+    Node* p = FindBodyElement(doc)->firstChild;
+    InsertLastChild(p, text);
+    PlainPunctuation(doc, text);
+    ReplaceNbspBySpace(lexer, text);
+    EXPECT_EQ(std::string(lexer->text + text->textStart, text->textEnd - text->textStart),
+              "\xFF-\xC2\"\xE2\x80 \xF0'");
+}
+
+TEST_F(RepairTest, FontsUnwrapAndWordBreaksBecomeSpaces) {
+    Run("<p><font color=red>a<font size=2>b</font></font>c<wbr>d</p>");
+    Node* p = FindBodyElement(doc)->firstChild;
+    UnwrapFontElements(doc, &doc->rootNode);
+    ReplaceWbrBySpace(doc, &doc->rootNode);
+    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    std::string texts;
+    for (Node* n = p->firstChild; n; n = n->next) {
+        ASSERT_EQ(n->type, TextNode);
+        texts += std::string(doc->lexer->text + n->textStart, n->textEnd - n->textStart) + "|";
+    }
+    EXPECT_EQ(texts, "a|b|c| |d|");
+}
+
+}  // namespace
+}  // namespace plume

@@ -1,0 +1,259 @@
+// The style cleaner: property texts and class rules, the passes run for
+// every page, and the presentation conversion of "clean" and
+// "drop-font-tags" (page in, output out).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <plume/plume.h>
+#include <plume/query.h>
+
+#include "alloc.h"
+#include "clean.h"
+#include "counting_allocator.h"
+#include "document.h"
+#include "lexer.h"
+#include "node.h"
+#include "parser.h"
+#include "tags.h"
+#include "tree_dump.h"
+
+namespace plume {
+namespace {
+
+using testing::DocumentTest;
+
+struct Opt {
+    const char* key;
+    const char* value;
+};
+
+class CleanTest : public DocumentTest {
+protected:
+    // Parses, cleans and saves the page with the options; answers the
+    // whole output.
+    std::string Run(const std::string& html, std::vector<Opt> options = {}) { return RunIn(doc, html, options); }
+    static std::string RunIn(Document* doc, const std::string& html, std::vector<Opt> options) {
+        SetOptionByKeyText(doc, "plume-mark", "no");
+        SetOptionByKeyText(doc, "wrap", "0");
+        SetOptionByKeyText(doc, "newline", "lf");
+        for (const Opt& o : options) EXPECT_TRUE(SetOptionByKeyText(doc, o.key, o.value)) << o.key;
+        SetReportFilter(doc, [](Document*, int32_t, uint32_t, uint32_t, const char*) { return false; });
+        EXPECT_GE(ParseStringValue(doc, html.c_str()), 0);
+        EXPECT_GE(CleanAndRepair(doc), 0);
+        EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+        uint32_t size = 0;
+        SaveString(doc, nullptr, &size);
+        std::string out(size, '\0');
+        EXPECT_GE(SaveString(doc, out.data(), &size), 0);
+        return out;
+    }
+};
+
+// The body's content as printed.
+std::string Body(const std::string& out) {
+    size_t start = out.find("<body");
+    if (start == std::string::npos) return "(no body)";
+    start = out.find(">\n", start) + 2;
+    size_t end = out.find("</body>", start);
+    return out.substr(start, end - start);
+}
+
+// The style element's text (without the tags), or "" when there is none.
+std::string StyleText(const std::string& out) {
+    size_t start = out.find("<style type=\"text/css\">\n");
+    if (start == std::string::npos) return "";
+    start += std::strlen("<style type=\"text/css\">\n");
+    return out.substr(start, out.find("</style>", start) - start);
+}
+
+// ---- Property texts -----------------------------------------------------------
+
+TEST_F(CleanTest, JoinStyleTextsSortsAndKeepsTheFirstValue) {
+    struct Case {
+        const char* base;
+        const char* added;
+        const char* joined;
+    } cases[] = {
+        {"color: red", "font-weight: bold", "color: red; font-weight: bold"},
+        {"color: red", "color: blue", "color: red"},
+        {"z-index: 1; color: red", "", "color: red; z-index: 1"},
+        {"margin: 0; bogus", "color: red", "color: red; margin: 0"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        char* joined = JoinStyleTexts(doc, c.base, c.added);
+        EXPECT_STREQ(joined, c.joined) << c.base << " + " << c.added;
+        DocFree(doc, joined);
+    }
+}
+
+TEST_F(CleanTest, PropertyTextsOfAnyLengthAreKeptWhole) {
+    // A face name far beyond any fixed area, with a two-byte character
+    // where a cut at 255 would have split it.
+    std::string face(253, 'a');
+    face += "\xC3\xA9";
+    face += std::string(300, 'b');
+    Run("<p>x <font face=\"" + face + "\">y</font></p>", {{"clean", "yes"}, {"input-encoding", "utf8"}});
+    ASSERT_NE(doc->lexer->styles, nullptr);
+    EXPECT_EQ(std::string(doc->lexer->styles->properties), "font-family: " + face);
+}
+
+TEST_F(CleanTest, ClassNamesFollowThePrefixAndContinueAcrossParses) {
+    std::string out = Run("<p style=\"color: red\">a</p><p style=\"color: red\">b</p>", {{"clean", "yes"}});
+    EXPECT_EQ(Body(out), "<p class=\"c1\">a</p>\n<p class=\"c1\">b</p>\n");
+    EXPECT_EQ(StyleText(out), " p.c1 {color: red}\n");
+    out = Run("<p style=\"color: blue\">a</p>");
+    EXPECT_EQ(Body(out), "<p class=\"c2\">a</p>\n");
+    out = Run("<p style=\"color: green\">a</p>", {{"css-prefix", "x"}});
+    EXPECT_EQ(Body(out), "<p class=\"x-3\">a</p>\n");
+}
+
+// ---- Page in, output out --------------------------------------------------------
+
+struct PageCase {
+    const char* name;
+    const char* input;
+    std::vector<Opt> options;
+    const char* body;
+    const char* style;
+};
+
+TEST_F(CleanTest, PresentationBecomesStyle) {
+    const std::vector<Opt> clean = {{"clean", "yes"}};
+    const PageCase cases[] = {
+        {"implied list item", "<ul>text</ul>", clean, "<div class=\"c1\">text</div>\n",
+         " div.c1 {margin-left: 2em}\n"},
+        {"dir and menu", "<dir>d</dir><menu>m</menu>", clean,
+         "<div class=\"c1\">d</div>\n<div class=\"c1\">m</div>\n", " div.c1 {margin-left: 2em}\n"},
+        {"nested implied blockquotes", "<ul><ul>x</ul></ul>", {}, "<div style=\"margin-left: 4em\">x</div>\n", ""},
+        {"nested list folds", "<ol><li><ol><li>x</ol></ol>", clean, "<ol>\n<li>x</li>\n</ol>\n", ""},
+        {"nested list joins the previous list", "<ul><li>a</ul><ul><li><ul><li>b</ul></ul>", clean,
+         "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n</li>\n</ul>\n", ""},
+        {"center", "<center>c</center>", clean, "<div class=\"c1\">c</div>\n", " div.c1 {text-align: center}\n"},
+        {"center without font tags", "<center>c</center>after", {{"drop-font-tags", "yes"}}, "c<br>\nafter\n", ""},
+        {"font sizes", "<p>a <font size=+1>b</font> <font size=3>c</font> <font size=-2>d</font></p>", clean,
+         "<p>a <span class=\"c1\">b</span> <span>c</span> <span class=\"c2\">d</span></p>\n",
+         " span.c2 {font-size: 64%}\n span.c1 {font-size: 120%}\n"},
+        {"font face and colour", "<p>a <font face=Arial color=red>b</font></p>", clean,
+         "<p>a <span class=\"c1\">b</span></p>\n", " span.c1 {color: red; font-family: Arial}\n"},
+        {"paragraph of a big font is a heading", "<p><font size=6>Big</font></p>", clean, "<h1>Big</h1>\n", ""},
+        {"heading keeps the other font properties", "<p align=center><font size=5 color=blue>B</font></p>",
+         clean, "<h2 class=\"c1\">B</h2>\n", " h2.c1 {color: blue; text-align: center}\n"},
+        {"font without font tags", "<p>a <font color=red>b</font> c</p>", {{"drop-font-tags", "yes"}},
+         "<p>a b c</p>\n", ""},
+        {"align and bgcolor", "<p align=RIGHT>r</p><table><tr bgcolor=blue><td bgcolor=red>c</td></tr></table>",
+         clean, "<p class=\"c1\">r</p>\n<table>\n<tr class=\"c3\">\n<td class=\"c2\">c</td>\n</tr>\n</table>\n",
+         " tr.c3 {background-color: blue}\n td.c2 {background-color: red}\n p.c1 {text-align: right}\n"},
+        {"caption keeps align", "<table><caption align=top>c</caption><tr><td>x</td></tr></table>", clean,
+         "<table>\n<caption align=\"top\">c</caption>\n<tr>\n<td>x</td>\n</tr>\n</table>\n", ""},
+        {"decorations", "<p>x <u>y</u> <s>z</s></p><p><u>only</u></p>", clean,
+         "<p>x <span class=\"c1\">y</span> <span class=\"c2\">z</span></p>\n<p class=\"c3\">only</p>\n",
+         " p.c3 {text-decoration: underline}\n span.c2 {text-decoration: line-through}\n"
+         " span.c1 {text-decoration: underline}\n"},
+        {"emphasis wrappers", "<p><b><i>x</i></b> <i><b>y</b></i></p>", clean,
+         "<p><b class=\"c1\">x</b> <i class=\"c2\">y</i></p>\n",
+         " i.c2 {font-weight: bold}\n b.c1 {font-style: italic}\n"},
+        {"spans merge", "<p><span class=a><span class=b style=\"color: red\">x</span></span></p>", clean,
+         "<p><span class=\"a b c1\">x</span></p>\n", " span.c1 {color: red}\n"},
+        {"divs with two ids stay (auto)", "<div id=a><div id=b>x</div></div>", clean,
+         "<div id=\"a\">\n<div id=\"b\">x</div>\n</div>\n", ""},
+        {"divs merge (yes), the inner id is lost", "<div id=a><div id=b class=k>x</div></div>",
+         {{"clean", "yes"}, {"merge-divs", "yes"}}, "<div id=\"a\" class=\"k\">x</div>\n", ""},
+        {"auto moves the inner attributes", "<div><div id=b title=t>x</div></div>", clean,
+         "<div id=\"b\" title=\"t\">x</div>\n", ""},
+        {"no merging", "<div><div>x</div></div>", {{"clean", "yes"}, {"merge-divs", "no"}},
+         "<div>\n<div>x</div>\n</div>\n", ""},
+        {"body colours", "<body bgcolor=white text=black link=blue><p>x</p>", clean, "<p>x</p>\n",
+         " body {\n  background-color: white;\n  color: black;\n }\n :link { color: blue }\n"},
+    };
+    for (const PageCase& c : cases) {
+        // A Document of its own for each case: class numbers go on across
+        // the parses of one Document.
+        Document* d = NewDocument();
+        std::string out = RunIn(d, c.input, c.options);
+        EXPECT_EQ(Body(out), c.body) << c.name;
+        EXPECT_EQ(StyleText(out), c.style) << c.name;
+        ReleaseDocument(d);
+        ForgetDocument(d);
+    }
+}
+
+TEST_F(CleanTest, BodyColoursAloneStillGiveAStyleElement) {
+    std::string out = Run("<body bgcolor=\"#ffffff\"><p>x</p>", {{"clean", "yes"}});
+    EXPECT_EQ(StyleText(out), " body {\n  background-color: #FFFFFF;\n }\n");
+    EXPECT_NE(out.find("<body>\n"), std::string::npos);
+    EXPECT_NE(doc->layoutFlags & 0x10, 0u);
+}
+
+TEST_F(CleanTest, WithoutCleanNoStyleElementIsMade) {
+    std::string out = Run("<p style=\"color: red\" align=left>x</p>", {{"drop-font-tags", "yes"}});
+    EXPECT_EQ(StyleText(out), "");
+    EXPECT_EQ(Body(out), "<p style=\"color: red; text-align: left\">x</p>\n");
+}
+
+// The parser never nests b directly in b; the pass is tried on a tree made so.
+TEST_F(CleanTest, RepeatedEmphasisIsUnwrappedOnlyDirectlyInside) {
+    SetReportFilter(doc, [](Document*, int32_t, uint32_t, uint32_t, const char*) { return false; });
+    ASSERT_GE(ParseStringValue(doc, "<p><b>a<u>b</u>c</b> <b><i><b>d</b></i></b><i>e<u>f</u></i></p>"), 0);
+    Node* p = FindBodyElement(doc)->firstChild;
+    ASSERT_TRUE(NodeHasTag(p, TagP));
+    RenameElement(doc, p->firstChild->firstChild->next, TagB);  // the first u
+    RenameElement(doc, p->lastChild->lastChild, TagI);           // the last u
+    DropRepeatedEmphasis(doc, &doc->rootNode);
+    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_EQ(testing::DumpChildren(doc, p),
+              "<b>\n  \"a\"\n  \"b\"\n  \"c\"\n\" \"\n<b>\n  <i>\n    <b>\n      \"d\"\n<i>\n  \"e\"\n  \"f\"\n");
+}
+
+// A page whose head is gone still gets its style rules.
+TEST_F(CleanTest, StyleElementWithoutAHeadMakesOne) {
+    SetOptionByKeyText(doc, "plume-mark", "no");
+    SetOptionByKeyText(doc, "clean", "yes");
+    SetReportFilter(doc, [](Document*, int32_t, uint32_t, uint32_t, const char*) { return false; });
+    ASSERT_GE(ParseStringValue(doc, "<p style=\"color: red\">x</p>"), 0);
+    Node* head = FindHeadElement(doc);
+    ASSERT_NE(head, nullptr);
+    DiscardNode(doc, head);
+    ASSERT_EQ(FindHeadElement(doc), nullptr);
+    ConvertPresentation(doc);
+    head = FindHeadElement(doc);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head, FindHtmlElement(doc)->firstChild);
+    ASSERT_NE(head->lastChild, nullptr);
+    EXPECT_TRUE(NodeHasTag(head->lastChild, TagStyle));
+    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+}
+
+// ---- Tables ---------------------------------------------------------------------
+
+TEST(CleanStyleTables, RowsAndFontSizes) {
+    EXPECT_EQ(sizeof TagStyleTable / sizeof TagStyleTable[0], N_TAG_STYLES);
+    size_t decorations = 0;
+    for (const TagStyleRow& row : TagStyleTable) {
+        EXPECT_EQ(FindTagStyle(row.tagId), &row);
+        decorations += row.decoration;
+    }
+    EXPECT_EQ(decorations, 3u);
+    EXPECT_EQ(FindTagStyle(TagP), nullptr);
+    struct Case {
+        const char* size;
+        const char* value;
+    } cases[] = {
+        {"0", "60%"}, {"3", nullptr}, {"6", "200%"}, {"7", "larger"},  {"-0", "100%"}, {"-2", "64%"},
+        {"-6", "26%"}, {"-9", "smaller"}, {"-", "smaller"}, {"+1", "120%"}, {"+6", "298%"}, {"+7", "larger"},
+        {"x", "larger"}, {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* got = FontSizeValue(c.size);
+        if (c.value)
+            EXPECT_STREQ(got, c.value) << c.size;
+        else
+            EXPECT_EQ(got, nullptr) << c.size;
+    }
+}
+
+}  // namespace
+}  // namespace plume
