@@ -100,7 +100,7 @@ TEST(Catalogue, LevelWords) {
 
 TEST(FormatReportText, ConversionsAndAbsentText) {
     char buf[128];
-    const char* none = nullptr;
+    const char* volatile none = nullptr;  // opaque, so the format check sees no null literal
     FormatReportText(buf, sizeof buf, "line %d column %d - ", 12, 5);
     EXPECT_STREQ(buf, "line 12 column 5 - ");
     FormatReportText(buf, sizeof buf, "U+%04X U+%04X", 0xE9u, 0x1F600u);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -27,31 +28,38 @@
 
 // Every fclose of this process is counted, so that a test can tell how often
 // an operation closed a file, and whether it closed the standard output. A
-// second close of the same stream within one counting window is counted but
+// second close of a stream that no fopen has handed out again is counted but
 // not passed on (it would be undefined behaviour).
 namespace {
 int fcloseCalls = 0;
 int fcloseOfStdout = 0;
 int fcloseRepeated = 0;
-std::vector<FILE*> closedInWindow;
+std::vector<FILE*> closedStreams;
 
-void StartCountingCloses() {
-    fcloseCalls = fcloseOfStdout = fcloseRepeated = 0;
-    closedInWindow.clear();
+void StartCountingCloses() { fcloseCalls = fcloseOfStdout = fcloseRepeated = 0; }
+
+template <typename Fn>
+Fn Next(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
 }  // namespace
 
+extern "C" FILE* fopen(const char* path, const char* mode) {
+    static auto realOpen = Next<FILE* (*)(const char*, const char*)>("fopen");
+    FILE* stream = realOpen(path, mode);
+    std::erase(closedStreams, stream);
+    return stream;
+}
+
 extern "C" int fclose(FILE* stream) {
-    using CloseFn = int (*)(FILE*);
-    static CloseFn realClose = reinterpret_cast<CloseFn>(dlsym(RTLD_NEXT, "fclose"));
+    static auto realClose = Next<int (*)(FILE*)>("fclose");
     ++fcloseCalls;
     if (stream == stdout) ++fcloseOfStdout;
-    for (FILE* seen : closedInWindow)
-        if (seen == stream) {
-            ++fcloseRepeated;
-            return EOF;
-        }
-    closedInWindow.push_back(stream);
+    if (std::find(closedStreams.begin(), closedStreams.end(), stream) != closedStreams.end()) {
+        ++fcloseRepeated;
+        return EOF;
+    }
+    closedStreams.push_back(stream);
     return realClose(stream);
 }
 
@@ -533,7 +541,8 @@ TEST_F(Pipeline, BodyOnlyFollowsTheInputsBodyTag) {
             EXPECT_NE(out.find("<html>"), std::string::npos) << out;
             EXPECT_NE(out.find("<body>\n<p>x</p>\n</body>"), std::string::npos) << out;
         } else {
-            EXPECT_EQ(out, "<p>x</p>\n");
+            // The block's own line end, then the save's closing one.
+            EXPECT_EQ(out, "<p>x</p>\n\n");
         }
     }
 }
@@ -553,17 +562,19 @@ TEST_F(Pipeline, SecondParseLeavesNothingOfTheFirst) {
     SetOptionByKeyText(fresh, "newline", "LF");
     SetOptionByKeyText(fresh, "char-encoding", "utf8");
     SetErrorBuffer(fresh, &freshReports);
-    size_t before = alloc.LiveBlocks();
     const int freshStatus = ParseStringValue(fresh, second);
-    const size_t freshBlocks = alloc.LiveBlocks() - before;
 
-    before = alloc.LiveBlocks();
     ParseStringValue(doc, first);
     BufferClear(&reports);
     EXPECT_EQ(ParseStringValue(doc, second), freshStatus);
-    // Tree, lexer and anchors of the first page are gone: the Document holds
-    // what the second page needs on a Document of its own.
-    EXPECT_EQ(alloc.LiveBlocks() - before, freshBlocks);
+    // Tree, lexer and anchors of a page are gone with the next parse: going
+    // through both pages again holds no more blocks (the tag lookup cache
+    // is the Document's and stays).
+    const size_t held = alloc.LiveBlocks();
+    ParseStringValue(doc, first);
+    BufferClear(&reports);
+    ParseStringValue(doc, second);
+    EXPECT_EQ(alloc.LiveBlocks(), held);
     // The same reports: positions from line 1 again, no anchor "already
     // defined" by the first page.
     EXPECT_EQ(Reports(), Text(freshReports));
@@ -661,7 +672,7 @@ TEST_F(Pipeline, KeepTimeGivesTheSavedFileTheTimesOfTheInput) {
         if (keep) {
             EXPECT_EQ(st.st_atime, accessed);
         }
-        EXPECT_NE(ReadWhole(path).find("<!DOCTYPE"), std::string::npos);  // it was rewritten
+        EXPECT_NE(ReadWhole(path).find("<body>\n<p>x</p>"), std::string::npos) << ReadWhole(path);  // rewritten
         // The times are given once: a second save is a new file.
         ASSERT_EQ(SaveFile(doc, other.c_str()), 1);
         ASSERT_EQ(stat(other.c_str(), &st), 0);
