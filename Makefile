@@ -30,8 +30,7 @@ test-asan: asan
 
 test: test-build test-asan
 
-# Until the processing front end exists, the demo prints part of the tag
-# dictionary from a sample argument file.
+# The demo repairs the bundled messy page and shows the findings.
 demo:
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CXX_NORMAL)
 	cmake --build $(BUILD) -j $(JOBS) --target vizevidur $(if $(wildcard tools/plume.cpp),plume_cli)

@@ -144,7 +144,7 @@ bool GrowText(Lexer* lexer) {
 
 }  // namespace
 
-void AppendTextByte(Lexer* lexer, uint8_t byte) {
+void AppendTextByteGrowing(Lexer* lexer, uint8_t byte) {
     if (!GrowText(lexer)) return;
     lexer->text[lexer->textSize++] = static_cast<char>(byte);
     lexer->text[lexer->textSize] = 0;

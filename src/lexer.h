@@ -146,7 +146,18 @@ Lexer* CreateLexer(Document* doc);
 // ReleaseLexer(doc): see forward.h.
 void SyncLexerPosition(Document* doc, Lexer* lexer);
 void ConstrainVersions(Document* doc, Versions bits);
-void AppendTextByte(Lexer* lexer, uint8_t byte);
+// The growing path of AppendTextByte (lexer.cpp).
+void AppendTextByteGrowing(Lexer* lexer, uint8_t byte);
+// Inline: it runs for every byte of text the lexer keeps; only a full
+// buffer takes the call.
+inline void AppendTextByte(Lexer* lexer, uint8_t byte) {
+    if (static_cast<size_t>(lexer->textSize) + 2 < lexer->textCapacity) {
+        lexer->text[lexer->textSize++] = static_cast<char>(byte);
+        lexer->text[lexer->textSize] = 0;
+        return;
+    }
+    AppendTextByteGrowing(lexer, byte);
+}
 void AppendTextChar(Lexer* lexer, Char c);
 void AppendTextString(Lexer* lexer, const char* text);
 void ReplaceLastTextByte(Lexer* lexer, uint8_t byte);

@@ -46,17 +46,23 @@ bool StartsWithWhite(const Lexer* lexer, const Node* text) {
     return text->textEnd > text->textStart && IsWhiteChar(static_cast<uint8_t>(lexer->text[text->textStart]));
 }
 
+bool IsPreformattedElement(const Node* node) {
+    return node->tag && node->tag->parser == ParsePreformatted;
+}
+
 // Text whose white space is content: in a DOCTYPE, in preformatted text and
-// in raw text of script-like elements.
-bool KeepsItsWhite(const Node* text) {
+// in raw text of script-like elements. `inPre` says whether an ancestor is
+// preformatted; the walk carries it down, since asking the ancestors of every
+// text node costs the depth of the tree each time.
+bool KeepsItsWhite(const Node* text, bool inPre) {
     const Node* parent = text->parent;
     if (parent && parent->type == DocTypeTag) return true;
-    if (IsInsidePreformatted(text)) return true;
+    if (inPre) return true;
     return parent && parent->tag && parent->tag->parser == ParseScriptContent;
 }
 
-bool MayDropLeadingWhite(const Node* text) {
-    if (text->type != TextNode || KeepsItsWhite(text)) return false;
+bool MayDropLeadingWhite(const Node* text, bool inPre) {
+    if (text->type != TextNode || KeepsItsWhite(text, inPre)) return false;
     const Node* prev = text->prev;
     const Node* parent = text->parent;
     if (prev && NodeHasTag(prev, TagBr)) return true;
@@ -66,8 +72,8 @@ bool MayDropLeadingWhite(const Node* text) {
     return false;
 }
 
-bool MayDropTrailingWhite(const Lexer* lexer, const Node* text) {
-    if (text->type != TextNode || KeepsItsWhite(text)) return false;
+bool MayDropTrailingWhite(const Lexer* lexer, const Node* text, bool inPre) {
+    if (text->type != TextNode || KeepsItsWhite(text, inPre)) return false;
     const Node* next = text->next;
     const Node* parent = text->parent;
     if (!next) {
@@ -132,28 +138,49 @@ void ReplaceObsoleteElements(Document* doc, Node* node) {
     });
 }
 
+// Like NextOutside, keeping `preOpen`, the count of preformatted elements
+// entered by the walk and not yet left, up to date as the walk climbs.
+Node* NextOutsideCountingPre(Node* node, const Node* top, uint32_t& preOpen) {
+    while (node && !node->next) {
+        node = node->parent;
+        if (node == top) return nullptr;
+        if (IsPreformattedElement(node)) --preOpen;
+    }
+    return node ? node->next : nullptr;
+}
+
 void CleanTextSpaces(Document* doc, Node* node) {
     Lexer* lexer = doc->lexer;
     if (!node || !lexer) return;
     const Node* top = node->parent;
+    // Whether the chain as a whole lies in preformatted text is asked once;
+    // below it the walk counts the preformatted elements it is inside.
+    const bool preAbove = IsInsidePreformatted(node);
+    uint32_t preOpen = 0;
     Node* cur = node;
     while (cur) {
         if (cur->type == TextNode) {
-            if (MayDropLeadingWhite(cur))
+            const bool inPre = preAbove || preOpen != 0;
+            if (MayDropLeadingWhite(cur, inPre))
                 while (StartsWithWhite(lexer, cur)) ++cur->textStart;
-            if (MayDropTrailingWhite(lexer, cur))
+            if (MayDropTrailingWhite(lexer, cur, inPre))
                 while (cur->textEnd > cur->textStart &&
                        IsWhiteChar(static_cast<uint8_t>(lexer->text[cur->textEnd - 1])))
                     --cur->textEnd;
             if (cur->textEnd <= cur->textStart) {
                 // The step past the node is taken before it goes.
-                Node* after = NextOutside(cur, top);
+                Node* after = NextOutsideCountingPre(cur, top, preOpen);
                 DiscardNode(doc, cur);
                 cur = after;
                 continue;
             }
         }
-        cur = cur->firstChild ? cur->firstChild : NextOutside(cur, top);
+        if (cur->firstChild) {
+            if (IsPreformattedElement(cur)) ++preOpen;
+            cur = cur->firstChild;
+        } else {
+            cur = NextOutsideCountingPre(cur, top, preOpen);
+        }
     }
 }
 

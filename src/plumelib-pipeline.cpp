@@ -331,10 +331,10 @@ int SaveStdout(Document* doc) {
     // that reports and output keep their order.
     std::fflush(stderr);
     std::fflush(stdout);
+    // The standard file sink: it puts each byte on stdout like any sink, and
+    // the stream recognises it and hands it whole lines with one fwrite.
     OutputSink sink;
-    InitOutputSink(&sink, stdout, [](void* data, uint8_t byte) {
-        std::fputc(byte, static_cast<FILE*>(data));
-    });
+    InitFileSink(&sink, stdout);
     StreamOut* out = NewSinkStreamOut(doc, &sink, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc));
     if (!out) {
         RestoreSnapshot(doc);

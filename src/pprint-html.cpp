@@ -19,6 +19,7 @@
 #include "node.h"
 #include "parser.h"
 #include "pprint.h"
+#include "streamio.h"
 #include "strings.h"
 #include "utf8.h"
 
@@ -83,6 +84,33 @@ void AppendEntityOrNumeric(Document* doc, Char c) {
     const char* name = nullptr;
     if (!cfgBool(doc, OptNumericEntities)) name = FindEntityName(c, DocumentVersion(doc));
     AppendReference(PB(doc), name, c);
+}
+
+bool MapHolds(const Char* map, uint32_t size, Char c) {
+    for (uint32_t i = 0; i < size; ++i)
+        if (map[i] == c) return true;
+    return false;
+}
+
+// Whether a single-byte code page of the output (latin0, mac, win1252,
+// ibm858) has a byte for the character. What it has no byte for is written
+// as a reference by the printer: the output stream would drop it, or write
+// a byte that reads back as another character.
+bool CodePageCarries(uint32_t encoding, Char c) {
+    if (c < 0x80) return true;
+    switch (encoding) {
+    case EncLatin0:
+        if (c >= 0xA0 && c <= 0xFF) return Latin0ToUnicode(c) == c;
+        if (c > 0xFF) {
+            for (Char b = 0xA0; b <= 0xFF; ++b)
+                if (Latin0ToUnicode(b) == c) return true;
+        }
+        return false;
+    case EncWin1252: return (c >= 0xA0 && c <= 0xFF) || MapHolds(Win1252Map, 32, c);
+    case EncMac: return MapHolds(MacRomanMap, 128, c);
+    case EncIbm858: return MapHolds(Ibm858Map, 128, c);
+    default: return true;
+    }
 }
 
 inline bool IsBlank(char b) { return b == ' ' || b == '\t' || b == '\r'; }
@@ -180,6 +208,15 @@ void AppendMarkerLine(Document* doc, uint32_t indent, const char* a, const char*
     AppendText(PB(doc), c);
     CondFlushLine(doc, indent);
     ResumeWrap(doc, saved);
+}
+
+// Ends the content lines of an element whose end tag stands on a line of
+// its own. A line that is empty already (the last child filled its line and
+// flushed it at the child's indentation) still gets the element's own
+// indentation for the end tag.
+void EndContentLines(Document* doc, uint32_t indent) {
+    CondFlushLine(doc, indent);
+    if (PB(doc)->lineLength == 0) PB(doc)->indents[0].spaces = static_cast<int32_t>(indent);
 }
 
 // ---- The walk ----------------------------------------------------------------
@@ -360,7 +397,7 @@ void LeaveNode(Document* doc, const HtmlFrame& f) {
         return;
     case KindScript: CloseScriptOrStyle(doc, f); return;
     case KindInline:
-        if (f.indentContent) CondFlushLine(doc, f.indent);
+        if (f.indentContent) EndContentLines(doc, f.indent);
         WriteEndTag(doc, f.mode, f.indent, node);
         return;
     case KindBlock: break;
@@ -370,7 +407,7 @@ void LeaveNode(Document* doc, const HtmlFrame& f) {
     bool verticalSpace = cfgBool(doc, OptVerticalSpace);
     bool endTag = !(hide && HasContentModel(node, CM_OPT));
     if (f.indentContent || (!hide && BreaksAroundContent(node))) {
-        CondFlushLine(doc, f.indent);
+        EndContentLines(doc, f.indent);
         if (endTag) WriteEndTag(doc, f.mode, f.indent, node);
     } else if (endTag) {
         if (verticalSpace && !HasTextChild(node)) FlushLine(doc, f.indent);
@@ -551,6 +588,10 @@ void PrintChar(Document* doc, Char c, uint32_t mode) {
             }
         } else if (encoding == EncAscii && (c > 126 || (c < 32 && c != '\t'))) {
             AppendEntityOrNumeric(doc, c);
+            return;
+        }
+        if (!CodePageCarries(encoding, c)) {
+            AppendReference(pb, nullptr, c);
             return;
         }
         break;

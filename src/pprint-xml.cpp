@@ -77,7 +77,12 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
 
 void LeaveXmlNode(Document* doc, const XmlFrame& f) {
     if (f.node->type == RootNode) return;
-    if (f.elementOnly) CondFlushLine(doc, f.indent);
+    if (f.elementOnly) {
+        CondFlushLine(doc, f.indent);
+        // The last child may have filled its line and flushed it at its own
+        // indentation: the end tag still starts at the element's.
+        if (doc->printBuffer.lineLength == 0) doc->printBuffer.indents[0].spaces = static_cast<int32_t>(f.indent);
+    }
     WriteEndTag(doc, f.mode, f.indent, f.node);
 }
 

@@ -83,6 +83,25 @@ inline void Put(Document* doc, Char c) {
     if (doc->docOut != nullptr) WriteStreamChar(c, doc->docOut);
 }
 
+// A line reaches the output stream as one batch of bytes rather than a sink
+// call per byte; the batch is handed on before the line's writer returns.
+// An inner writer (a wrap inside a flush) joins the batch already open.
+class LineBatch {
+public:
+    explicit LineBatch(Document* doc) : out_(doc->docOut) {
+        if (out_ != nullptr && !out_->batching) BeginStreamBatch(out_);
+        else out_ = nullptr;
+    }
+    LineBatch(const LineBatch&) = delete;
+    LineBatch& operator=(const LineBatch&) = delete;
+    ~LineBatch() {
+        if (out_ != nullptr) EndStreamBatch(out_);
+    }
+
+private:
+    StreamOut* out_;
+};
+
 void PutSpaces(Document* doc, uint32_t n) {
     for (uint32_t i = 0; i < n; ++i) Put(doc, ' ');
 }
@@ -138,6 +157,7 @@ void ShiftLine(PrintBuffer* pb) {
 
 void WriteLine(Document* doc) {
     PrintBuffer* pb = &doc->printBuffer;
+    LineBatch batch(doc);
     CheckWrapLine(doc);
     if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
     PutChars(doc, pb->lineLength);
@@ -170,6 +190,7 @@ void AppendText(PrintBuffer* buffer, const char* text) {
 
 void FlushLine(Document* doc, uint32_t indent) {
     PrintBuffer* pb = &doc->printBuffer;
+    LineBatch batch(doc);
     if (pb->lineLength > 0) WriteLine(doc);
     Put(doc, '\n');
     pb->indents[0].spaces = static_cast<int32_t>(indent);
@@ -178,6 +199,7 @@ void FlushLine(Document* doc, uint32_t indent) {
 void CondFlushLine(Document* doc, uint32_t indent) {
     PrintBuffer* pb = &doc->printBuffer;
     if (pb->lineLength == 0) return;
+    LineBatch batch(doc);
     WriteLine(doc);
     Put(doc, '\n');
     pb->indents[0].spaces = static_cast<int32_t>(indent);
@@ -248,6 +270,7 @@ bool CheckWrapIndent(Document* doc, uint32_t indent) {
 void WrapLine(Document* doc) {
     PrintBuffer* pb = &doc->printBuffer;
     if (pb->wrapAt == 0) return;
+    LineBatch batch(doc);
     if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
     PutChars(doc, pb->wrapAt);
     if (WrapInString(pb)) Put(doc, '\\');
@@ -257,6 +280,7 @@ void WrapLine(Document* doc) {
 
 void WrapAttrValueLine(Document* doc) {
     PrintBuffer* pb = &doc->printBuffer;
+    LineBatch batch(doc);
     if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
     PutChars(doc, pb->wrapAt);
     Put(doc, WrapInString(pb) ? '\\' : ' ');

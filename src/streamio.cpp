@@ -249,7 +249,7 @@ static int32_t TabSpacesOwed(StreamIn* s) {
     return static_cast<int32_t>(t - offset - 1);
 }
 
-Char ReadStreamChar(StreamIn* s) {
+Char ReadStreamCharFull(StreamIn* s) {
     assert(s != nullptr);
     if (s->hasPushed) return PopChar(s);
     PushColumn(s);
@@ -445,7 +445,46 @@ void DeleteStreamIn(StreamIn* s) {
 
 // ---- Output: code-page encoders -----------------------------------------------------------------
 
-static inline void PutByte(StreamOut* out, Char byte) { SinkPutByte(&out->sink, static_cast<uint8_t>(byte)); }
+// Hands collected bytes to the sink. The standard file and Buffer sinks
+// take the block whole; their per-byte callbacks would put the same bytes
+// in the same order.
+static void DeliverBatch(StreamOut* out) {
+    const uint32_t n = out->batchCount;
+    out->batchCount = 0;
+    if (n == 0) return;
+    const uint8_t* bytes = out->batchBytes;
+    if (out->sink.putByte == FileSinkPutByte) {
+        std::fwrite(bytes, 1, n, static_cast<FILE*>(out->sink.data));
+        return;
+    }
+    if (out->sink.putByte == BufferSinkPutByte &&
+        BufferAppend(static_cast<Buffer*>(out->sink.data), bytes, n) == 0)
+        return;
+    // Other sinks, and a Buffer that cannot take the whole block (it then
+    // takes what it can, a byte at a time, as without the batch).
+    for (uint32_t i = 0; i < n; ++i) SinkPutByte(&out->sink, bytes[i]);
+}
+
+static inline void PutByte(StreamOut* out, Char byte) {
+    if (out->batching) {
+        out->batchBytes[out->batchCount++] = static_cast<uint8_t>(byte);
+        if (out->batchCount == StreamBatchSize) DeliverBatch(out);
+        return;
+    }
+    SinkPutByte(&out->sink, static_cast<uint8_t>(byte));
+}
+
+void BeginStreamBatch(StreamOut* out) {
+    assert(out != nullptr && !out->batching && "stream batches do not nest");
+    out->batching = true;
+    out->batchCount = 0;
+}
+
+void EndStreamBatch(StreamOut* out) {
+    assert(out != nullptr);
+    DeliverBatch(out);
+    out->batching = false;
+}
 
 static bool FindInMap(const Char* map, uint32_t size, Char c, Char* index) {
     for (uint32_t i = 0; i < size; ++i)
@@ -500,10 +539,16 @@ static inline void PutUtf16Unit(StreamOut* out, Char unit) {
     }
 }
 
-void WriteStreamChar(Char c, StreamOut* out) {
+void WriteStreamCharFull(Char c, StreamOut* out) {
     assert(out != nullptr);
+    // Most characters printed are ASCII other than a line end: one byte, no
+    // encoder to pick.
+    if (c < 0x80 && c != '\n' && ((AsciiAsItselfEncodings >> out->encoding) & 1u) != 0) {
+        PutByte(out, c);
+        return;
+    }
     if (c == '\n') {
-        if (out->newline == NewlineCRLF) WriteStreamChar('\r', out);
+        if (out->newline == NewlineCRLF) WriteStreamCharFull('\r', out);
         else if (out->newline == NewlineCR) c = '\r';
     }
     switch (out->encoding) {
@@ -516,8 +561,14 @@ void WriteStreamChar(Char c, StreamOut* out) {
             PutByte(out, c);
             return;
         }
+        // Encoded here and put byte by byte, so that the bytes join a batch;
+        // a sequence the encoder refuses writes nothing, except a value it
+        // cannot encode at all, which becomes U+FFFD.
+        uint8_t bytes[8];
         int32_t count = 0;
-        if (EncodeUtf8Sequence(c, nullptr, &out->sink, &count) != 0 && count == 0) {
+        if (EncodeUtf8Sequence(c, bytes, nullptr, &count) == 0) {
+            for (int32_t i = 0; i < count; ++i) PutByte(out, bytes[i]);
+        } else if (count == 0) {
             PutByte(out, 0xEF);
             PutByte(out, 0xBF);
             PutByte(out, 0xBD);
@@ -669,6 +720,8 @@ bool IsSharedStreamOut(const StreamOut* stream) {
 
 void DeleteStreamOut(Document* doc, StreamOut* stream) {
     if (stream == nullptr || IsSharedStreamOut(stream)) return;
+    // A batch left open still owes its bytes to the sink.
+    if (stream->batching) EndStreamBatch(stream);
     if (stream->ioKind == IoFile && stream->file != nullptr) std::fclose(stream->file);
     DocFree(doc, stream);
 }

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <plume/io.h>
+#include "buffio.h"
 #include "forward.h"
+#include "mappedio.h"
 
 namespace plume {
 
@@ -67,6 +69,9 @@ struct StreamIn {
     Char pendingRaw;
 };
 
+// Bytes a StreamOut collects during a batch before handing them on.
+inline constexpr uint32_t StreamBatchSize = 4096;
+
 struct StreamOut {
     EncodingId encoding;
     IsoState isoState;
@@ -74,6 +79,14 @@ struct StreamOut {
     IoKind ioKind;              // IoFile: the stream owns its FILE and closes it
     OutputSink sink;
     FILE* file;                 // the owned file of an IoFile stream, else null
+    // Between BeginStreamBatch and EndStreamBatch the encoded bytes collect
+    // here and reach the sink a block at a time (one fwrite or one Buffer
+    // append instead of a callback per byte). Every byte has reached the
+    // sink when EndStreamBatch returns, so a batch changes no byte and no
+    // order that anyone outside the stream can see.
+    bool batching;
+    uint32_t batchCount;
+    uint8_t batchBytes[StreamBatchSize];
 };
 
 // ---- Encoding table -------------------------------------------------------------
@@ -119,7 +132,50 @@ StreamIn* NewBufferStreamIn(Document* doc, Buffer* buffer, EncodingId encoding);
 StreamIn* NewSourceStreamIn(Document* doc, const InputSource* source, EncodingId encoding);
 void DeleteStreamIn(StreamIn* stream);
 
-Char ReadStreamChar(StreamIn* stream);            // character or EndOfStream
+// Every case of ReadStreamChar.
+Char ReadStreamCharFull(StreamIn* stream);
+
+// Encodings that read every byte below 0x80 as that one character, and
+// write every character below 0x80 as that one byte, whatever came before.
+inline constexpr uint32_t AsciiAsItselfEncodings =
+    ~((1u << EncIso2022) | (1u << EncUtf16le) | (1u << EncUtf16be) | (1u << EncUtf16));
+
+// Character or EndOfStream. Inline for its common case, printable ASCII or
+// LF read in place from a Buffer or mapped source: the full delivery would
+// give the same character, line and column (the column of the character is
+// kept for push-back as always) without the decoder, maps and filters.
+inline Char ReadStreamChar(StreamIn* s) {
+    if (!s->hasPushed && s->tabSpaces == 0 && !s->hasPendingRaw && s->byteBackCount == 0 &&
+        ((AsciiAsItselfEncodings >> s->encoding) & 1u) != 0) {
+        const uint8_t* p = nullptr;
+        MappedSource* m = nullptr;
+        Buffer* b = nullptr;
+        if (s->source.getByte == MappedSourceGetByte) {
+            m = static_cast<MappedSource*>(s->source.data);
+            if (m->cursor < m->end && !m->echo) p = m->cursor;
+        } else if (s->source.getByte == BufferSourceGetByte) {
+            b = static_cast<Buffer*>(s->source.data);
+            if (b->next < b->length) p = b->bp + b->next;
+        }
+        if (p != nullptr && ((*p >= 0x20 && *p < 0x80) || *p == '\n')) {
+            const Char c = *p;
+            if (m != nullptr) ++m->cursor;
+            else ++b->next;
+            s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
+            if (s->ringTop == s->ringBottom)
+                s->ringBottom = static_cast<uint16_t>((s->ringBottom + 1) % StreamColumnRingSize);
+            s->colRing[s->ringTop] = s->column;
+            if (c == '\n') {
+                s->column = 1;
+                ++s->line;
+            } else {
+                ++s->column;
+            }
+            return c;
+        }
+    }
+    return ReadStreamCharFull(s);
+}
 void UngetStreamChar(Char c, StreamIn* stream);   // EndOfStream is ignored
 // Reads and consumes a byte-order mark: the encoding it names, or
 // EndOfStream (as int32_t -1) when there is none (bytes given back).
@@ -142,7 +198,22 @@ StreamOut* StdErrStreamOut();
 StreamOut* StdOutStreamOut();
 bool IsSharedStreamOut(const StreamOut* stream);
 
-void WriteStreamChar(Char c, StreamOut* stream);
+// Every case of WriteStreamChar.
+void WriteStreamCharFull(Char c, StreamOut* stream);
+// Inline for its common case inside a batch: an ASCII character other than
+// a line end is its own byte, and the batch has room for it.
+inline void WriteStreamChar(Char c, StreamOut* out) {
+    if (out->batching && c < 0x80 && c != '\n' && ((AsciiAsItselfEncodings >> out->encoding) & 1u) != 0 &&
+        out->batchCount + 1 < StreamBatchSize) {
+        out->batchBytes[out->batchCount++] = static_cast<uint8_t>(c);
+        return;
+    }
+    WriteStreamCharFull(c, out);
+}
+// Starts collecting the bytes written to the stream; EndStreamBatch hands
+// on what is left and stops collecting. Batches do not nest.
+void BeginStreamBatch(StreamOut* stream);
+void EndStreamBatch(StreamOut* stream);
 // U+FEFF for utf8, utf16le, utf16be, utf16; nothing for other encodings.
 void WriteByteOrderMark(StreamOut* stream);
 // Each byte of a UTF-8 text decoded to characters and written (reports,

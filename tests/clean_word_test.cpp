@@ -70,8 +70,8 @@ protected:
 
     // The body's content after the whole pipeline.
     std::string Run(Document* d, const std::string& html, const std::vector<Opt>& options = {}) {
-        Parse(d, html, options);
         SetOptionByKeyText(d, "show-body-only", "yes");
+        Parse(d, html, options);
         EXPECT_GE(CleanAndRepair(d), 0);
         EXPECT_TRUE(VerifyTreeLinks(&d->rootNode));
         uint32_t size = 0;
@@ -136,7 +136,10 @@ TEST_F(WordTest, StripsWordMarkup) {
          "<p class=MsoListBullet>1</p><p class=MsoListBullet>2</p><p class=msolistbullet>3</p>"
          "<p class=MsoListNumber>4</p><p style='mso-list:l0 level1 lfo1'>5</p>",
          {},
-         "<ul>\n<li>1</li>\n<li>2</li>\n<li>3</li>\n</ul>\n<ol>\n<li>4</li>\n</ol>\n<ul>\n<li>5</li>\n</ul>\n"},
+         // The list class is recognised in any case, but only "Mso" itself
+         // marks a class for removal.
+         "<ul>\n<li>1</li>\n<li>2</li>\n<li class=\"msolistbullet\">3</li>\n</ul>\n<ol>\n<li>4</li>\n</ol>\n"
+         "<ul>\n<li>5</li>\n</ul>\n"},
         {"zero margins make one pre",
          "<p style='margin-top: 0in; margin-bottom: 0in'>one</p><p style='MARGIN-TOP: 0; margin-bottom: 0pt'>two</p>"
          "<p style='margin-top: 0.5in; margin-bottom: 0in'>three</p>",

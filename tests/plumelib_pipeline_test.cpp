@@ -51,6 +51,20 @@ extern "C" FILE* fopen(const char* path, const char* mode) {
     return stream;
 }
 
+extern "C" FILE* fopen64(const char* path, const char* mode) {
+    static auto realOpen = Next<FILE* (*)(const char*, const char*)>("fopen64");
+    FILE* stream = realOpen(path, mode);
+    std::erase(closedStreams, stream);
+    return stream;
+}
+
+extern "C" FILE* fdopen(int fd, const char* mode) {
+    static auto realOpen = Next<FILE* (*)(int, const char*)>("fdopen");
+    FILE* stream = realOpen(fd, mode);
+    std::erase(closedStreams, stream);
+    return stream;
+}
+
 extern "C" int fclose(FILE* stream) {
     static auto realClose = Next<int (*)(FILE*)>("fclose");
     ++fcloseCalls;
@@ -515,6 +529,48 @@ TEST_F(Pipeline, EveryPathOutOfASaveRestoresTheOptions) {
         EXPECT_EQ(GetOptionInt(d, OptInputEncoding), static_cast<uintptr_t>(EncLatin1));
         ReleaseDocument(d);
         ForgetDocument(d);
+    }
+}
+
+// ---- Output encodings ------------------------------------------------------------------
+
+// A character the output encoding has no byte for is written as a
+// reference; one it has is written as its byte. The single-byte code pages
+// included: nothing reaches the output stream that it would have to drop or
+// write as another character.
+TEST_F(Pipeline, CharactersOutsideTheOutputEncodingBecomeReferences) {
+    struct Case {
+        const char* encoding;
+        const char* text;      // UTF-8
+        const char* expected;  // the bytes written
+    };
+    const Case cases[] = {
+        {"latin1", "\xc3\xa9", "\xe9"},
+        {"latin1", "\xce\xb1", "&#945;"},
+        {"latin1", "\xe2\x82\xac", "&#8364;"},  // no entity name in HTML 3.2
+        {"ascii", "\xc3\xa9", "&eacute;"},
+        {"latin0", "\xe2\x82\xac", "\xa4"},
+        {"latin0", "\xc2\xa4", "&#164;"},  // its byte now stands for the euro sign
+        {"latin0", "\xc2\xbd", "&#189;"},
+        {"latin0", "\xc3\xa9", "\xe9"},
+        {"latin0", "\xce\xb1", "&#945;"},
+        {"win1252", "\xe2\x82\xac", "\x80"},
+        {"win1252", "\xe2\x80\x9c", "\x93"},
+        {"win1252", "\xc3\xa9", "\xe9"},
+        {"win1252", "\xe6\x97\xa5", "&#26085;"},
+        {"mac", "\xc3\xa9", "\x8e"},
+        {"mac", "\xc2\xa6", "&#166;"},
+        {"mac", "\xce\xb1", "&#945;"},
+        {"ibm858", "\xc3\xa9", "\x82"},
+        {"ibm858", "\xe2\x82\xac", "\xd5"},
+        {"ibm858", "\xe2\x80\x94", "&#8212;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " " + c.text);
+        ASSERT_TRUE(SetOptionByKeyText(doc, "output-encoding", c.encoding));
+        SetOptionByKeyText(doc, "show-body-only", "yes");
+        ParseStringValue(doc, (std::string("<p>") + c.text + "</p>").c_str());
+        EXPECT_EQ(Saved(), std::string("<p>") + c.expected + "</p>\n\n");
     }
 }
 

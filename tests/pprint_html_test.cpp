@@ -523,13 +523,14 @@ TEST_F(HtmlPrintTest, DoctypeWithOnlyASystemIdentifierAndAnInternalSubset) {
 
 // A CDATA section is printed at indentation 0 unless "indent-cdata" is set;
 // the flush before it finds an empty line, so the line keeps the indentation
-// the element's start tag gave it, and only the blanks skipped differ.
+// the element's start tag gave it, and only the blanks skipped differ. The
+// end tag after it returns to the element's indentation either way.
 TEST_F(HtmlPrintTest, IndentCdataSkipsTheIndentationsBlanks) {
     Set(OptIndent, 1);
     Build(Root(), "div(~{ a < b })");
     EXPECT_EQ(Print(), "<div>\n  <![CDATA[ a < b ]]>\n</div>\n");
     Set(OptIndentCdata, 1);
-    EXPECT_EQ(Print(), "<div>\n  <![CDATA[a < b ]]>\n  </div>\n");
+    EXPECT_EQ(Print(), "<div>\n  <![CDATA[a < b ]]>\n</div>\n");
 }
 
 TEST_F(HtmlPrintTest, XmlDeclarationPrintsItsAttributesInOrder) {
