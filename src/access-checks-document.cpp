@@ -13,22 +13,6 @@ namespace plume {
 
 namespace {
 
-uint32_t TagIdOf(const Node* node) { return node && node->tag ? node->tag->id : TagUnknown; }
-
-bool IsElementOf(const Node* node, uint32_t tagId) { return IsElement(node) && TagIdOf(node) == tagId; }
-
-uint32_t AttrIdOf(const AttrValue* attr) { return attr->def ? attr->def->id : AttrUnknown; }
-
-// The node after `node` in tree order within the subtree of `top`, or null.
-Node* NextInSubtree(Node* node, Node* top) {
-    if (node->firstChild) return node->firstChild;
-    while (node != top) {
-        if (node->next) return node->next;
-        node = node->parent;
-    }
-    return nullptr;
-}
-
 // Auto-refresh and auto-redirect take control away from the reader.
 bool CheckMeta(Document* doc, Node* meta) {
     const AttrValue* httpEquiv = AccessAttr(meta, AttrHttpEquiv);
@@ -43,9 +27,9 @@ bool CheckMeta(Document* doc, Node* meta) {
 
 // Other things in the head that describe the page.
 bool IsOtherMetadata(Document* doc, const Node* node) {
-    switch (TagIdOf(node)) {
+    switch (AccessTagId(node)) {
         case TagAddress:
-            return IsElementOf(node->firstChild, TagA);
+            return IsAccessElement(node->firstChild, TagA);
         case TagTitle:
             return IsVisibleTextChild(doc, node->firstChild);
         case TagLink: {
@@ -87,8 +71,8 @@ void AccessLanguage(Document* doc, Node* node) {
 void AccessMetadata(Document* doc, Node* node) {
     if (!AtLevel2(doc)) return;
     bool found = false;
-    for (Node* at = node; at; at = NextInSubtree(at, node)) {
-        if (IsElementOf(at, TagMeta)) {
+    for (Node* at = node; at; at = NextAccessNode(at, node)) {
+        if (IsAccessElement(at, TagMeta)) {
             if (CheckMeta(doc, at)) found = true;
         } else if (!found && IsElement(at) && IsOtherMetadata(doc, at)) {
             found = true;
@@ -170,7 +154,7 @@ void AccessColourContrast(Document* doc, Node* node) {
 void AccessKeyboardEvents(Document* doc, Node* node) {
     int32_t counts[sizeof KeyboardPairs / sizeof KeyboardPairs[0]] = {};
     for (const AttrValue* attr = node->attributes; attr; attr = attr->next) {
-        uint32_t id = AttrIdOf(attr);
+        uint32_t id = AccessAttrId(attr);
         if (id == AttrUnknown) continue;
         for (size_t i = 0; i < sizeof KeyboardPairs / sizeof KeyboardPairs[0]; ++i)
             if (id == KeyboardPairs[i].mouse || id == KeyboardPairs[i].key) ++counts[i];

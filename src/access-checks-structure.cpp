@@ -14,16 +14,10 @@ namespace plume {
 
 namespace {
 
-uint32_t TagIdOf(const Node* node) { return node && node->tag ? node->tag->id : TagUnknown; }
-
-bool IsElementOf(const Node* node, uint32_t tagId) { return IsElement(node) && TagIdOf(node) == tagId; }
-
-uint32_t AttrIdOf(const AttrValue* attr) { return attr->def ? attr->def->id : AttrUnknown; }
-
 // A header cell that names its column or row: a th whose first child is a
 // text node with visible text.
 bool IsHeaderWithText(Document* doc, const Node* cell) {
-    return IsElementOf(cell, TagTh) && IsTextNode(cell->firstChild) &&
+    return IsAccessElement(cell, TagTh) && IsTextNode(cell->firstChild) &&
            !IsWhiteText(AccessNodeText(doc, cell->firstChild));
 }
 
@@ -36,17 +30,17 @@ void RaiseSpanFinding(Document* doc, Node* node, uint32_t code) {
 void CheckHeaderSpans(Document* doc, Node* table) {
     Node* firstRow = nullptr;
     for (Node* row = table->firstChild; row; row = row->next) {
-        if (!IsElementOf(row, TagTr) || row->firstChild == nullptr) continue;
+        if (!IsAccessElement(row, TagTr) || row->firstChild == nullptr) continue;
         if (firstRow == nullptr) firstRow = row;
         Node* cell = row->firstChild;
         const AttrValue* rowspan = AccessAttr(cell, AttrRowspan);
-        if (IsElementOf(cell, TagTh) && AccessNumber(rowspan ? rowspan->value : nullptr) >= 2)
+        if (IsAccessElement(cell, TagTh) && AccessNumber(rowspan ? rowspan->value : nullptr) >= 2)
             RaiseSpanFinding(doc, table, 1054);
     }
     if (firstRow == nullptr) return;
     for (Node* cell = firstRow->firstChild; cell; cell = cell->next) {
         const AttrValue* colspan = AccessAttr(cell, AttrColspan);
-        if (IsElementOf(cell, TagTh) && AccessNumber(colspan ? colspan->value : nullptr) >= 2)
+        if (IsAccessElement(cell, TagTh) && AccessNumber(colspan ? colspan->value : nullptr) >= 2)
             RaiseSpanFinding(doc, table, 1053);
     }
 }
@@ -57,7 +51,7 @@ bool HasCaption(Document* doc, Node* table) {
     state.captionText[0] = '\0';
     state.captionLength = 0;
     Node* caption = table->firstChild;
-    if (!IsElementOf(caption, TagCaption) || !IsTextNode(caption->firstChild)) return false;
+    if (!IsAccessElement(caption, TagCaption) || !IsTextNode(caption->firstChild)) return false;
     state.captionLength = static_cast<uint32_t>(
         CopyTextN(state.captionText, AccessNodeText(doc, caption->firstChild), AccessTextSize));
     return !IsWhiteText(state.captionText);
@@ -66,19 +60,19 @@ bool HasCaption(Document* doc, Node* table) {
 // The first row: the tr after a leading caption, or a leading tr.
 Node* FirstTableRow(Node* table) {
     Node* first = table->firstChild;
-    if (IsElementOf(first, TagCaption)) first = first->next;
-    return IsElementOf(first, TagTr) ? first : nullptr;
+    if (IsAccessElement(first, TagCaption)) first = first->next;
+    return IsAccessElement(first, TagTr) ? first : nullptr;
 }
 
 void ScanColumnHeaders(Document* doc, Node* row) {
     AccessState& state = doc->accessState;
     ++state.headerScanCount;
-    if (!IsElementOf(row->firstChild, TagTh)) return;
+    if (!IsAccessElement(row->firstChild, TagTh)) return;
     state.sawHeaderCell = 1;
     int32_t withText = 0;
     bool otherCell = false;
     for (Node* cell = row->firstChild; cell; cell = cell->next) {
-        if (!IsElementOf(cell, TagTh)) otherCell = true;
+        if (!IsAccessElement(cell, TagTh)) otherCell = true;
         else if (IsHeaderWithText(doc, cell)) ++withText;
     }
     if (!otherCell && withText > 0) state.columnHeadersFound = 1;
@@ -91,7 +85,7 @@ void ScanRowHeaders(Document* doc, Node* firstRow) {
     int32_t rows = 0, withText = 0;
     for (Node* row = firstRow; row; row = row->next) {
         ++rows;
-        if (!IsElementOf(row->firstChild, TagTh)) continue;
+        if (!IsAccessElement(row->firstChild, TagTh)) continue;
         state.sawHeaderCell = 1;
         if (IsHeaderWithText(doc, row->firstChild)) ++withText;
     }
@@ -115,7 +109,7 @@ void AccessHeaderCell(Document* doc, Node* node) {
     if (!AtLevel3(doc)) return;
     bool abbreviated = false;
     for (const AttrValue* attr = node->attributes; attr; attr = attr->next) {
-        if (AttrIdOf(attr) != AttrAbbr) continue;
+        if (AccessAttrId(attr) != AttrAbbr) continue;
         if (attr->value == nullptr || attr->value[0] == '\0') {
             RaiseAccessFinding(doc, node, AccessCheckHeaderCell, 1063);
             abbreviated = true;
@@ -137,7 +131,7 @@ void AccessTable(Document* doc, Node* node) {
     bool summary = false;
     if (AtLevel3(doc)) {
         for (const AttrValue* attr = node->attributes; attr; attr = attr->next) {
-            if (AttrIdOf(attr) != AttrSummary) continue;
+            if (AccessAttrId(attr) != AttrSummary) continue;
             summary = true;
             if (attr->value == nullptr || attr->value[0] == '\0')
                 RaiseAccessFinding(doc, node, AccessCheckTableSummary, 1058);
@@ -167,7 +161,7 @@ void AccessTable(Document* doc, Node* node) {
     if (AtLevel2(doc)) {
         int32_t rows = 0;
         for (Node* child = node->firstChild; child; child = child->next)
-            if (IsElementOf(child, TagTr)) ++rows;
+            if (IsAccessElement(child, TagTr)) ++rows;
         if (node->firstChild != nullptr && rows == 1) RaiseAccessFinding(doc, node, AccessCheckTableLayout, 1055);
         if (state.sawHeaderCell) RaiseAccessFinding(doc, node, AccessCheckTableLayout, 1056);
     }
@@ -233,7 +227,7 @@ void AccessParagraphEmphasis(Document* doc, Node* node) {
     if (!AtLevel2(doc) || node->firstChild == nullptr) return;
     for (Node* child = node->firstChild; child; child = child->next)
         if (!IsElement(child)) return;
-    switch (TagIdOf(node->firstChild)) {
+    switch (AccessTagId(node->firstChild)) {
         case TagStrong: RaiseAccessFinding(doc, node, AccessCheckEmphasis, 1040); break;
         case TagU: RaiseAccessFinding(doc, node, AccessCheckEmphasis, 1042); break;
         case TagEm: RaiseAccessFinding(doc, node, AccessCheckEmphasis, 1041); break;
@@ -243,14 +237,14 @@ void AccessParagraphEmphasis(Document* doc, Node* node) {
 
 void AccessListUsage(Document* doc, Node* node) {
     if (!AtLevel2(doc)) return;
-    uint32_t id = TagIdOf(node);
+    uint32_t id = AccessTagId(node);
     if (id == TagOl || id == TagUl) {
         uint32_t code = id == TagOl ? 1045 : 1044;
-        if (!IsElementOf(node->firstChild, TagLi)) RaiseAccessFinding(doc, node, AccessCheckList, code);
+        if (!IsAccessElement(node->firstChild, TagLi)) RaiseAccessFinding(doc, node, AccessCheckList, code);
         else if (node->implied) RaiseAccessFinding(doc, node, AccessCheckList, 1046);
         return;
     }
-    uint32_t parent = TagIdOf(node->parent);
+    uint32_t parent = AccessTagId(node->parent);
     if (parent != TagOl && parent != TagUl) RaiseAccessFinding(doc, node, AccessCheckList, 1046);
     else if (node->implied) RaiseAccessFinding(doc, node, AccessCheckList, parent == TagUl ? 1044 : 1045);
 }
@@ -277,14 +271,14 @@ void AccessAsciiArt(Document* doc, Node* node) {
     Node* before = node->prev ? node->prev->prev : nullptr;
     if (before != nullptr) {
         for (const AttrValue* attr = before->attributes; attr; attr = attr->next) {
-            if (AttrIdOf(attr) != AttrHref || !HasVisibleValue(attr)) continue;
+            if (AccessAttrId(attr) != AttrHref || !HasVisibleValue(attr)) continue;
             ++skipLinks;
             target = attr->value;
         }
     }
-    if (AtLevel2(doc) && skipLinks == 1 && IsElementOf(node->next, TagA)) {
+    if (AtLevel2(doc) && skipLinks == 1 && IsAccessElement(node->next, TagA)) {
         for (const AttrValue* attr = node->next->attributes; attr; attr = attr->next)
-            if (AttrIdOf(attr) == AttrName && HasVisibleValue(attr) && strstr(target, attr->value)) ++skipLinks;
+            if (AccessAttrId(attr) == AttrName && HasVisibleValue(attr) && strstr(target, attr->value)) ++skipLinks;
     }
     RaiseAccessFinding(doc, node, AccessCheckAsciiArt, 1024);
     if (skipLinks < 2) RaiseAccessFinding(doc, node, AccessCheckSkipLink, 1131);
@@ -300,7 +294,7 @@ void AccessMarquee(Document* doc, Node* node) {
 
 void AccessDeprecated(Document* doc, Node* node) {
     uint32_t code = 0;
-    switch (TagIdOf(node)) {
+    switch (AccessTagId(node)) {
         case TagApplet: code = 1106; break;
         case TagBasefont: code = 1107; break;
         case TagCenter: code = 1108; break;

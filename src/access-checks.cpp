@@ -1,8 +1,11 @@
 // Accessibility checks of images, image maps, links, programmatic objects
 // (applets, objects, scripts, embedded media) and frames.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "access.h"
+#include "alloc.h"
 #include "attrs.h"
 #include "document.h"
 #include "node.h"
@@ -11,12 +14,6 @@
 namespace plume {
 
 namespace {
-
-uint32_t TagIdOf(const Node* node) { return node && node->tag ? node->tag->id : TagUnknown; }
-
-bool IsElementOf(const Node* node, uint32_t tagId) { return IsElement(node) && TagIdOf(node) == tagId; }
-
-uint32_t AttrIdOf(const AttrValue* attr) { return attr->def ? attr->def->id : AttrUnknown; }
 
 bool EndsWith(const char* text, size_t length, const char* tail) {
     size_t n = strlen(tail);
@@ -32,7 +29,7 @@ const char* VisibleExtension(const AttrValue* attr, char* extension) {
 
 // An anchor whose first child is a text child reading exactly "d" or "D".
 bool IsDLink(Document* doc, const Node* node) {
-    if (!IsElementOf(node, TagA) || !IsTextChild(node->firstChild)) return false;
+    if (!IsAccessElement(node, TagA) || !IsTextChild(node->firstChild)) return false;
     const char* text = AccessNodeText(doc, node->firstChild);
     return strcmp(text, "d") == 0 || strcmp(text, "D") == 0;
 }
@@ -46,7 +43,7 @@ bool HasDLinkAfterText(Document* doc, const Node* node) {
 bool ImageHasDLink(Document* doc, const Node* image) {
     if (IsDLink(doc, image->next)) return true;
     if (HasDLinkAfterText(doc, image)) return true;
-    return IsElementOf(image->next, TagA) && HasDLinkAfterText(doc, image->next);
+    return IsAccessElement(image->next, TagA) && HasDLinkAfterText(doc, image->next);
 }
 
 // The text of the node's first child when it is a text child, else of the
@@ -60,13 +57,13 @@ const char* FirstChildText(Document* doc, const Node* node) {
 
 bool HasAttrWithValue(const Node* node, uint32_t attrId) {
     for (const AttrValue* attr = node->attributes; attr; attr = attr->next)
-        if (AttrIdOf(attr) == attrId && attr->value != nullptr) return true;
+        if (AccessAttrId(attr) == attrId && attr->value != nullptr) return true;
     return false;
 }
 
 bool HasVisibleAttr(const Node* node, uint32_t attrId) {
     for (const AttrValue* attr = node->attributes; attr; attr = attr->next)
-        if (AttrIdOf(attr) == attrId && HasVisibleValue(attr)) return true;
+        if (AccessAttrId(attr) == attrId && HasVisibleValue(attr)) return true;
     return false;
 }
 
@@ -85,17 +82,17 @@ bool IsPageFile(const AttrValue* src) {
     return IsListedExtension(extension, AccessPageExtensions, AccessPageExtensionCount);
 }
 
-// The node (not searched inside an anchor) or a later one holds an anchor
-// with a visible href equal to `href`.
-bool DocumentLinksTo(Document* doc, const char* href) {
+// Calls `visit` for each visible href of the page's anchors; an anchor is
+// not searched inside.
+template <typename Visit>
+void ForEachAnchorHref(Document* doc, Visit visit) {
     Node* root = &doc->rootNode;
     Node* node = root->firstChild;
     while (node) {
-        bool anchor = IsElementOf(node, TagA);
+        bool anchor = IsAccessElement(node, TagA);
         if (anchor) {
             for (const AttrValue* attr = node->attributes; attr; attr = attr->next)
-                if (AttrIdOf(attr) == AttrHref && HasVisibleValue(attr) && strcmp(attr->value, href) == 0)
-                    return true;
+                if (AccessAttrId(attr) == AttrHref && HasVisibleValue(attr)) visit(attr->value);
         }
         if (!anchor && node->firstChild) {
             node = node->firstChild;
@@ -104,7 +101,30 @@ bool DocumentLinksTo(Document* doc, const char* href) {
         while (node != root && node->next == nullptr) node = node->parent;
         node = node == root ? nullptr : node->next;
     }
-    return false;
+}
+
+void BuildAnchorIndex(Document* doc) {
+    AccessState& state = doc->accessState;
+    state.anchorHrefsBuilt = true;
+    size_t count = 0;
+    ForEachAnchorHref(doc, [&](const char*) { ++count; });
+    size_t bytes = 0;
+    if (count == 0 || count > UINT32_MAX || !CheckedMul(count, sizeof(const char*), &bytes)) return;
+    state.anchorHrefs = static_cast<const char**>(DocAlloc(doc, bytes));
+    uint32_t n = 0;
+    ForEachAnchorHref(doc, [&](const char* href) { state.anchorHrefs[n++] = href; });
+    state.anchorHrefCount = n;
+    std::sort(state.anchorHrefs, state.anchorHrefs + n, [](const char* a, const char* b) { return strcmp(a, b) < 0; });
+}
+
+// Some anchor of the page has a visible href equal to `href`, byte for byte.
+bool DocumentLinksTo(Document* doc, const char* href) {
+    AccessState& state = doc->accessState;
+    if (!state.anchorHrefsBuilt) BuildAnchorIndex(doc);
+    const char** end = state.anchorHrefs + state.anchorHrefCount;
+    const char** at = std::lower_bound(state.anchorHrefs, end, href,
+                                       [](const char* a, const char* b) { return strcmp(a, b) < 0; });
+    return at != end && strcmp(*at, href) == 0;
 }
 
 // A noframes section without content: no first child, blank text, or an
@@ -122,7 +142,7 @@ bool IsBlankNoFramesContent(Document* doc, const Node* first) {
 
 void AccessColourUse(Document* doc, Node* node) {
     uint32_t code = 0;
-    switch (TagIdOf(node)) {
+    switch (AccessTagId(node)) {
         case TagImg: code = 1028; break;
         case TagApplet: code = 1029; break;
         case TagObject: code = 1030; break;
@@ -135,7 +155,7 @@ void AccessColourUse(Document* doc, Node* node) {
 
 void AccessFlicker(Document* doc, Node* node) {
     uint32_t code = 0;
-    switch (TagIdOf(node)) {
+    switch (AccessTagId(node)) {
         case TagScript: code = 1080; break;
         case TagObject: code = 1081; break;
         case TagEmbed: code = 1082; break;
@@ -156,7 +176,7 @@ void AccessFlicker(Document* doc, Node* node) {
 void AccessImage(Document* doc, Node* node) {
     bool hasAlt = false, wide = false, narrow = false, isShort = false, longdesc = false, serverMap = false;
     for (const AttrValue* attr = node->attributes; attr; attr = attr->next) {
-        switch (AttrIdOf(attr)) {
+        switch (AccessAttrId(attr)) {
             case AttrAlt: {
                 const char* v = attr->value;
                 if (v == nullptr) break;
@@ -234,15 +254,15 @@ void AccessArea(Document* doc, Node* node) {
     if (!HasAttrWithValue(node, AttrAlt)) RaiseAccessFinding(doc, node, AccessCheckArea, 1022);
     if (!AtLevel2(doc)) return;
     for (const AttrValue* attr = node->attributes; attr; attr = attr->next)
-        if (AttrIdOf(attr) == AttrTarget) CheckTarget(doc, node, attr);
+        if (AccessAttrId(attr) == AttrTarget) CheckTarget(doc, node, attr);
 }
 
 void AccessClientMap(Document* doc, Node* node) {
     if (!AtLevel3(doc)) return;
     for (Node* area = node->firstChild; area; area = area->next) {
-        if (!IsElementOf(area, TagArea)) continue;
+        if (!IsAccessElement(area, TagArea)) continue;
         for (const AttrValue* attr = area->attributes; attr; attr = attr->next) {
-            if (AttrIdOf(attr) != AttrHref || !HasVisibleValue(attr)) continue;
+            if (AccessAttrId(attr) != AttrHref || !HasVisibleValue(attr)) continue;
             if (!DocumentLinksTo(doc, attr->value)) RaiseAccessFinding(doc, node, AccessCheckClientMap, 1027);
         }
     }
@@ -253,7 +273,7 @@ void AccessClientMap(Document* doc, Node* node) {
 void AccessAnchor(Document* doc, Node* node) {
     bool hasTranscript = false;
     for (const AttrValue* attr = node->attributes; attr; attr = attr->next) {
-        uint32_t id = AttrIdOf(attr);
+        uint32_t id = AccessAttrId(attr);
         if (id == AttrHref && HasVisibleValue(attr)) {
             char extension[AccessExtensionSize];
             FileExtension(attr->value, extension);
@@ -288,7 +308,7 @@ void AccessAnchor(Document* doc, Node* node) {
 
 void AccessTextEquivalents(Document* doc, Node* node) {
     uint32_t code = 0;
-    switch (TagIdOf(node)) {
+    switch (AccessTagId(node)) {
         case TagApplet: code = 1069; break;
         case TagScript: code = 1070; break;
         case TagObject: code = 1071; break;
@@ -299,7 +319,7 @@ void AccessTextEquivalents(Document* doc, Node* node) {
 
 void AccessObjectsTesting(Document* doc, Node* node) {
     uint32_t code = 0;
-    switch (TagIdOf(node)) {
+    switch (AccessTagId(node)) {
         case TagScript: code = 1072; break;
         case TagObject: code = 1073; break;
         case TagEmbed: code = 1074; break;
@@ -311,7 +331,7 @@ void AccessObjectsTesting(Document* doc, Node* node) {
 
 void AccessObjectsAccessible(Document* doc, Node* node) {
     uint32_t code = 0;
-    switch (TagIdOf(node)) {
+    switch (AccessTagId(node)) {
         case TagScript: code = 1088; break;
         case TagObject: code = 1089; break;
         case TagApplet: code = 1090; break;
@@ -340,7 +360,7 @@ void AccessObject(Document* doc, Node* node) {
 }
 
 void AccessScript(Document* doc, Node* node) {
-    if (!IsElementOf(node->next, TagNoscript)) RaiseAccessFinding(doc, node, AccessCheckScript, 1023);
+    if (!IsAccessElement(node->next, TagNoscript)) RaiseAccessFinding(doc, node, AccessCheckScript, 1023);
 }
 
 void AccessEmbed(Document* doc, Node* node) {
@@ -360,11 +380,11 @@ void AccessFrameset(Document* doc, Node* node) {
     }
     bool sawNoFrames = false;
     for (Node* child = node->firstChild; child; child = child->next) {
-        if (!IsElementOf(child, TagNoframes)) continue;
+        if (!IsAccessElement(child, TagNoframes)) continue;
         sawNoFrames = true;
         Node* first = child->firstChild;
         Node* inner = first ? first->firstChild : nullptr;
-        if (IsElementOf(inner, TagP) && IsTextNode(inner->firstChild) &&
+        if (IsAccessElement(inner, TagP) && IsTextNode(inner->firstChild) &&
             strstr(AccessNodeText(doc, inner->firstChild), "browser")) {
             // "Your browser does not support frames" says nothing of the content.
             RaiseAccessFinding(doc, inner, AccessCheckFrameset, 1078);
@@ -381,7 +401,7 @@ void AccessFrame(Document* doc, Node* node) {
     if (!AtLevel1(doc)) return;
     bool titleFinding = false, visibleTitle = false;
     for (const AttrValue* attr = node->attributes; attr; attr = attr->next) {
-        switch (AttrIdOf(attr)) {
+        switch (AccessAttrId(attr)) {
             case AttrLongdesc:
                 if (HasVisibleValue(attr) && strlen(attr->value) > 1) ++state.longdescFrameCount;
                 break;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "access.h"
+#include "alloc.h"
 #include "attrs.h"
 #include "config.h"
 #include "document.h"
@@ -99,6 +100,21 @@ AttrValue* AccessAttr(const Node* node, uint32_t attrId) {
     return NodeAttrById(node, attrId);
 }
 
+uint32_t AccessTagId(const Node* node) { return node && node->tag ? node->tag->id : TagUnknown; }
+
+bool IsAccessElement(const Node* node, uint32_t tagId) { return IsElement(node) && AccessTagId(node) == tagId; }
+
+uint32_t AccessAttrId(const AttrValue* attr) { return attr->def ? attr->def->id : AttrUnknown; }
+
+Node* NextAccessNode(Node* node, Node* top) {
+    if (node->firstChild) return node->firstChild;
+    while (node != top) {
+        if (node->next) return node->next;
+        node = node->parent;
+    }
+    return nullptr;
+}
+
 // ---- Reporting through the level table ------------------------------------------------
 
 const AccessCodeLevel* FindAccessCodeLevel(uint32_t code, AccessCheckId check) {
@@ -119,16 +135,6 @@ bool RaiseAccessFinding(Document* doc, Node* node, AccessCheckId check, uint32_t
 
 namespace {
 
-// The node after `node` in tree order within the subtree of `top`, or null.
-Node* NextInSubtree(Node* node, Node* top) {
-    if (node->firstChild) return node->firstChild;
-    while (node != top) {
-        if (node->next) return node->next;
-        node = node->parent;
-    }
-    return nullptr;
-}
-
 bool IsStyleSheetRel(const AttrValue* attr) {
     return attr->value != nullptr && CompareTextNoCase(attr->value, "stylesheet") == 0;
 }
@@ -137,13 +143,13 @@ bool IsStyleSheetRel(const AttrValue* attr) {
 // or basefont elements, or presentational and style attributes.
 bool TreeUsesStyle(Document* doc) {
     Node* root = &doc->rootNode;
-    for (Node* node = root->firstChild; node; node = NextInSubtree(node, root)) {
+    for (Node* node = root->firstChild; node; node = NextAccessNode(node, root)) {
         if (node->tag) {
             uint32_t id = node->tag->id;
             if (id == TagLink || id == TagStyle || id == TagFont || id == TagBasefont) return true;
         }
         for (const AttrValue* attr = node->attributes; attr; attr = attr->next) {
-            uint32_t id = attr->def ? attr->def->id : AttrUnknown;
+            uint32_t id = AccessAttrId(attr);
             if (id == AttrStyle || id == AttrText || id == AttrVlink || id == AttrAlink || id == AttrLink)
                 return true;
             if (id == AttrRel && IsStyleSheetRel(attr)) return true;
@@ -163,10 +169,10 @@ void CheckDocType(Document* doc) {
 
 void CheckStyleAttributes(Document* doc) {
     Node* root = &doc->rootNode;
-    for (Node* node = root->firstChild; node; node = NextInSubtree(node, root)) {
+    for (Node* node = root->firstChild; node; node = NextAccessNode(node, root)) {
         if (!IsElement(node)) continue;
         for (const AttrValue* attr = node->attributes; attr; attr = attr->next) {
-            if (attr->def && attr->def->id == AttrStyle && HasVisibleValue(attr)) {
+            if (AccessAttrId(attr) == AttrStyle && HasVisibleValue(attr)) {
                 RaiseAccessFinding(doc, node, AccessCheckStyleAttribute, 1067);
                 break;
             }
@@ -176,7 +182,7 @@ void CheckStyleAttributes(Document* doc) {
 
 void CheckKeyboardEventsOfTree(Document* doc) {
     Node* root = &doc->rootNode;
-    for (Node* node = root->firstChild; node; node = NextInSubtree(node, root))
+    for (Node* node = root->firstChild; node; node = NextAccessNode(node, root))
         if (IsElement(node)) AccessKeyboardEvents(doc, node);
 }
 
@@ -194,7 +200,7 @@ void CheckOneNode(Document* doc, Node* node) {
 
 void CheckNodeAccess(Document* doc, Node* node) {
     if (node == nullptr) return;
-    for (Node* at = node; at; at = NextInSubtree(at, node)) CheckOneNode(doc, at);
+    for (Node* at = node; at; at = NextAccessNode(at, node)) CheckOneNode(doc, at);
 }
 
 void RunAccessibilityChecks(Document* doc) {
@@ -211,6 +217,15 @@ void RunAccessibilityChecks(Document* doc) {
         RaiseAccessFinding(doc, &doc->rootNode, AccessCheckStyleSheets, 1038);
 
     CheckNodeAccess(doc, &doc->rootNode);
+    ReleaseAccessState(doc);
+}
+
+void ReleaseAccessState(Document* doc) {
+    AccessState& state = doc->accessState;
+    if (state.anchorHrefs) DocFree(doc, state.anchorHrefs);
+    state.anchorHrefs = nullptr;
+    state.anchorHrefCount = 0;
+    state.anchorHrefsBuilt = false;
 }
 
 }  // namespace plume

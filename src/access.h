@@ -39,6 +39,12 @@ struct AccessState {
     uint32_t rowHeadersPartial;          // only some rows start with a th with text
     uint32_t columnHeadersPartial;       // first row mixes th and td
     int32_t labelInputCount;             // alternates over label and input checks
+    // The visible hrefs of the page's anchors, sorted (owned; built by the
+    // first client-side map check of a run and freed at its end), so that
+    // many image maps on a large page are not each matched by a tree walk.
+    const char** anchorHrefs;
+    uint32_t anchorHrefCount;
+    bool anchorHrefsBuilt;
 };
 
 // The frameset parser sets this accessFlags bit when it discards an anchor
@@ -52,6 +58,8 @@ void RunAccessibilityChecks(Document* doc);
 // The checks of the node's element, then of every node below it, in tree
 // order (no recursion: the walk follows the links).
 void CheckNodeAccess(Document* doc, Node* node);
+// Frees what a run allocated in the state.
+void ReleaseAccessState(Document* doc);
 
 // ---- Level gates ----------------------------------------------------------------
 // A stored level above 3 opens no gate.
@@ -81,6 +89,14 @@ bool IsTextChild(const Node* node);
 bool IsVisibleTextChild(Document* doc, const Node* node);
 // First attribute with that id, or null.
 AttrValue* AccessAttr(const Node* node, uint32_t attrId);
+// The node's tag id; TagUnknown for a node without TagDef.
+uint32_t AccessTagId(const Node* node);
+// The node is an element (start or empty-element tag) with that tag id.
+bool IsAccessElement(const Node* node, uint32_t tagId);
+// The attribute's id; AttrUnknown for an attribute the dictionary lacks.
+uint32_t AccessAttrId(const AttrValue* attr);
+// The node after `node` in tree order within the subtree of `top`, or null.
+Node* NextAccessNode(Node* node, Node* top);
 
 // ---- The code-to-level table ------------------------------------------------------
 // The checks of the table of codes; a code can be raised by two checks at two

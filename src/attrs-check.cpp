@@ -141,9 +141,28 @@ bool IsValidXmlId(const char* value) {
     return true;
 }
 
+// The answers of IsXmlNameCharacter for the ASCII characters, taken from it
+// once: anchor names are nearly always ASCII, and the range search costs
+// more per character than the rest of the check.
+namespace {
+struct AsciiXmlNameChars {
+    bool is[0x80] = {};
+    AsciiXmlNameChars() {
+        for (Char c = 0; c < 0x80; ++c) is[c] = IsXmlNameCharacter(c);
+    }
+};
+}  // namespace
+
 bool HasOnlyXmlNameChars(const char* value) {
     if (!value) return false;
+    static const AsciiXmlNameChars ascii;
     for (const char* p = value; *p;) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80) {  // one byte, standing for itself
+            if (!ascii.is[byte]) return false;
+            ++p;
+            continue;
+        }
         Char c = 0;
         p += GetUtf8Char(p, &c) + 1;
         if (!IsXmlNameCharacter(c)) return false;

@@ -50,6 +50,44 @@ bool SameFoldedName(const char* anchorName, const char* name) {
     }
 }
 
+// An index of the constant table by name, built once for the process: the
+// names a document uses but the table lacks (custom and misspelt attributes)
+// are asked for again and again, and a scan of the whole table for each of
+// them cost more than the rest of the lookup. Open addressing over a fixed
+// array; a slot holds a row index plus one, 0 for empty. A name that occurs
+// twice keeps its first row, as the scan in table order did.
+constexpr uint32_t kNameIndexSize = 512;  // a power of two, over twice the rows
+static_assert(kNameIndexSize >= 2 * (N_ATTRIBS + 1), "attribute name index too small");
+
+uint32_t NameIndexHash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    return h & (kNameIndexSize - 1);
+}
+
+struct AttrNameIndex {
+    uint16_t slot[kNameIndexSize] = {};
+    AttrNameIndex() {
+        for (uint32_t row = 0; AttrTable[row].name; ++row) {
+            uint32_t h = NameIndexHash(AttrTable[row].name);
+            bool seen = false;
+            for (; slot[h]; h = (h + 1) & (kNameIndexSize - 1))
+                if (std::strcmp(AttrTable[slot[h] - 1].name, AttrTable[row].name) == 0) seen = true;
+            if (!seen) slot[h] = static_cast<uint16_t>(row + 1);
+        }
+    }
+    const AttrDef* Find(const char* name) const {
+        for (uint32_t h = NameIndexHash(name); slot[h]; h = (h + 1) & (kNameIndexSize - 1))
+            if (std::strcmp(AttrTable[slot[h] - 1].name, name) == 0) return &AttrTable[slot[h] - 1];
+        return nullptr;
+    }
+};
+
+const AttrDef* FindInAttrTable(const char* name) {
+    static const AttrNameIndex index;
+    return index.Find(name);
+}
+
 }  // namespace
 
 // ---- Dictionary ---------------------------------------------------------------------
@@ -92,14 +130,12 @@ const AttrDef* LookupAttribute(Document* doc, const char* name) {
     const uint32_t bucket = HashAttrName(name);
     for (const AttrHashEntry* entry = block->attrHash[bucket]; entry; entry = entry->next)
         if (std::strcmp(entry->def->name, name) == 0) return entry->def;
-    for (const AttrDef* def = AttrTable; def->name; ++def) {
-        if (std::strcmp(def->name, name) == 0) {
-            auto* entry = static_cast<AttrHashEntry*>(DocAlloc(doc, sizeof(AttrHashEntry)));
-            entry->def = def;
-            entry->next = block->attrHash[bucket];
-            block->attrHash[bucket] = entry;
-            return def;
-        }
+    if (const AttrDef* def = FindInAttrTable(name)) {
+        auto* entry = static_cast<AttrHashEntry*>(DocAlloc(doc, sizeof(AttrHashEntry)));
+        entry->def = def;
+        entry->next = block->attrHash[bucket];
+        block->attrHash[bucket] = entry;
+        return def;
     }
     return nullptr;  // misses are not cached
 }

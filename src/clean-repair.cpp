@@ -136,10 +136,10 @@ void ReplaceNbspBySpace(Lexer* lexer, Node* node) {
 
 void EmphasisToLogical(Document* doc, Node* node) {
     WalkChain(node, [doc](Node* n) {
-        if (!IsElement(n)) return;
-        if (NodeHasTag(n, TagI))
+        if (!IsCleanElement(n)) return;
+        if (HasCleanTag(n, TagI))
             RenameElement(doc, n, TagEm);
-        else if (NodeHasTag(n, TagB))
+        else if (HasCleanTag(n, TagB))
             RenameElement(doc, n, TagStrong);
     });
 }
@@ -150,7 +150,7 @@ void FixCharsetMeta(Document* doc, Node* head) {
     if (!head) head = FindHeadElement(doc);
     if (!head) return;
     for (Node* meta = head->firstChild; meta; meta = meta->next) {
-        if (!IsElement(meta) || !NodeHasTag(meta, TagMeta)) continue;
+        if (!IsCleanElement(meta) || !HasCleanTag(meta, TagMeta)) continue;
         AttrValue* content = NodeAttrById(meta, AttrContent);
         const char* equiv = ValueOf(NodeAttrById(meta, AttrHttpEquiv));
         if (!content || !content->value || !equiv || CompareTextNoCase(equiv, "Content-Type") != 0) continue;
@@ -212,7 +212,7 @@ void FixCharsetMeta(Document* doc, Node* head) {
 void PairLanguageAttributes(Document* doc, Node* node, bool wantXmlLang, bool wantLang) {
     const Versions versions = LexerVersions(doc);
     WalkChain(node, [&](Node* n) {
-        if (!IsElement(n)) return;
+        if (!IsCleanElement(n) || !n->attributes) return;
         AttrValue* lang = NodeAttrById(n, AttrLang);
         AttrValue* xmlLang = NodeAttrById(n, AttrXmlLang);
         if (!(lang && xmlLang)) {
@@ -229,7 +229,7 @@ void PairLanguageAttributes(Document* doc, Node* node, bool wantXmlLang, bool wa
 void PairAnchorNames(Document* doc, Node* node, bool wantName, bool wantId) {
     const Versions versions = LexerVersions(doc);
     WalkChain(node, [&](Node* n) {
-        if (!IsAnchorElement(doc, n)) return;
+        if (!IsCleanElement(n) || !n->tag || !IsAnchorElement(doc, n)) return;
         AttrValue* name = NodeAttrById(n, AttrName);
         AttrValue* id = NodeAttrById(n, AttrId);
         if (name && id) {
@@ -274,7 +274,7 @@ void RemoveComments(Document* doc, Node* node) {
 
 void UnwrapFontElements(Document* doc, Node* node) {
     WalkChainRemoving(node, [doc](Node* n, Node** resume) {
-        if (!IsElement(n) || !NodeHasTag(n, TagFont)) return false;
+        if (!IsCleanElement(n) || !HasCleanTag(n, TagFont)) return false;
         UnwrapElement(doc, n, resume);
         return true;
     });
@@ -282,7 +282,7 @@ void UnwrapFontElements(Document* doc, Node* node) {
 
 void ReplaceWbrBySpace(Document* doc, Node* node) {
     WalkChainRemoving(node, [doc](Node* n, Node** resume) {
-        if (!IsElement(n) || !NodeHasTag(n, TagWbr)) return false;
+        if (!IsCleanElement(n) || !HasCleanTag(n, TagWbr)) return false;
         Node* space = CreateLiteralTextNode(doc, " ");
         InsertAfter(n, space);
         DiscardNode(doc, n);
@@ -303,7 +303,7 @@ void PlainSpacesInPre(Document* doc, Node* node) {
     const Node* top = node->parent;
     Node* cur = node;
     while (cur) {
-        if (IsElement(cur) && cur->tag && cur->tag->parser == ParsePreformatted) {
+        if (IsCleanElement(cur) && cur->tag && cur->tag->parser == ParsePreformatted) {
             ReplaceNbspBySpace(doc->lexer, cur->firstChild);
             cur = NextOutside(cur, top);
             continue;

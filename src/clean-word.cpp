@@ -52,7 +52,7 @@ const char* AttrValueOf(const Node* node, AttrIdType id) {
     return attr ? attr->value : nullptr;
 }
 
-bool IsParagraph(const Node* node) { return IsElement(node) && NodeHasTag(node, TagP); }
+bool IsParagraph(const Node* node) { return IsCleanElement(node) && HasCleanTag(node, TagP); }
 
 bool ValueIs(const char* value, const char* word) { return value && CompareTextNoCase(value, word) == 0; }
 
@@ -89,7 +89,7 @@ bool IsAttrNamed(const AttrValue* attr, AttrIdType id, const char* name) {
 }
 
 void DropWordAttributes(Document* doc, Node* node) {
-    const bool cell = IsElement(node) && (NodeHasTag(node, TagTd) || NodeHasTag(node, TagTr) || NodeHasTag(node, TagTh));
+    const bool cell = IsCleanElement(node) && (HasCleanTag(node, TagTd) || HasCleanTag(node, TagTr) || HasCleanTag(node, TagTh));
     AttrValue* attr = node->attributes;
     while (attr) {
         AttrValue* following = attr->next;
@@ -135,7 +135,7 @@ void StripChain(Document* doc, Node* node, uint32_t depth) {
     Lexer* lexer = doc->lexer;
     Node* list = nullptr;  // the list or pre being filled along this chain
     while (node) {
-        if (IsElement(node) && NodeHasTag(node, TagHtml)) {
+        if (IsCleanElement(node) && HasCleanTag(node, TagHtml)) {
             // Only a page that declares the Office namespace is stripped.
             if (!NodeAttrByName(node, "xmlns:o") && !cfgBool(doc, OptBare)) return;
             ReleaseAttributes(doc, node);
@@ -157,26 +157,26 @@ void StripChain(Document* doc, Node* node, uint32_t depth) {
             node = node->next;
             continue;
         }
-        if (IsElement(node) && HasContentModel(node, CM_BLOCK) && HoldsOneSpace(lexer, node)) {
+        if (IsCleanElement(node) && HasContentModel(node, CM_BLOCK) && HoldsOneSpace(lexer, node)) {
             node = WordUnwrap(doc, node, depth);
             continue;
         }
-        if (node->type == CommentTag || (IsElement(node) && (NodeHasTag(node, TagStyle) || NodeHasTag(node, TagMeta)))) {
+        if (node->type == CommentTag || (IsCleanElement(node) && (HasCleanTag(node, TagStyle) || HasCleanTag(node, TagMeta)))) {
             node = DiscardNode(doc, node);
             continue;
         }
-        if (IsElement(node) && (NodeHasTag(node, TagSpan) || NodeHasTag(node, TagFont))) {
+        if (IsCleanElement(node) && (HasCleanTag(node, TagSpan) || HasCleanTag(node, TagFont))) {
             node = WordUnwrap(doc, node, depth);
             continue;
         }
-        if (IsElement(node) && NodeHasTag(node, TagLink)) {
+        if (IsCleanElement(node) && HasCleanTag(node, TagLink)) {
             const char* rel = AttrValueOf(node, AttrRel);
             if (ValueIs(rel, "File-List") || ValueIs(rel, "Edit-Time-Data")) {
                 node = DiscardNode(doc, node);
                 continue;
             }
         }
-        if (IsElement(node) && node->tag && node->tag->name && std::strcmp(node->tag->name, "o:p") == 0) {
+        if (IsCleanElement(node) && node->tag && node->tag->name && std::strcmp(node->tag->name, "o:p") == 0) {
             Node* next = nullptr;
             UnwrapElement(doc, node, &next);
             node = next;
@@ -190,7 +190,7 @@ void StripChain(Document* doc, Node* node, uint32_t depth) {
         if (IsParagraph(node)) {
             if (uint32_t listTag = ListParagraphTag(node)) {
                 CoerceElement(doc, node, TagLi, false, true);
-                if (!list || !NodeHasTag(list, listTag)) {
+                if (!list || !HasCleanTag(list, listTag)) {
                     list = CreateImpliedElement(doc, listTag);
                     InsertBefore(node, list);
                 }
@@ -203,7 +203,7 @@ void StripChain(Document* doc, Node* node, uint32_t depth) {
             } else if (ValueIs(AttrValueOf(node, AttrClass), "Code")) {
                 Node* newline = CreateNewlineTextNode(doc);
                 ReplaceNbspBySpace(lexer, node->firstChild);
-                if (!list || !NodeHasTag(list, TagPre)) {
+                if (!list || !HasCleanTag(list, TagPre)) {
                     list = CreateImpliedElement(doc, TagPre);
                     InsertBefore(node, list);
                 }
@@ -218,7 +218,7 @@ void StripChain(Document* doc, Node* node, uint32_t depth) {
             }
         }
         if (!listStep) list = nullptr;
-        if (IsElement(node)) DropWordAttributes(doc, node);
+        if (IsCleanElement(node)) DropWordAttributes(doc, node);
         if (node->firstChild) StripChain(doc, node->firstChild, depth + 1);
         node = node->next;
     }
@@ -293,7 +293,7 @@ bool LooksLikeWord2000(Document* doc) {
     Node* head = FindHeadElement(doc);
     if (!head) return false;
     for (Node* child = head->firstChild; child; child = child->next) {
-        if (!IsElement(child) || !NodeHasTag(child, TagMeta)) continue;
+        if (!IsCleanElement(child) || !HasCleanTag(child, TagMeta)) continue;
         const char* name = AttrValueOf(child, AttrName);
         const char* content = AttrValueOf(child, AttrContent);
         if (ValueIs(name, "generator") && content && FindTextNoCase(content, "Microsoft")) return true;

@@ -43,19 +43,19 @@ bool HasOnlyOneChild(const Node* node) {
 bool IsOnlyChild(const Node* node) { return node->parent && !node->prev && !node->next; }
 
 bool IsTagOneOf(const Node* node, uint32_t a, uint32_t b, uint32_t c = TagUnknown) {
-    if (!IsElement(node) || !node->tag) return false;
+    if (!IsCleanElement(node) || !node->tag) return false;
     uint32_t id = node->tag->id;
     return id != TagUnknown && (id == a || id == b || id == c);
 }
 
 bool IsBlockStyleable(const Node* node) {
-    if (!IsElement(node) || !node->tag) return false;
+    if (!IsCleanElement(node) || !node->tag) return false;
     if (!(node->tag->model & (CM_BLOCK | CM_LIST | CM_DEFLIST | CM_TABLE))) return false;
     return !IsTagOneOf(node, TagTable, TagTr, TagLi);
 }
 
 bool IsInlineStyleable(const Node* node) {
-    if (!IsElement(node) || !node->tag || NodeHasTag(node, TagFont)) return false;
+    if (!IsCleanElement(node) || !node->tag || HasCleanTag(node, TagFont)) return false;
     return (node->tag->model & (CM_INLINE | CM_ROW)) != 0;
 }
 
@@ -130,7 +130,7 @@ void AddFontProperties(Document* doc, Node* receiver, const AttrValue* attrs) {
             AddProperty(doc, receiver, "font-family: ", attr->value);
         } else if (AttrIs(attr, AttrSize)) {
             const char* heading = nullptr;
-            if (NodeHasTag(receiver, TagP)) {
+            if (HasCleanTag(receiver, TagP)) {
                 if (std::strcmp(attr->value, "6") == 0) heading = "h1";
                 else if (std::strcmp(attr->value, "5") == 0) heading = "h2";
                 else if (std::strcmp(attr->value, "4") == 0) heading = "h3";
@@ -176,7 +176,7 @@ void ConvertAlign(Document* doc, Node* node) {
 // moves to the node, which then takes the child's content.
 bool AbsorbStyledChild(Document* doc, Node* node) {
     Node* child = node->firstChild;
-    if (!IsElement(child) || !child->tag) return false;
+    if (!IsCleanElement(child) || !child->tag) return false;
     if (const TagStyleRow* row = FindTagStyle(child->tag->id)) {
         MergeClassAndStyle(doc, node, child);
         AddInlineStyle(doc, node, row->property);
@@ -197,7 +197,7 @@ bool AbsorbStyledChild(Document* doc, Node* node) {
 bool DirToDiv(Document* doc, Node* node, Node** next) {
     if (!IsTagOneOf(node, TagDir, TagUl, TagOl) || !HasOnlyOneChild(node)) return false;
     Node* child = node->firstChild;
-    if (!NodeHasTag(child, TagLi) || !child->implied) return false;
+    if (!HasCleanTag(child, TagLi) || !child->implied) return false;
     RenameElement(doc, node, TagDiv);
     AddInlineStyle(doc, node, "margin-left: 2em");
     AbsorbOnlyChild(doc, node);
@@ -237,7 +237,7 @@ bool NestedList(Document* doc, Node* node, Node** next) {
 }
 
 bool Center(Document* doc, Node* node, Node** next) {
-    if (!NodeHasTag(node, TagCenter) || !IsElement(node)) return false;
+    if (!HasCleanTag(node, TagCenter) || !IsCleanElement(node)) return false;
     if (!cfgBool(doc, OptDropFontTags)) {
         RenameElement(doc, node, TagDiv);
         AddInlineStyle(doc, node, "text-align: center");
@@ -271,9 +271,9 @@ bool Center(Document* doc, Node* node, Node** next) {
 bool MergeNested(Document* doc, Node* node, Node** next, uint32_t tagId, uint32_t optionId) {
     uint32_t mode = cfgAutoBool(doc, optionId);
     if (mode == AutoNo) return false;
-    if (!NodeHasTag(node, tagId) || !IsElement(node) || !HasOnlyOneChild(node)) return false;
+    if (!HasCleanTag(node, tagId) || !IsCleanElement(node) || !HasOnlyOneChild(node)) return false;
     Node* child = node->firstChild;
-    if (!NodeHasTag(child, tagId) || !IsElement(child)) return false;
+    if (!HasCleanTag(child, tagId) || !IsCleanElement(child)) return false;
     if (mode == AutoAuto) {
         if (NodeAttrById(node, AttrId) && NodeAttrById(child, AttrId)) return false;
         AttrValue* attr = child->attributes;
@@ -301,9 +301,9 @@ bool MergeNested(Document* doc, Node* node, Node** next, uint32_t tagId, uint32_
 }
 
 bool BlockStyle(Document* doc, Node* node, Node** next) {
-    if (IsTagOneOf(node, TagTable, TagTd, TagTh) || NodeHasTag(node, TagTr)) ConvertBgcolor(doc, node);
+    if (IsTagOneOf(node, TagTable, TagTd, TagTh) || HasCleanTag(node, TagTr)) ConvertBgcolor(doc, node);
     if (!IsBlockStyleable(node)) return false;
-    if (!NodeHasTag(node, TagCaption)) ConvertAlign(doc, node);
+    if (!HasCleanTag(node, TagCaption)) ConvertAlign(doc, node);
     if (!HasOnlyOneChild(node) || !AbsorbStyledChild(doc, node)) return false;
     *next = node;
     return true;
@@ -318,7 +318,7 @@ bool InlineStyle(Document* doc, Node* node, Node** next) {
 
 bool DecorationToSpan(Document* doc, Node* node, Node** next) {
     if (IsOnlyChild(node) && (IsBlockStyleable(node->parent) || IsInlineStyleable(node->parent))) return false;
-    if (!IsElement(node) || !node->tag) return false;
+    if (!IsCleanElement(node) || !node->tag) return false;
     const TagStyleRow* row = FindTagStyle(node->tag->id);
     if (!row || !row->decoration) return false;
     RenameElement(doc, node, TagSpan);
@@ -328,7 +328,7 @@ bool DecorationToSpan(Document* doc, Node* node, Node** next) {
 }
 
 bool FontToSpan(Document* doc, Node* node, Node** next) {
-    if (!NodeHasTag(node, TagFont) || !IsElement(node)) return false;
+    if (!HasCleanTag(node, TagFont) || !IsCleanElement(node)) return false;
     if (cfgBool(doc, OptDropFontTags)) {
         UnwrapElement(doc, node, next);
         return true;
@@ -349,7 +349,7 @@ bool FontToSpan(Document* doc, Node* node, Node** next) {
 
 Node* ApplyElementRules(Document* doc, Node* node) {
     Node* next = node;
-    while (IsElement(node)) {
+    while (IsCleanElement(node)) {
         Node* result = nullptr;
         if (DirToDiv(doc, node, &result)) {
         } else if (NestedList(doc, node, &result)) {
@@ -402,7 +402,7 @@ void StylesToClasses(Document* doc, Node* root) {
         } else {
             cur = node->parent;
         }
-        if (IsElement(node)) {
+        if (IsCleanElement(node)) {
             AttrValue* style = NodeAttrByName(node, "style");
             if (style && !style->value) {
                 RemoveAttribute(doc, node, style);
@@ -602,7 +602,7 @@ void ListToBlockquote(Document* doc, Node* node) {
         } else {
             following = cur->parent == top ? nullptr : cur->parent;
         }
-        if (IsElement(cur) && cur->tag && cur->tag->parser == ParseListItems && HasOnlyOneChild(cur) &&
+        if (IsCleanElement(cur) && cur->tag && cur->tag->parser == ParseListItems && HasOnlyOneChild(cur) &&
             cur->firstChild->implied) {
             AbsorbOnlyChild(doc, cur);
             RenameElement(doc, cur, TagBlockquote);
@@ -617,10 +617,10 @@ void BlockquoteToDiv(Document* doc, Node* node) {
     const Node* top = node->parent;
     Node* cur = node;
     while (cur) {
-        if (NodeHasTag(cur, TagBlockquote) && IsElement(cur) && cur->implied) {
+        if (HasCleanTag(cur, TagBlockquote) && IsCleanElement(cur) && cur->implied) {
             int32_t level = 1;
-            while (HasOnlyOneChild(cur) && NodeHasTag(cur->firstChild, TagBlockquote) &&
-                   IsElement(cur->firstChild)) {
+            while (HasOnlyOneChild(cur) && HasCleanTag(cur->firstChild, TagBlockquote) &&
+                   IsCleanElement(cur->firstChild)) {
                 ++level;
                 AbsorbOnlyChild(doc, cur);
             }

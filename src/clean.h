@@ -7,11 +7,23 @@
 // so the depth of the tree costs no stack (the Word stripping descends by
 // recursion, under a fixed cap). None of the style passes reports.
 #pragma once
+#include <plume/tags.h>
+
 #include "clean-head.h"
 #include "clean-style.h"
 #include "forward.h"
+#include "node.h"
 
 namespace plume {
+
+// The node tests every clean-up walk makes at each node, in a form the
+// compiler can inline (IsElement and NodeHasTag of the node model and parser).
+inline bool IsCleanElement(const Node* node) {
+    return node != nullptr && (node->type == StartTag || node->type == StartEndTag);
+}
+inline bool HasCleanTag(const Node* node, uint32_t tagId) {
+    return node != nullptr && node->tag != nullptr && node->tag->id == tagId;
+}
 
 // ---- Tree operations shared by the clean-up passes (clean.cpp) ----------------
 // Gives the node the TagDef of the tag id and an owned copy of its name.

@@ -21,6 +21,8 @@ using OptionHookFn = bool (*)(const char* name, const char* value);
 struct Document {
     Node rootNode;              // tree root, type RootNode; owns the whole tree
     Lexer* lexer;               // owned; null before the first parse
+    RecordPool nodePool;        // Node records (lexer-pool.cpp)
+    RecordPool attrPool;        // AttrValue records
     OptionBlock config;         // current and snapshot option values
     TagDictionary tagDict;      // XML TagDef, declared tags, tag hash
     AttrDictionary attrDict;    // anchors, attribute hash

@@ -46,7 +46,7 @@ bool IsAnchorAttribute(const AttrValue* attr) {
 void FreeAttributeRecord(Document* doc, AttrValue* attr) {
     DocFree(doc, attr->name);
     DocFree(doc, attr->value);
-    DocFree(doc, attr);
+    GivePoolRecord(doc, &doc->attrPool, attr);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void FreeAttributeRecord(Document* doc, AttrValue* attr) {
 // ---- Construction --------------------------------------------------------------------
 
 Node* CreateNode(Document* doc, Lexer* lexer) {
-    Node* node = static_cast<Node*>(DocAlloc(doc, sizeof(Node)));
+    Node* node = static_cast<Node*>(TakePoolRecord(doc, &doc->nodePool, sizeof(Node)));
     std::memset(node, 0, sizeof *node);
     node->type = TextNode;
     if (lexer != nullptr) {
@@ -176,7 +176,7 @@ void ReleaseNodeChain(Document* doc, Node* node) {
         }
         pending = SpliceBefore(n->firstChild, rest);
         DocFree(doc, n->elementName);
-        DocFree(doc, n);
+        GivePoolRecord(doc, &doc->nodePool, n);
     }
 }
 
@@ -225,7 +225,7 @@ void RemoveAttribute(Document* doc, Node* node, AttrValue* attr) {
 // ---- Attribute lists ----------------------------------------------------------------------
 
 AttrValue* CreateAttribute(Document* doc) {
-    AttrValue* attr = static_cast<AttrValue*>(DocAlloc(doc, sizeof(AttrValue)));
+    AttrValue* attr = static_cast<AttrValue*>(TakePoolRecord(doc, &doc->attrPool, sizeof(AttrValue)));
     std::memset(attr, 0, sizeof *attr);
     return attr;
 }

@@ -150,11 +150,7 @@ void AppendTextByteGrowing(Lexer* lexer, uint8_t byte) {
     lexer->text[lexer->textSize] = 0;
 }
 
-void AppendTextChar(Lexer* lexer, Char c) {
-    if (c < 0x80) {
-        AppendTextByte(lexer, static_cast<uint8_t>(c));
-        return;
-    }
+void AppendTextWideChar(Lexer* lexer, Char c) {
     uint8_t bytes[8];
     int32_t count = 0;
     // Surrogates and values beyond the last code point are no characters.

@@ -158,7 +158,16 @@ inline void AppendTextByte(Lexer* lexer, uint8_t byte) {
     }
     AppendTextByteGrowing(lexer, byte);
 }
-void AppendTextChar(Lexer* lexer, Char c);
+// AppendTextChar for characters from 0x80 up (lexer.cpp).
+void AppendTextWideChar(Lexer* lexer, Char c);
+// Inline for the same reason: most text is ASCII, one byte each.
+inline void AppendTextChar(Lexer* lexer, Char c) {
+    if (c < 0x80) {
+        AppendTextByte(lexer, static_cast<uint8_t>(c));
+        return;
+    }
+    AppendTextWideChar(lexer, c);
+}
 void AppendTextString(Lexer* lexer, const char* text);
 void ReplaceLastTextByte(Lexer* lexer, uint8_t byte);
 

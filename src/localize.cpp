@@ -274,14 +274,27 @@ void FormatDecimal(uint32_t value, char* buffer) {
 
 // ---- Counting and writing ------------------------------------------------------------
 
-bool CountReport(Document* doc, ReportLevel level) {
+namespace {
+
+// Whether a report of the level, raised now, would be written (before the
+// filter has its say); CountReport's answer, without the counting. The
+// callers that must describe nodes for a report ask it first, so that a
+// report nobody sees costs no formatting.
+bool ReportWouldShow(Document* doc, ReportLevel level) {
     // Compared wide: a "show-errors" beyond the counter's range means no limit.
     bool go = static_cast<int64_t>(doc->errorCount) < static_cast<int64_t>(GetValue(doc, OptShowErrors));
+    if (level == LevelWarning) go = go && GetBoolValue(doc, OptShowWarnings);
+    return go;
+}
+
+}  // namespace
+
+bool CountReport(Document* doc, ReportLevel level) {
+    const bool go = ReportWouldShow(doc, level);
     switch (level) {
         case LevelInfo: ++doc->infoCount; break;
         case LevelWarning:
             ++doc->warningCount;
-            go = go && GetBoolValue(doc, OptShowWarnings);
             break;
         case LevelConfig: ++doc->configReportCount; break;
         case LevelAccess: ++doc->accessReportCount; break;
@@ -324,14 +337,13 @@ void NodePosition(Document* doc, const Node* node, uint32_t* line, uint32_t* col
 void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
               const char* format, va_list args) {
     assert(doc != nullptr && "doc != NULL");
+    bool go = CountReport(doc, level);
+    if (!go) return;  // counted, not written: nothing to format
     char* message = static_cast<char*>(DocAlloc(doc, ReportMessageSize));
     message[0] = 0;
-    bool go = CountReport(doc, level);
-    if (go) {
-        FormatReportTextV(message, ReportMessageSize, format, args);
-        if (doc->reportFilter) {
-            go = doc->reportFilter(doc, level, line, column, message);
-        }
+    FormatReportTextV(message, ReportMessageSize, format, args);
+    if (doc->reportFilter) {
+        go = doc->reportFilter(doc, level, line, column, message);
     }
     if (go) {
         char* prefix = static_cast<char*>(DocAlloc(doc, ReportPrefixSize));
@@ -458,7 +470,10 @@ void ReportAttributeProblem(Document* doc, Node* node, AttrValue* attr, uint32_t
     assert(format != nullptr && "message code has a catalogue row");
     if (format == nullptr) return;
     char tag[AttrNodeDescriptionSize];
-    DescribeNode(node, tag, sizeof tag);
+    tag[0] = 0;
+    // Every finding here is a warning; one that will not be written needs
+    // no description.
+    if (ReportWouldShow(doc, LevelWarning)) DescribeNode(node, tag, sizeof tag);
     const char* name = OrNull(attr ? attr->name : nullptr);
     const char* value = OrNull(attr ? attr->value : nullptr);
 
@@ -624,8 +639,14 @@ void ReportStructure(Document* doc, Node* element, Node* node, uint32_t code, ui
 
     char elementTag[NodeDescriptionSize];
     char nodeTag[NodeDescriptionSize];
-    DescribeNode(element, elementTag, sizeof elementTag);
-    DescribeNode(node, nodeTag, sizeof nodeTag);
+    elementTag[0] = 0;
+    nodeTag[0] = 0;
+    // A report that will not be written is only counted: the descriptions
+    // are left empty, as nothing formats them.
+    if (ReportWouldShow(doc, level)) {
+        DescribeNode(element, elementTag, sizeof elementTag);
+        DescribeNode(node, nodeTag, sizeof nodeTag);
+    }
 
     Node* at = node;
     if (shape->at == At::Element) at = element;

@@ -25,6 +25,9 @@
 
 namespace plume {
 
+// Pages in the default window (256 KiB with 4 KiB pages).
+constexpr uint32_t MappedWindowPages = 64;
+
 uint32_t MappedGranularity() {
     long page = sysconf(_SC_PAGESIZE);
     return page > 0 ? static_cast<uint32_t>(page) : 4096u;
@@ -107,7 +110,9 @@ int NewMappedSourceWindow(Allocator* allocator, InputSource* source, int file, u
     m->allocator = allocator;
     m->file = file;
     m->mapping = file;
-    m->granularity = window != 0 ? window : MappedGranularity();
+    // The default window is many pages: a window per page would make most
+    // of the cost of reading a page the mapping calls themselves.
+    m->granularity = window != 0 ? window : MappedGranularity() * MappedWindowPages;
     m->echo = TraceOn(TraceMappedBytes);
 
     struct stat st;

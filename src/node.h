@@ -45,6 +45,26 @@ struct Node {
     AttrValue* lastAttribute;
 };
 
+// ---- Record pools (lexer-pool.cpp) ----------------------------------------
+// Node and AttrValue records are carved from blocks of many records taken
+// through the Document's allocator, and records given back are reused: a
+// parse makes and drops a great many of both, and one allocator request per
+// record cost more than the rest of their handling. When the last record of
+// a pool is given back the pool returns its blocks, so a Document without
+// nodes holds none (and its release leaves nothing behind).
+struct RecordPoolBlock;
+struct RecordPool {
+    RecordPoolBlock* blocks;  // every block of the pool, newest first
+    void* freeList;           // records given back; each holds the next
+    char* carve;              // unused records of the newest block
+    char* carveEnd;
+    size_t live;              // records handed out and not given back
+};
+// A record of `size` bytes (the same for every call on one pool), not
+// cleared; null only when the allocator refused and its panic returned.
+void* TakePoolRecord(Document* doc, RecordPool* pool, size_t size);
+void GivePoolRecord(Document* doc, RecordPool* pool, void* record);
+
 // ---- Construction (lexer-nodes.cpp) ---------------------------------------
 // "The lexer's position" is the Lexer's line and column; "the current token
 // range" its [textStart, textEnd). Operations named after the lexer use the

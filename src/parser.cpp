@@ -22,11 +22,6 @@ namespace plume {
 
 // ---- Small helpers ------------------------------------------------------------------
 
-
-bool NodeHasTag(const Node* node, uint32_t tagId) {
-    return node && node->tag && node->tag->id == tagId;
-}
-
 void ReleaseToken(Document* doc, Node* node) {
     if (!node) return;
     // A token is never linked; release it alone, not a chain of siblings.

@@ -6,6 +6,8 @@
 // tag, a token it cannot hold (pushed back for the caller) or the end of input.
 #pragma once
 #include "forward.h"
+#include "node.h"
+#include <plume/tags.h>
 
 namespace plume {
 
@@ -134,8 +136,11 @@ bool HasNewContentModel(const Node* node);
 bool IsPrunable(Document* doc, Node* element);
 // The links of the node and of its whole subtree hold (iterative).
 bool VerifyTreeLinks(const Node* node);
-// The node has a TagDef with that id.
-bool NodeHasTag(const Node* node, uint32_t tagId);
+// The node has a TagDef with that id. Inline: every pass and parser asks it
+// of nearly every node it meets.
+inline bool NodeHasTag(const Node* node, uint32_t tagId) {
+    return node && node->tag && node->tag->id == tagId;
+}
 // Some ancestor has exactly that TagDef (declared tags all have id 0).
 bool HasAncestorTagDef(const Node* node, const TagDef* tag);
 // The token is an end tag of the element: its tag is the element's tag or

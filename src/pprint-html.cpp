@@ -77,12 +77,34 @@ void AppendReference(PrintBuffer* pb, const char* name, Char c) {
     AppendText(pb, area);
 }
 
+// Whether a reader of the output can resolve character entity names beyond
+// the five of XML: always in HTML output; in XHTML and XML output only under
+// the DOCTYPE of an XHTML version, whose DTD declares them. Anywhere else a
+// name would leave the output with an undeclared entity, which is not
+// well-formed, so a numeric reference is written instead.
+bool EntityNamesResolve(Document* doc) {
+    if (!cfgBool(doc, OptOutputXhtml) && !cfgBool(doc, OptOutputXml)) return true;
+    const Node* doctype = FindDoctypeNode(doc);
+    if (doctype == nullptr) return false;
+    for (const AttrValue* a = doctype->attributes; a != nullptr; a = a->next)
+        if (a->name != nullptr && a->value != nullptr && CompareTextNoCase(a->name, "PUBLIC") == 0)
+            return std::strncmp(a->value, "-//W3C//DTD XHTML", 17) == 0;
+    return false;
+}
+
+// The no-break space as a reference: by name where names are wanted and
+// resolve, else by number.
+void AppendNbsp(Document* doc) {
+    bool numeric = cfgBool(doc, OptNumericEntities) || cfgBool(doc, OptInputXml) || !EntityNamesResolve(doc);
+    AppendText(PB(doc), numeric ? "&#160;" : "&nbsp;");
+}
+
 // A character outside the output encoding: its entity name when one is
-// defined for the document's version and names are wanted, else a numeric
-// reference.
+// defined for the document's version and names are wanted (and resolve),
+// else a numeric reference.
 void AppendEntityOrNumeric(Document* doc, Char c) {
     const char* name = nullptr;
-    if (!cfgBool(doc, OptNumericEntities)) name = FindEntityName(c, DocumentVersion(doc));
+    if (!cfgBool(doc, OptNumericEntities) && EntityNamesResolve(doc)) name = FindEntityName(c, DocumentVersion(doc));
     AppendReference(PB(doc), name, c);
 }
 
@@ -509,8 +531,7 @@ void PrintChar(Document* doc, Char c, uint32_t mode) {
     PrintBuffer* pb = PB(doc);
     if (c == ' ' && (mode & (ModePre | ModeComment | ModeAttrValue | ModeCData)) == 0) {
         if ((mode & ModeNoWrap) != 0) {
-            bool numeric = cfgBool(doc, OptNumericEntities) || cfgBool(doc, OptInputXml);
-            AppendText(pb, numeric ? "&#160;" : "&nbsp;");
+            AppendNbsp(doc);
             return;
         }
         pb->wrapAt = pb->lineLength;
@@ -544,8 +565,7 @@ void PrintChar(Document* doc, Char c, uint32_t mode) {
     case 0xA0:
         if (encoding != EncRaw) {
             if (cfgBool(doc, OptQuoteNbsp)) {
-                bool numeric = cfgBool(doc, OptNumericEntities) || cfgBool(doc, OptInputXml);
-                AppendText(pb, numeric ? "&#160;" : "&nbsp;");
+                AppendNbsp(doc);
             } else {
                 AppendChar(pb, c);
             }

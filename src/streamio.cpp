@@ -543,7 +543,7 @@ void WriteStreamCharFull(Char c, StreamOut* out) {
     assert(out != nullptr);
     // Most characters printed are ASCII other than a line end: one byte, no
     // encoder to pick.
-    if (c < 0x80 && c != '\n' && ((AsciiAsItselfEncodings >> out->encoding) & 1u) != 0) {
+    if (c < 0x80 && c != '\n' && ((AsciiAsItselfEncodings >> (out->encoding & 31)) & 1u) != 0) {
         PutByte(out, c);
         return;
     }

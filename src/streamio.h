@@ -146,7 +146,7 @@ inline constexpr uint32_t AsciiAsItselfEncodings =
 // kept for push-back as always) without the decoder, maps and filters.
 inline Char ReadStreamChar(StreamIn* s) {
     if (!s->hasPushed && s->tabSpaces == 0 && !s->hasPendingRaw && s->byteBackCount == 0 &&
-        ((AsciiAsItselfEncodings >> s->encoding) & 1u) != 0) {
+        ((AsciiAsItselfEncodings >> (s->encoding & 31)) & 1u) != 0) {
         const uint8_t* p = nullptr;
         MappedSource* m = nullptr;
         Buffer* b = nullptr;
@@ -203,7 +203,7 @@ void WriteStreamCharFull(Char c, StreamOut* stream);
 // Inline for its common case inside a batch: an ASCII character other than
 // a line end is its own byte, and the batch has room for it.
 inline void WriteStreamChar(Char c, StreamOut* out) {
-    if (out->batching && c < 0x80 && c != '\n' && ((AsciiAsItselfEncodings >> out->encoding) & 1u) != 0 &&
+    if (out->batching && c < 0x80 && c != '\n' && ((AsciiAsItselfEncodings >> (out->encoding & 31)) & 1u) != 0 &&
         out->batchCount + 1 < StreamBatchSize) {
         out->batchBytes[out->batchCount++] = static_cast<uint8_t>(c);
         return;

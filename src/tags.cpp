@@ -51,6 +51,53 @@ void FreeTagDictionary(Document* doc) {
     std::memset(dict, 0, sizeof *dict);
 }
 
+// An index of the constant table by name, built once for the process, so
+// that names the table lacks (custom and misspelt elements, asked for at
+// every start and end tag) cost no scan of the whole table. Open addressing
+// over a fixed array; a slot holds a row index, 0 for empty (row 0, the
+// unknown entry, is never looked up by name). A name that occurs twice keeps
+// its first row, as the scan in table order did.
+namespace {
+
+constexpr uint32_t kNameIndexSize = 512;  // a power of two, over twice the rows
+static_assert(kNameIndexSize >= 2 * (N_TAGS + 1), "tag name index too small");
+
+uint32_t NameIndexHash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    return h & (kNameIndexSize - 1);
+}
+
+struct TagNameIndex {
+    uint16_t slot[kNameIndexSize] = {};
+    // The first row of each id up to N_TAGS; larger ids (none in the table
+    // as it stands) are left to the scan.
+    const TagDef* byId[N_TAGS + 1] = {};
+    TagNameIndex() {
+        for (uint32_t row = 1; tag_defs[row].name; ++row) {
+            const uint32_t id = tag_defs[row].id;
+            if (id <= N_TAGS && !byId[id]) byId[id] = &tag_defs[row];
+            uint32_t h = NameIndexHash(tag_defs[row].name);
+            bool seen = false;
+            for (; slot[h]; h = (h + 1) & (kNameIndexSize - 1))
+                if (std::strcmp(tag_defs[slot[h]].name, tag_defs[row].name) == 0) seen = true;
+            if (!seen) slot[h] = static_cast<uint16_t>(row);
+        }
+    }
+    const TagDef* Find(const char* name) const {
+        for (uint32_t h = NameIndexHash(name); slot[h]; h = (h + 1) & (kNameIndexSize - 1))
+            if (std::strcmp(tag_defs[slot[h]].name, name) == 0) return &tag_defs[slot[h]];
+        return nullptr;
+    }
+};
+
+const TagNameIndex& TagIndex() {
+    static const TagNameIndex index;
+    return index;
+}
+
+}  // namespace
+
 static const TagDef* CacheTag(Document* doc, uint32_t bucket, const TagDef* tag) {
     TagHashEntry* entry = static_cast<TagHashEntry*>(DocAlloc(doc, sizeof(TagHashEntry)));
     entry->tag = tag;
@@ -65,9 +112,7 @@ const TagDef* LookupTag(Document* doc, const char* name) {
     for (const TagHashEntry* e = doc->tagDict.tagHash[bucket]; e; e = e->next) {
         if (std::strcmp(e->tag->name, name) == 0) return e->tag;
     }
-    for (const TagDef* row = tag_defs + 1; row->name; ++row) {
-        if (std::strcmp(row->name, name) == 0) return CacheTag(doc, bucket, row);
-    }
+    if (const TagDef* row = TagIndex().Find(name)) return CacheTag(doc, bucket, row);
     for (const TagDef* tag = doc->tagDict.declaredTags; tag; tag = tag->next) {
         if (std::strcmp(tag->name, name) == 0) return CacheTag(doc, bucket, tag);
     }
@@ -89,6 +134,7 @@ bool FindTagForNode(Document* doc, Node* node) {
 
 const TagDef* FindTagById(uint32_t tagId) {
     if (tagId == TagUnknown) return nullptr;
+    if (tagId <= N_TAGS) return TagIndex().byId[tagId];
     for (const TagDef* row = tag_defs + 1; row->name; ++row) {
         if (row->id == tagId) return row;
     }

@@ -516,6 +516,33 @@ TEST(AccessElements, Frames) {
     RunCases(alloc, cases);
 }
 
+TEST_F(AccessTest, AnchorInFramesetIsReportedOnce) {
+    AccessRun run = Check(doc, "<frameset><a href=x.html>x</a><frameset></frameset><noframes><p>x</p></noframes>"
+                               "</frameset>", 1);
+    EXPECT_EQ(run.Count(1079), 1u);   // the inner frameset finds the bit cleared
+    EXPECT_EQ(doc->accessFlags & AccessAnchorInFrameset, 0u);
+}
+
+// Nothing of a run survives to the next parse of the same Document.
+TEST_F(AccessTest, EachParseStartsAfresh) {
+    const char* twoFrames = "<frameset><frame title=a><frame title=b><noframes><p>x</p></noframes></frameset>";
+    EXPECT_EQ(Check(doc, twoFrames, 1).Count(1021), 0u);
+    EXPECT_EQ(Check(doc, twoFrames, 1).Count(1021), 0u);
+    const char* noHeads = "<table><tr><td>a</td></tr><tr><td>b</td></tr></table>";
+    EXPECT_EQ(Check(doc, noHeads, 1).Count(1050), 1u);
+    EXPECT_EQ(Check(doc, noHeads, 1).Count(1050), 1u);
+    EXPECT_EQ(doc->accessState.anchorHrefs, nullptr);
+}
+
+TEST_F(AccessTest, ManyImageMapsOnALargePage) {
+    std::string page;
+    for (int i = 0; i < 3000; ++i)
+        page += "<map name=m" + std::to_string(i) + "><area alt=x href=a" + std::to_string(i) + ".html></map>";
+    for (int i = 0; i < 3000; i += 2) page += "<a href=a" + std::to_string(i) + ".html>link</a>";
+    AccessRun run = Check(doc, page, 3);
+    EXPECT_EQ(run.Count(1027), 1500u);
+}
+
 // ---- Tables and forms ------------------------------------------------------------------------
 
 TEST(AccessElements, Tables) {
@@ -717,6 +744,35 @@ TEST(AccessElements, DocumentLevel) {
         {"keyboard, level 1", "<p onmouseover=a()>x</p>", 1, Range(1093, 1098), {}},
     };
     RunCases(alloc, cases);
+}
+
+// A whole page through the report stream: the Access lines as they are
+// written, with their positions, at each level (tests/data/access).
+TEST_F(AccessTest, SurveyPageAtEachLevel) {
+    std::string dir = std::string(PLUME_TEST_DATA) + "/access/";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    std::string page = read(dir + "survey.html");
+    ASSERT_FALSE(page.empty());
+    for (int level = 1; level <= 3; ++level) {
+        Document* d = NewDocument();
+        SetOptionInt(d, OptAccessibilityCheck, level);
+        SetOptionByKeyText(d, "newline", "LF");
+        SetOptionByKeyText(d, "show-warnings", "no");
+        Buffer& buffer = captures.emplace_back();
+        BufferInit(&buffer);
+        SetErrorBuffer(d, &buffer);
+        EXPECT_EQ(ParseStringValue(d, page.c_str()), 1) << level;
+        std::istringstream lines(std::string(reinterpret_cast<const char*>(buffer.bp), buffer.length));
+        std::string line, access;
+        while (std::getline(lines, line))
+            if (line.find("Access: ") != std::string::npos) access += line + "\n";
+        EXPECT_EQ(access, read(dir + "survey." + std::to_string(level) + ".txt")) << level;
+    }
 }
 
 // ---- Hostile pages ----------------------------------------------------------------------------------

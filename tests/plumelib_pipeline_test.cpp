@@ -234,7 +234,7 @@ TEST_F(Pipeline, EverySourceGivesTheStatusOfTheDocument) {
         const char* page;
         int status;
     };
-    const Case cases[] = {{kCleanPage, 0}, {kWarningPage, 1}, {kErrorPage, 2}};
+    const Case cases[] = {{kCleanPage, 0}, {kWarningPage, 1}, {kErrorPage, 2}, {"", 1}};  // "": an empty file maps nothing
     const Source sources[] = {Source::Text, Source::Buffer, Source::InputSource, Source::File, Source::Stdin};
     const std::string path = Temp("source.html");
     for (const Case& c : cases) {
@@ -571,6 +571,49 @@ TEST_F(Pipeline, CharactersOutsideTheOutputEncodingBecomeReferences) {
         SetOptionByKeyText(doc, "show-body-only", "yes");
         ParseStringValue(doc, (std::string("<p>") + c.text + "</p>").c_str());
         EXPECT_EQ(Saved(), std::string("<p>") + c.expected + "</p>\n\n");
+    }
+}
+
+// XHTML and XML output use entity names only under a DOCTYPE whose DTD
+// declares them; without one (no version fits, or XML output) a name would
+// be an undeclared entity, so the reference is numeric.
+TEST_F(Pipeline, EntityNamesOnlyWhereTheOutputDeclaresThem) {
+    struct Case {
+        const char* option;    // set to "yes"
+        const char* encoding;  // output encoding
+        const char* page;
+        const char* expected;  // found in the output
+    };
+    const char* const plain = "<title>t</title><p>a&nbsp;b caf\xc3\xa9</p>";
+    const char* const proprietary = "<title>t</title><p><span href=\"x\">a&nbsp;b caf\xc3\xa9</span></p>";
+    const Case cases[] = {
+        {"output-xhtml", "ascii", plain, "a&nbsp;b caf&eacute;"},
+        {"output-xhtml", "ascii", proprietary, "a&#160;b caf&#233;"},
+        {"output-xml", "ascii", plain, "a&#160;b caf&#233;"},
+        {"output-xml", "utf8", plain, "a&#160;b caf\xc3\xa9"},
+        {"output-html", "ascii", proprietary, "a&nbsp;b caf&#233;"},  // no version: no names for letters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.encoding + " " + c.page);
+        Document* d = NewDocument();
+        SetOptionByKeyText(d, "char-encoding", "utf8");
+        SetOptionByKeyText(d, "output-encoding", c.encoding);
+        SetOptionByKeyText(d, c.option, "yes");
+        SetErrorSink(d, [] {
+            static OutputSink quiet;
+            InitOutputSink(&quiet, &quiet, [](void*, uint8_t) {});
+            return &quiet;
+        }());
+        ParseStringValue(d, c.page);
+        CleanAndRepair(d);
+        Buffer out;
+        BufferInit(&out);
+        SaveBuffer(d, &out);
+        const std::string text = Text(out);
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        BufferFree(&out);
+        ReleaseDocument(d);
+        ForgetDocument(d);
     }
 }
 
