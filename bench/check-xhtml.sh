@@ -11,6 +11,9 @@
 # for example an id repeated by the input page) are not about well-formedness;
 # they are counted apart.
 #   bench/check-xhtml.sh [--no-install] [corpus-dir] [plume-binary]
+# PLUME_OPTIONS adds options to every run (for example "--indent auto
+# --wrap 40"); JOBS sets the parallel runs (4), PLUME_TIME_LIMIT the seconds
+# allowed per page (60).
 # Prints one line per failing page and the counts; exits 1 when a page fails.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -40,12 +43,13 @@ trap 'rm -rf "$work"' EXIT
 
 # One page: prints "ok STATUS", or "fail REASON" with the reason on one line.
 check_one() {
-  local page="$1" work="$2" plume="$3" limit="$4"
+  local page="$1" work="$2" plume="$3" limit="$4" extra="$5"
   local out err rc xmlerr
   out="$(mktemp -p "$work")"
   err="$(mktemp -p "$work")"
   set +e
-  timeout "$limit" "$plume" --output-xhtml yes "$page" >"$out" 2>"$err"
+  # shellcheck disable=SC2086
+  timeout "$limit" "$plume" --output-xhtml yes $extra "$page" >"$out" 2>"$err"
   rc=$?
   set -e
   if [ "$rc" -eq 124 ]; then
@@ -73,7 +77,8 @@ export -f check_one
 
 results="$work/results"
 find "$corpus" -type f -name '*.html' -print0 | sort -z |
-  xargs -0 -P "$jobs" -I{} bash -c 'check_one "$1" "$2" "$3" "$4"' _ {} "$work" "$plume" "$limit" >"$results"
+  xargs -0 -P "$jobs" -I{} bash -c 'check_one "$1" "$2" "$3" "$4" "$5"' _ {} "$work" "$plume" "$limit" \
+    "${PLUME_OPTIONS:-}" >"$results"
 
 total=$(wc -l <"$results")
 failed=$(grep -c '^fail' "$results" || true)

@@ -146,23 +146,80 @@ const AttrDef* FindAttrDef(Document* doc, const AttrValue* attr) {
 
 // ---- Versions ---------------------------------------------------------------------------
 
+namespace {
+
+// The versions of every (tag, attribute) pair of the version rows, laid out
+// by ids and built once for the process: each attribute of each element is
+// asked for twice in the check (its versions, and whether it is
+// proprietary), and the scan of the element's row cost more than the rest
+// of the check. A pair that occurs twice keeps its first versions, as the
+// scan did. Ids beyond the layout (none as the tables stand) are scanned.
+struct PairVersions {
+    static constexpr uint32_t kTags = N_TAGS + 1;
+    bool hasRow[kTags] = {};
+    bool has[kTags][N_ATTRIBS] = {};
+    Versions versions[kTags][N_ATTRIBS] = {};
+    PairVersions() {
+        for (uint32_t tag = 0; tag < kTags; ++tag) {
+            const AttrVersion* row = AttrVersionsForTag(tag);
+            if (!row) continue;
+            hasRow[tag] = true;
+            for (; row->attribute != AttrUnknown; ++row) {
+                const AttrIdType id = row->attribute;
+                if (id >= N_ATTRIBS || has[tag][id]) continue;
+                has[tag][id] = true;
+                versions[tag][id] = row->versions;
+            }
+        }
+    }
+};
+
+const PairVersions& Pairs() {
+    static const PairVersions pairs;
+    return pairs;
+}
+
+// The versions of the pair in the tag's row: *inRow says whether the pair is
+// there, *hasRow whether the tag has a row at all.
+Versions PairVersionsOf(uint32_t tagId, AttrIdType id, bool* hasRow, bool* inRow) {
+    if (tagId < PairVersions::kTags && id < N_ATTRIBS) {
+        const PairVersions& pairs = Pairs();
+        *hasRow = pairs.hasRow[tagId];
+        *inRow = pairs.has[tagId][id];
+        return pairs.versions[tagId][id];
+    }
+    const AttrVersion* row = AttrVersionsForTag(tagId);
+    *hasRow = row != nullptr;
+    *inRow = false;
+    if (!row) return 0;
+    for (; row->attribute != AttrUnknown; ++row) {
+        if (row->attribute == id) {
+            *inRow = true;
+            return row->versions;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 Versions AttrVersionsForTag(const Node* node, AttrIdType id) {
     if (!node || !node->tag) return 0;
-    const AttrVersion* row = AttrVersionsForTag(node->tag->id);
-    if (!row) return 0;
-    for (; row->attribute != AttrUnknown; ++row)
-        if (row->attribute == id) return row->versions;
-    return 0;
+    bool hasRow = false;
+    bool inRow = false;
+    const Versions v = PairVersionsOf(node->tag->id, id, &hasRow, &inRow);
+    return inRow ? v : 0;
 }
 
 Versions AttributeVersions(const Node* node, const AttrValue* attr) {
     if (!attr || !attr->def) return 0;
     const AttrDef* def = attr->def;
     if (!node || !node->tag) return def->versions;
-    const AttrVersion* row = AttrVersionsForTag(node->tag->id);
-    if (!row) return def->versions;
-    for (; row->attribute != AttrUnknown; ++row)
-        if (row->attribute == def->id) return row->versions;
+    bool hasRow = false;
+    bool inRow = false;
+    const Versions v = PairVersionsOf(node->tag->id, def->id, &hasRow, &inRow);
+    if (!hasRow) return def->versions;
+    if (inRow) return v;
     // A standard attribute that this element does not have is allowed in no
     // version; a proprietary or XML attribute keeps its own versions.
     return (def->versions & VersAll) ? 0 : def->versions;
@@ -747,7 +804,7 @@ uint32_t NodeBucket(const Node* node, uint32_t buckets) {
 }
 
 void IndexAnchor(AttrDictionary* block, Anchor* anchor) {
-    const uint32_t byName = HashFolded(anchor->name) & (block->anchorBucketCount - 1);
+    const uint32_t byName = anchor->nameHash & (block->anchorBucketCount - 1);
     anchor->hashNext = block->anchorBuckets[byName];
     block->anchorBuckets[byName] = anchor;
     const uint32_t byNode = NodeBucket(anchor->node, block->anchorBucketCount);
@@ -793,6 +850,8 @@ void AddAnchor(Document* doc, const char* name, Node* node) {
     anchor->next = nullptr;
     anchor->node = node;
     anchor->name = LowerCaseText(DupText(doc, name));
+    // Hashed once: every growth of the index places each anchor again.
+    anchor->nameHash = HashFolded(anchor->name);
     anchor->prev = block->anchorTail;
     anchor->hashNext = nullptr;
     anchor->nodeNext = nullptr;
@@ -827,7 +886,7 @@ void RemoveAnchorForNode(Document* doc, Node* node) {
     if (found->next) found->next->prev = found->prev;
     else block->anchorTail = found->prev;
     Unchain(&block->anchorNodeBuckets[byNode], found, &Anchor::nodeNext);
-    Unchain(&block->anchorBuckets[HashFolded(found->name) & (block->anchorBucketCount - 1)], found,
+    Unchain(&block->anchorBuckets[found->nameHash & (block->anchorBucketCount - 1)], found,
             &Anchor::hashNext);
     --block->anchorCount;
     DocFree(doc, found->name);

@@ -205,6 +205,7 @@ struct Anchor {
     Anchor* prev;           // the preceding anchor
     Anchor* hashNext;       // chain of the name index (newest first)
     Anchor* nodeNext;       // chain of the node index (newest first)
+    uint32_t nameHash;      // HashFolded of name, kept for re-indexing and removal
 };
 
 struct AttrHashEntry {

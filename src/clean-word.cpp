@@ -4,6 +4,7 @@
 // paragraph pass joins and drops paragraphs by their content.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <plume/trace.h>
 
@@ -22,10 +23,6 @@
 namespace plume {
 
 namespace {
-
-// Word markup nests no deeper than the parsed tree, which the parsers cap;
-// the stripping descends by recursion and stops at this depth all the same.
-constexpr uint32_t MaxStripDepth = 2 * MaxParseDepth + 16;
 
 Node* NextOutside(Node* node, const Node* top) {
     while (node && !node->next) {
@@ -110,17 +107,6 @@ void DropWordAttributes(Document* doc, Node* node) {
     }
 }
 
-void StripChain(Document* doc, Node* node, uint32_t depth);
-
-// The element's children, stripped, take its place; answers the element's
-// former next sibling.
-Node* WordUnwrap(Document* doc, Node* element, uint32_t depth) {
-    StripChain(doc, element->firstChild, depth + 1);
-    Node* next = element->next;
-    UnwrapElement(doc, element, nullptr);
-    return next;
-}
-
 // The list element a list paragraph belongs in, or TagUnknown.
 uint32_t ListParagraphTag(const Node* node) {
     const char* cls = AttrValueOf(node, AttrClass);
@@ -130,43 +116,118 @@ uint32_t ListParagraphTag(const Node* node) {
     return TagUnknown;
 }
 
-void StripChain(Document* doc, Node* node, uint32_t depth) {
-    if (depth > MaxStripDepth) return;
+// What is left to do for an element once the chain of its children has
+// been stripped. The stripping of a child chain is one level of the work
+// stack; each level keeps the list being filled along its own chain.
+enum class AfterChildren : uint8_t {
+    PreBlock,      // a: the pre; join the zero-margin paragraphs that follow
+    PreJoined,     // a: the pre, b: the paragraph joined into it (unwrap it)
+    Unwrap,        // a: the element to unwrap
+    ListItem,      // a: the new li; it goes into the chain's list
+    CodeLine,      // a: the code paragraph inside the pre, b: its newline
+    NextSibling,   // a: the element; go on after it
+};
+
+struct StripLevel {
+    AfterChildren after;
+    Node* list;  // the list or pre the chain was filling
+    Node* a;
+    Node* b;
+};
+
+void StripChains(Document* doc, Node* start) {
     Lexer* lexer = doc->lexer;
+    std::vector<StripLevel, DocAllocator<StripLevel>> levels{DocAllocator<StripLevel>(doc)};
+    Node* node = start;
     Node* list = nullptr;  // the list or pre being filled along this chain
-    while (node) {
+    // Strips the chain starting at `chain` (possibly none) first; `after`
+    // then finishes the element in the chain it came from.
+    auto stripChildren = [&](Node* chain, AfterChildren after, Node* a, Node* b) {
+        levels.push_back({after, list, a, b});
+        node = chain;
+        list = nullptr;
+    };
+    for (;;) {
+        if (!node) {
+            if (levels.empty()) return;
+            const StripLevel level = levels.back();
+            levels.pop_back();
+            list = level.list;
+            switch (level.after) {
+            case AfterChildren::PreJoined:
+                UnwrapElement(doc, level.b, nullptr);
+                [[fallthrough]];
+            case AfterChildren::PreBlock: {
+                Node* pre = level.a;
+                Node* sibling = pre->next;
+                if (sibling && IsParagraph(sibling) && HasZeroMargins(sibling)) {
+                    UnlinkNode(sibling);
+                    InsertLastChild(pre, CreateNewlineTextNode(doc));
+                    InsertLastChild(pre, sibling);
+                    stripChildren(sibling->firstChild, AfterChildren::PreJoined, pre, sibling);
+                } else {
+                    // A list before the block is not continued after it:
+                    // its items would move ahead of the block.
+                    list = nullptr;
+                    node = pre->next;
+                }
+                break;
+            }
+            case AfterChildren::Unwrap:
+                node = level.a->next;
+                UnwrapElement(doc, level.a, nullptr);
+                break;
+            case AfterChildren::ListItem:
+                UnlinkNode(level.a);
+                InsertLastChild(list, level.a);
+                // The list goes on as the chain's node, and the item just
+                // added is stripped once more as its child. The items before
+                // it had that pass when they were added: going over the whole
+                // list again for every item would make a long list cost time
+                // by the square of its length.
+                DropWordAttributes(doc, list);
+                stripChildren(level.a, AfterChildren::NextSibling, list, nullptr);
+                break;
+            case AfterChildren::CodeLine:
+                UnwrapElement(doc, level.a, nullptr);
+                InsertLastChild(list, level.b);
+                // The next paragraph gets every check: a following code
+                // paragraph joins the same block.
+                node = list->next;
+                break;
+            case AfterChildren::NextSibling:
+                node = level.a->next;
+                break;
+            }
+            continue;
+        }
+
         if (IsCleanElement(node) && HasCleanTag(node, TagHtml)) {
-            // Only a page that declares the Office namespace is stripped.
-            if (!NodeAttrByName(node, "xmlns:o") && !cfgBool(doc, OptBare)) return;
+            // Only a page that declares the Office namespace is stripped:
+            // anything else ends this chain.
+            if (!NodeAttrByName(node, "xmlns:o") && !cfgBool(doc, OptBare)) {
+                node = nullptr;
+                continue;
+            }
             ReleaseAttributes(doc, node);
         }
         if (IsParagraph(node) && HasZeroMargins(node)) {
             CoerceElement(doc, node, TagPre, false, true);
             DropWordAttributes(doc, node);
-            StripChain(doc, node->firstChild, depth + 1);
-            Node* sibling;
-            while ((sibling = node->next) != nullptr && IsParagraph(sibling) && HasZeroMargins(sibling)) {
-                UnlinkNode(sibling);
-                InsertLastChild(node, CreateNewlineTextNode(doc));
-                InsertLastChild(node, sibling);
-                WordUnwrap(doc, sibling, depth + 1);
-            }
-            // A list before the block is not continued after it: its items
-            // would move ahead of the block.
-            list = nullptr;
-            node = node->next;
+            stripChildren(node->firstChild, AfterChildren::PreBlock, node, nullptr);
             continue;
         }
         if (IsCleanElement(node) && HasContentModel(node, CM_BLOCK) && HoldsOneSpace(lexer, node)) {
-            node = WordUnwrap(doc, node, depth);
+            stripChildren(node->firstChild, AfterChildren::Unwrap, node, nullptr);
             continue;
         }
-        if (node->type == CommentTag || (IsCleanElement(node) && (HasCleanTag(node, TagStyle) || HasCleanTag(node, TagMeta)))) {
+        if (node->type == CommentTag ||
+            (IsCleanElement(node) && (HasCleanTag(node, TagStyle) || HasCleanTag(node, TagMeta)))) {
             node = DiscardNode(doc, node);
             continue;
         }
         if (IsCleanElement(node) && (HasCleanTag(node, TagSpan) || HasCleanTag(node, TagFont))) {
-            node = WordUnwrap(doc, node, depth);
+            stripChildren(node->firstChild, AfterChildren::Unwrap, node, nullptr);
             continue;
         }
         if (IsCleanElement(node) && HasCleanTag(node, TagLink)) {
@@ -186,7 +247,6 @@ void StripChain(Document* doc, Node* node, uint32_t depth) {
             node = TrimEmptyElement(doc, node);
             continue;
         }
-        bool listStep = false;
         if (IsParagraph(node)) {
             if (uint32_t listTag = ListParagraphTag(node)) {
                 CoerceElement(doc, node, TagLi, false, true);
@@ -195,12 +255,10 @@ void StripChain(Document* doc, Node* node, uint32_t depth) {
                     InsertBefore(node, list);
                 }
                 DropWordAttributes(doc, node);
-                StripChain(doc, node->firstChild, depth + 1);
-                UnlinkNode(node);
-                InsertLastChild(list, node);
-                node = list;
-                listStep = true;
-            } else if (ValueIs(AttrValueOf(node, AttrClass), "Code")) {
+                stripChildren(node->firstChild, AfterChildren::ListItem, node, nullptr);
+                continue;
+            }
+            if (ValueIs(AttrValueOf(node, AttrClass), "Code")) {
                 Node* newline = CreateNewlineTextNode(doc);
                 ReplaceNbspBySpace(lexer, node->firstChild);
                 if (!list || !HasCleanTag(list, TagPre)) {
@@ -209,18 +267,13 @@ void StripChain(Document* doc, Node* node, uint32_t depth) {
                 }
                 UnlinkNode(node);
                 InsertLastChild(list, node);
-                WordUnwrap(doc, node, depth);
-                InsertLastChild(list, newline);
-                // The next paragraph gets every check: a following code
-                // paragraph joins the same block.
-                node = list->next;
+                stripChildren(node->firstChild, AfterChildren::CodeLine, node, newline);
                 continue;
             }
         }
-        if (!listStep) list = nullptr;
+        list = nullptr;
         if (IsCleanElement(node)) DropWordAttributes(doc, node);
-        if (node->firstChild) StripChain(doc, node->firstChild, depth + 1);
-        node = node->next;
+        stripChildren(node->firstChild, AfterChildren::NextSibling, node, nullptr);
     }
 }
 
@@ -338,7 +391,9 @@ void DropWordSections(Document* doc, Node* node) {
     }
 }
 
-void StripWordMarkup(Document* doc, Node* node) { StripChain(doc, node, 0); }
+void StripWordMarkup(Document* doc, Node* node) {
+    if (node) StripChains(doc, node);
+}
 
 void _test_show(Document* doc, Node* node) {
     if (!TraceOn(TraceWordTree)) return;

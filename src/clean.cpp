@@ -205,9 +205,9 @@ bool DirToDiv(Document* doc, Node* node, Node** next) {
     return true;
 }
 
-Node* ApplyElementRules(Document* doc, Node* node);
-
-bool NestedList(Document* doc, Node* node, Node** next) {
+// *moved tells that the list went into the previous list: the element rules
+// then apply to it again in its new place.
+bool NestedList(Document* doc, Node* node, Node** next, bool* moved) {
     if (!IsTagOneOf(node, TagUl, TagOl) || !HasOnlyOneChild(node)) return false;
     Node* child = node->firstChild;
     Node* inner = child->firstChild;
@@ -231,7 +231,7 @@ bool NestedList(Document* doc, Node* node, Node** next) {
         inner->next = nullptr;
         inner->prev = item->lastChild;
         RelinkNode(inner);
-        ApplyElementRules(doc, inner);
+        *moved = true;
     }
     return true;
 }
@@ -347,13 +347,25 @@ bool FontToSpan(Document* doc, Node* node, Node** next) {
     return true;
 }
 
-Node* ApplyElementRules(Document* doc, Node* node) {
+// Answers the node standing in the node's place. *walkFrom receives the node
+// after which the walk over the node's siblings goes on: the answer, or,
+// when a nested list moved into the list before it, that previous list (the
+// moved list has no siblings any more; those it had follow that list now).
+Node* ApplyElementRules(Document* doc, Node* node, Node** walkFrom) {
     Node* next = node;
+    *walkFrom = nullptr;
     while (IsCleanElement(node)) {
         Node* result = nullptr;
+        bool moved = false;
         if (DirToDiv(doc, node, &result)) {
-        } else if (NestedList(doc, node, &result)) {
-            return result;
+        } else if (NestedList(doc, node, &result, &moved)) {
+            // The answer is the list standing in the node's place, after
+            // the rules ran on it again where it moved to.
+            if (moved && !*walkFrom) *walkFrom = result->parent->parent;
+            if (!moved) {
+                if (!*walkFrom) *walkFrom = result;
+                return result;
+            }
         } else if (!(Center(doc, node, &result) || MergeNested(doc, node, &result, TagDiv, OptMergeDivs) ||
                      MergeNested(doc, node, &result, TagSpan, OptMergeSpans) ||
                      BlockStyle(doc, node, &result) || InlineStyle(doc, node, &result) ||
@@ -362,6 +374,7 @@ Node* ApplyElementRules(Document* doc, Node* node) {
         }
         node = next = result;
     }
+    if (!*walkFrom) *walkFrom = next;
     return next;
 }
 
@@ -380,9 +393,10 @@ Node* CleanSubtree(Document* doc, Node* root) {
         }
         Node* node = open.back();
         open.pop_back();
-        Node* result = ApplyElementRules(doc, node);
+        Node* walkFrom = nullptr;
+        Node* result = ApplyElementRules(doc, node, &walkFrom);
         if (open.empty()) return result;
-        child = result ? result->next : nullptr;
+        child = walkFrom ? walkFrom->next : nullptr;
     }
 }
 

@@ -3,9 +3,9 @@
 // of pages saved by Word 2000 and 2003.
 //
 // Every pass takes the first node of a sibling chain (the pipeline passes the
-// root) and walks the chain with all its descendants through the tree links,
-// so the depth of the tree costs no stack (the Word stripping descends by
-// recursion, under a fixed cap). None of the style passes reports.
+// root) and walks the chain with all its descendants through the tree links
+// or a work stack of its own, so the depth of the tree costs no call stack.
+// None of the style passes reports.
 #pragma once
 #include <plume/tags.h>
 

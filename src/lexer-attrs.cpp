@@ -332,7 +332,10 @@ char* ParseAttributeValue(Document* doc, const char* name, bool foldCase, bool* 
             while (end > first && IsWhiteChar(static_cast<uint8_t>(lexer->text[end - 1]))) --end;
             while (first < end && IsWhiteChar(static_cast<uint8_t>(lexer->text[first]))) ++first;
         }
-        result = DupTextN(doc, lexer->text ? lexer->text + first : "", end - first);
+        // A quoted empty value is an empty text, not an absent one: alt=""
+        // says the image needs no alternative text (DupTextN gives absent
+        // for a length of 0).
+        result = end > first ? DupTextN(doc, lexer->text + first, end - first) : DupText(doc, "");
     }
     TruncateText(lexer, start);
     if (delimiter != 0) *quote = delimiter;

@@ -10,12 +10,15 @@
 namespace plume {
 
 // Under AddressSanitizer every record is a block of its own, so that a
-// record used after its release is still caught where it happens.
+// record used after its release is still caught where it happens (a build
+// may still choose with -DPLUME_POOL_RECORDS=0 or 1).
+#ifndef PLUME_POOL_RECORDS
 #if defined(__SANITIZE_ADDRESS__)
 #define PLUME_POOL_RECORDS 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PLUME_POOL_RECORDS 0
+#endif
 #endif
 #endif
 #ifndef PLUME_POOL_RECORDS
@@ -28,6 +31,7 @@ struct RecordPoolBlock {
     alignas(std::max_align_t) char records[1];
 };
 
+#if PLUME_POOL_RECORDS
 namespace {
 
 // Records a block holds: big enough that requests are rare, small enough
@@ -44,6 +48,7 @@ void ReleasePool(Document* doc, RecordPool* pool) {
 }
 
 }  // namespace
+#endif
 
 void* TakePoolRecord(Document* doc, RecordPool* pool, size_t size) {
     assert(size >= sizeof(void*) && "a pool record holds the free-list link");

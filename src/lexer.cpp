@@ -182,11 +182,6 @@ void TruncateText(Lexer* lexer, uint32_t size) {
 
 // ---- Stream helpers ----------------------------------------------------------------
 
-Char LexReadChar(Document* doc) {
-    if (doc->lexer && doc->lexer->textOverflow) return EndOfStream;
-    return ReadStreamChar(doc->docIn);
-}
-
 void LexUngetChar(Document* doc, Char c) {
     if (c == EndOfStream) return;
     UngetStreamChar(c, doc->docIn);

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include "forward.h"
+#include "document.h"
+#include "streamio.h"
 #include "tags.h"
 
 namespace plume {
@@ -207,7 +209,11 @@ bool AtEndOfInput(Document* doc);
 
 // ---- Shared by the tokeniser files ------------------------------------------------------
 // A character from the input stream; EndOfStream once the text buffer is full.
-Char LexReadChar(Document* doc);
+// Inline: the lexer reads every character of the input through it.
+inline Char LexReadChar(Document* doc) {
+    if (doc->lexer && doc->lexer->textOverflow) return EndOfStream;
+    return ReadStreamChar(doc->docIn);
+}
 void LexUngetChar(Document* doc, Char c);
 // Moves the stream's column back or forward, never below 1.
 void LexMoveStreamColumn(Document* doc, int32_t delta);

@@ -2,6 +2,11 @@
 // text or preserves white space; empty elements end in " />". Text, tags,
 // attributes, special nodes and escaping are the HTML printer's.
 //
+// Inside mixed content (an element that holds text, and everything below
+// it) white space is part of the document: nothing is added there, neither a
+// line break before a child element or comment nor a break point after a
+// start tag; only the text's own spaces may become line breaks.
+//
 // Like the HTML printer it walks the tree with a work stack, never by
 // recursion.
 #include "config.h"
@@ -21,6 +26,7 @@ struct XmlFrame {
     uint32_t indent;       // the element's own indentation
     uint32_t childIndent;
     bool elementOnly;      // content on lines of its own
+    bool inMixed;          // the children sit in mixed content
 };
 
 using XmlStack = PrintStack<XmlFrame>;
@@ -31,14 +37,14 @@ bool HasTextChild(const Node* node) {
     return false;
 }
 
-void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent, Node* node) {
+void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent, Node* node, bool inMixed) {
     switch (node->type) {
     case TextNode: PrintText(doc, mode, indent, node); return;
     case CommentTag:
-        CondFlushLine(doc, indent);
+        if (!inMixed) CondFlushLine(doc, indent);
         PrintComment(doc, indent, node);
         return;
-    case RootNode: stack.Push({node, node->firstChild, mode, indent, indent, false}); return;
+    case RootNode: stack.Push({node, node->firstChild, mode, indent, indent, false, false}); return;
     case DocTypeTag: PrintDoctype(doc, indent, node); return;
     case ProcInsTag: PrintProcInstr(doc, indent, node); return;
     case XmlDecl: PrintXmlDecl(doc, indent, node); return;
@@ -50,9 +56,17 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
     default: break;
     }
 
+    // In mixed content a start tag is printed as in preformatted text, which
+    // notes no break point after it.
+    const uint32_t tagMode = inMixed ? mode | PrintMode::PrintPreformatted : mode;
     if (HasContentModel(node, CM_EMPTY) || (node->type == StartEndTag && !cfgBool(doc, OptOutputXhtml))) {
-        CondFlushLine(doc, indent);
-        PrintStartTag(doc, mode, indent, node);
+        if (!inMixed) CondFlushLine(doc, indent);
+        PrintStartTag(doc, tagMode, indent, node);
+        return;
+    }
+    if (inMixed) {
+        PrintStartTag(doc, tagMode, indent, node);
+        stack.Push({node, node->firstChild, mode, indent, indent, false, true});
         return;
     }
 
@@ -72,7 +86,7 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
     PrintStartTag(doc, mode, indent, node);
     bool elementOnly = !mixed && node->firstChild != nullptr;
     if (elementOnly) FlushLine(doc, childIndent);
-    stack.Push({node, node->firstChild, mode, indent, childIndent, elementOnly});
+    stack.Push({node, node->firstChild, mode, indent, childIndent, elementOnly, mixed});
 }
 
 void LeaveXmlNode(Document* doc, const XmlFrame& f) {
@@ -91,7 +105,7 @@ void LeaveXmlNode(Document* doc, const XmlFrame& f) {
 void PrintXmlTree(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     if (node == nullptr) return;
     XmlStack stack(doc);
-    EnterXmlNode(doc, stack, mode, indent, node);
+    EnterXmlNode(doc, stack, mode, indent, node, false);
     while (!stack.Empty()) {
         XmlFrame& top = stack.Top();
         Node* child = top.next;
@@ -104,7 +118,8 @@ void PrintXmlTree(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
         top.next = child->next;
         uint32_t childIndent = top.childIndent;
         uint32_t childMode = top.mode;
-        EnterXmlNode(doc, stack, childMode, childIndent, child);  // top may be stale after this
+        bool inMixed = top.inMixed;
+        EnterXmlNode(doc, stack, childMode, childIndent, child, inMixed);  // top may be stale after this
     }
 }
 

@@ -103,12 +103,12 @@ private:
 };
 
 void PutSpaces(Document* doc, uint32_t n) {
-    for (uint32_t i = 0; i < n; ++i) Put(doc, ' ');
+    if (doc->docOut != nullptr) WriteStreamRepeat(' ', n, doc->docOut);
 }
 
+// The stream copies the line's ASCII runs into its batch in one loop.
 void PutChars(Document* doc, uint32_t n) {
-    const Char* chars = doc->printBuffer.lineChars;
-    for (uint32_t i = 0; i < n; ++i) Put(doc, chars[i]);
+    if (doc->docOut != nullptr) WriteStreamChars(doc->printBuffer.lineChars, n, doc->docOut);
 }
 
 // A start position in the line after a wrap: positions beyond the wrap point

@@ -625,6 +625,36 @@ void WriteStreamCharFull(Char c, StreamOut* out) {
     }
 }
 
+void WriteStreamChars(const Char* chars, uint32_t count, StreamOut* out) {
+    assert(out != nullptr);
+    uint32_t i = 0;
+    while (i < count) {
+        if (out->batching && ((AsciiAsItselfEncodings >> (out->encoding & 31)) & 1u) != 0) {
+            // Copies up to the first character that needs the encoder or a
+            // line end, or until the batch is one byte short of full (that
+            // byte goes through WriteStreamChar, which hands the batch on).
+            uint32_t room = StreamBatchSize - 1 - out->batchCount;
+            uint8_t* to = out->batchBytes + out->batchCount;
+            const uint32_t start = i;
+            while (i < count && room > 0) {
+                const Char c = chars[i];
+                if (c >= 0x80 || c == '\n') break;
+                *to++ = static_cast<uint8_t>(c);
+                ++i;
+                --room;
+            }
+            out->batchCount += i - start;
+            if (i == count) return;
+        }
+        WriteStreamChar(chars[i++], out);
+    }
+}
+
+void WriteStreamRepeat(Char c, uint32_t count, StreamOut* out) {
+    assert(out != nullptr);
+    for (uint32_t i = 0; i < count; ++i) WriteStreamChar(c, out);
+}
+
 void WriteByteOrderMark(StreamOut* out) {
     assert(out != nullptr);
     switch (out->encoding) {

@@ -210,6 +210,11 @@ inline void WriteStreamChar(Char c, StreamOut* out) {
     }
     WriteStreamCharFull(c, out);
 }
+// The same as WriteStreamChar on each character in turn; inside a batch a
+// run of ASCII characters is copied into the batch in one loop.
+void WriteStreamChars(const Char* chars, uint32_t count, StreamOut* stream);
+// The same as `count` calls of WriteStreamChar (c, stream).
+void WriteStreamRepeat(Char c, uint32_t count, StreamOut* stream);
 // Starts collecting the bytes written to the stream; EndStreamBatch hands
 // on what is left and stops collecting. Batches do not nest.
 void BeginStreamBatch(StreamOut* stream);

@@ -390,9 +390,7 @@ TEST(AccessElements, Images) {
 }
 
 // An empty alt marks an image or area that is to be skipped: it is
-// alternative text. The lexer reads an empty quoted value as no value,
-// which the checks cannot tell from a valueless alt; until it keeps empty
-// values this test is skipped.
+// alternative text, so the lexer must keep it as an empty value.
 TEST_F(AccessTest, EmptyAltCountsAsAlternativeText) {
     AccessRun run = Check(doc, "<p><img src=a.png alt=\"\"></p><map name=m><area href=a.html alt=\"\"></map>", 1);
     Node* body = FindBodyElement(doc);
@@ -401,7 +399,7 @@ TEST_F(AccessTest, EmptyAltCountsAsAlternativeText) {
     ASSERT_TRUE(img && img->tag && img->tag->id == TagImg);
     const AttrValue* alt = NodeAttrById(img, AttrAlt);
     ASSERT_NE(alt, nullptr);
-    if (alt->value == nullptr) GTEST_SKIP() << "the lexer reads alt=\"\" as a valueless alt";
+    ASSERT_NE(alt->value, nullptr);  // a quoted empty value is an empty text
     EXPECT_EQ(run.Count(1001), 0u);
     EXPECT_EQ(run.Count(1022), 0u);
 }

@@ -132,6 +132,10 @@ TEST_F(CleanTest, PresentationBecomesStyle) {
         {"nested list folds", "<ol><li><ol><li>x</ol></ol>", clean, "<ol>\n<li>x</li>\n</ol>\n", ""},
         {"nested list joins the previous list", "<ul><li>a</ul><ul><li><ul><li>b</ul></ul>", clean,
          "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n</li>\n</ul>\n", ""},
+        {"the walk goes on after a list that moved",
+         "<ul><li>a</ul><ul><li><ul><li>b</ul></ul><p><font color=red>x</font> y</p>", clean,
+         "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul>\n</li>\n</ul>\n<p><span class=\"c1\">x</span> y</p>\n",
+         " span.c1 {color: red}\n"},
         {"center", "<center>c</center>", clean, "<div class=\"c1\">c</div>\n", " div.c1 {text-align: center}\n"},
         {"center without font tags", "<center>c</center>after", {{"drop-font-tags", "yes"}}, "c<br>\nafter\n", ""},
         {"font sizes", "<p>a <font size=+1>b</font> <font size=3>c</font> <font size=-2>d</font></p>", clean,
@@ -225,6 +229,27 @@ TEST_F(CleanTest, StyleElementWithoutAHeadMakesOne) {
     ASSERT_NE(head->lastChild, nullptr);
     EXPECT_TRUE(NodeHasTag(head->lastChild, TagStyle));
     EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+}
+
+// Far deeper than any parsed tree: the conversion keeps its own work stack.
+TEST_F(CleanTest, DeepTreesCostNoCallStack) {
+    Run("<div>x</div>", {{"clean", "yes"}});
+    Node* div = FindBodyElement(doc)->firstChild;
+    ASSERT_TRUE(HasCleanTag(div, TagDiv));
+    Node* text = div->firstChild;
+    UnlinkNode(text);
+    Node* parent = div;
+    for (int i = 0; i < 200000; ++i) {
+        Node* inner = CreateImpliedElement(doc, i % 2 ? TagDiv : TagCenter);
+        InsertLastChild(parent, inner);
+        parent = inner;
+    }
+    InsertLastChild(parent, text);
+    ConvertPresentation(doc);
+    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    // Centred divisions all merge into the outer one.
+    EXPECT_EQ(div->firstChild, text);
+    EXPECT_EQ(div->lastChild, text);
 }
 
 // ---- Tables ---------------------------------------------------------------------

@@ -253,6 +253,26 @@ TEST_F(WordTest, TreeDumpOnlyWhileTraced) {
     ForgetDocument(d);
 }
 
+// Far deeper than any parsed tree: the stripping keeps its own work stack.
+TEST_F(WordTest, DeepTreesCostNoCallStack) {
+    Parse(doc, WordPage("<p>x</p>"), {});
+    Node* p = FindBodyElement(doc)->firstChild;
+    ASSERT_TRUE(HasCleanTag(p, TagP));
+    Node* text = p->firstChild;
+    UnlinkNode(text);
+    Node* parent = p;
+    for (int i = 0; i < 200000; ++i) {
+        Node* span = CreateImpliedElement(doc, TagSpan);
+        InsertLastChild(parent, span);
+        parent = span;
+    }
+    InsertLastChild(parent, text);
+    StripWordMarkup(doc, &doc->rootNode);
+    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_EQ(p->firstChild, text);
+    EXPECT_EQ(p->lastChild, text);
+}
+
 // ---- Word 2003 -------------------------------------------------------------------
 
 TEST_F(WordTest, Word2003NeedsBare) {

@@ -433,6 +433,32 @@ TEST_F(Pipeline, UnknownEncodingNamesAreConfigReports) {
     EXPECT_EQ(Status(doc), 0);  // Config reports do not count
 }
 
+// ---- Report redirection -----------------------------------------------------------------
+
+// Each redirection replaces the report stream: the earlier target hears no
+// more, and the new stream takes the output encoding and newline style in
+// force when it is made.
+TEST_F(Pipeline, ReportsGoToTheLatestTargetInItsNewlineStyle) {
+    Buffer second;
+    BufferInit(&second);
+    SetOptionByKeyText(doc, "newline", "CRLF");
+    ASSERT_EQ(SetErrorBuffer(doc, &second), 0);
+    ASSERT_EQ(ParseStringValue(doc, kWarningPage), 1);
+    EXPECT_EQ(Reports(), "");
+    EXPECT_EQ(Text(second), "line 1 column 1 - Warning: missing <!DOCTYPE> declaration\r\n");
+
+    const std::string heard = Text(second);
+    std::string sunk;
+    OutputSink sink;
+    InitOutputSink(&sink, &sunk, [](void* d, uint8_t b) { static_cast<std::string*>(d)->push_back(static_cast<char>(b)); });
+    SetOptionByKeyText(doc, "newline", "LF");
+    ASSERT_EQ(SetErrorSink(doc, &sink), 0);
+    ASSERT_EQ(ParseStringValue(doc, kWarningPage), 1);
+    EXPECT_EQ(sunk, "line 1 column 1 - Warning: missing <!DOCTYPE> declaration\n");
+    EXPECT_EQ(Text(second), heard);  // nothing more after the switch
+    BufferFree(&second);
+}
+
 // ---- Missing files --------------------------------------------------------------------
 
 TEST_F(Pipeline, MissingFileIsReportedCountedAndRefused) {

@@ -97,13 +97,19 @@ TEST_F(XmlPrintTest, MixedContentGetsNoLineBreaksOfItsOwn) {
               "  <p>some text that is long enough to pass the wrap width of the\n"
               "  line, and more words</p>\n"
               "</doc>\n");
-    // A child element starts a line of its own, at the element's indentation.
+    // A child element follows the text as it stands: a line break there
+    // would add white space to the content.
     Text(El(p, "em"), "very");
     Text(p, " end");
     EXPECT_EQ(Print(p),
               "<p>some text that is long enough to pass the wrap width of the\n"
-              "line, and more words\n"
-              "<em>very</em> end</p>\n");
+              "line, and more words<em>very</em> end</p>\n");
+    // Nor inside such a child, even one that holds only elements.
+    Node* q = El(Root(), "q");
+    Text(q, "un");
+    Text(El(El(q, "b"), "i"), "believ");
+    Text(q, "able");
+    EXPECT_EQ(Print(q), "<q>un<b><i>believ</i></b>able</q>\n");
 }
 
 TEST_F(XmlPrintTest, EscapesTextAndAttributeValues) {
@@ -131,11 +137,16 @@ TEST_F(XmlPrintTest, WhiteSpacePreservingElementsStartAtTheMargin) {
 }
 
 TEST_F(XmlPrintTest, EmptyElementsStartAFreshLineButTheNextSiblingMayFollow) {
+    Node* list = El(Root(), "list");
+    El(list, "a", StartEndTag);
+    Text(El(list, "b"), "x");
+    EXPECT_EQ(Print(list), "<list>\n  <a />\n  <b>x</b>\n</list>\n");
+    // In mixed content the empty element stays where it stands.
     Node* p = El(Root(), "p");
     Text(p, "a");
     El(p, "br", StartEndTag);
     Text(p, "b");
-    EXPECT_EQ(Print(), "<p>a\n<br />b</p>\n");
+    EXPECT_EQ(Print(p), "<p>a<br />b</p>\n");
 }
 
 TEST_F(XmlPrintTest, SpecialNodesUseTheHtmlPrinters) {
