@@ -254,6 +254,18 @@ int FinishSave(Document* doc) {
     return Status(doc);
 }
 
+// Saves through a stream made for this call and deletes it; a stream that
+// could not be made is no room, and the snapshot is still restored.
+int SaveThrough(Document* doc, StreamOut* out) {
+    if (!out) {
+        RestoreSnapshot(doc);
+        return -12;
+    }
+    int status = SaveStream(doc, out);
+    DeleteStreamOut(doc, out);
+    return status;
+}
+
 }  // namespace
 
 int SaveStream(Document* doc, StreamOut* out) {
@@ -335,13 +347,8 @@ int SaveStdout(Document* doc) {
     // the stream recognises it and hands it whole lines with one fwrite.
     OutputSink sink;
     InitFileSink(&sink, stdout);
-    StreamOut* out = NewSinkStreamOut(doc, &sink, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc));
-    if (!out) {
-        RestoreSnapshot(doc);
-        return -12;
-    }
-    int status = SaveStream(doc, out);
-    DeleteStreamOut(doc, out);
+    int status =
+        SaveThrough(doc, NewSinkStreamOut(doc, &sink, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc)));
     std::fflush(stdout);
     std::fflush(stderr);
     return status;
@@ -349,14 +356,8 @@ int SaveStdout(Document* doc) {
 
 int SaveBuffer(Document* doc, Buffer* buffer) {
     if (!doc || !buffer) return -22;
-    StreamOut* out = NewBufferStreamOut(doc, buffer, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc));
-    if (!out) {
-        RestoreSnapshot(doc);
-        return -12;
-    }
-    int status = SaveStream(doc, out);
-    DeleteStreamOut(doc, out);
-    return status;
+    return SaveThrough(doc,
+                       NewBufferStreamOut(doc, buffer, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc)));
 }
 
 int SaveString(Document* doc, char* block, uint32_t* size) {
@@ -379,14 +380,7 @@ int SaveString(Document* doc, char* block, uint32_t* size) {
 
 int SaveSink(Document* doc, OutputSink* sink) {
     if (!doc || !sink) return -22;
-    StreamOut* out = NewSinkStreamOut(doc, sink, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc));
-    if (!out) {
-        RestoreSnapshot(doc);
-        return -12;
-    }
-    int status = SaveStream(doc, out);
-    DeleteStreamOut(doc, out);
-    return status;
+    return SaveThrough(doc, NewSinkStreamOut(doc, sink, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc)));
 }
 
 // ---- Report redirection ------------------------------------------------------------

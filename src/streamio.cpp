@@ -652,7 +652,21 @@ void WriteStreamChars(const Char* chars, uint32_t count, StreamOut* out) {
 
 void WriteStreamRepeat(Char c, uint32_t count, StreamOut* out) {
     assert(out != nullptr);
-    for (uint32_t i = 0; i < count; ++i) WriteStreamChar(c, out);
+    const bool oneByte = c < 0x80 && c != '\n' && ((AsciiAsItselfEncodings >> (out->encoding & 31)) & 1u) != 0;
+    while (count > 0) {
+        if (oneByte && out->batching) {
+            // Filled in one go, leaving the batch one byte short of full
+            // like WriteStreamChars.
+            const uint32_t room = StreamBatchSize - 1 - out->batchCount;
+            const uint32_t n = count < room ? count : room;
+            std::memset(out->batchBytes + out->batchCount, static_cast<int>(c), n);
+            out->batchCount += n;
+            count -= n;
+            if (count == 0) return;
+        }
+        WriteStreamChar(c, out);
+        --count;
+    }
 }
 
 void WriteByteOrderMark(StreamOut* out) {
