@@ -73,7 +73,14 @@ void PushOpenInline(Document* doc, Node* element) {
     }
     IStack& entry = lexer->inlineStack[lexer->inlineCount++];
     entry.tag = element->tag;
-    entry.elementName = DupText(doc, element->elementName);
+    if (element->elementName && element->tag->name &&
+        std::strcmp(element->elementName, element->tag->name) == 0) {
+        entry.elementName = element->tag->name;
+        entry.ownsName = false;
+    } else {
+        entry.elementName = DupText(doc, element->elementName);
+        entry.ownsName = true;
+    }
     entry.attributes = DuplicateAttributes(doc, element->attributes);
 }
 
@@ -86,9 +93,10 @@ void PopInlineEntry(Document* doc) {
         ReleaseAttribute(doc, attr);
         attr = next;
     }
-    if (entry.elementName) DocFree(doc, entry.elementName);
+    if (entry.elementName && entry.ownsName) DocFree(doc, const_cast<char*>(entry.elementName));
     entry.tag = nullptr;
     entry.elementName = nullptr;
+    entry.ownsName = false;
     entry.attributes = nullptr;
     // A cursor left on a popped entry would re-open released copies.
     if (lexer->insertCursor && lexer->insertCursor >= lexer->inlineStack + lexer->inlineCount)

@@ -12,8 +12,12 @@ namespace plume {
 // refers to tree nodes that may have been released or moved meanwhile.
 struct IStack {
     const TagDef* tag;      // the open element's dictionary entry
-    char* elementName;      // owned copy of the name as written
+    // The name as written: an owned copy, or (ownsName false) the tag's own
+    // name when the element was written just as the dictionary spells it,
+    // which is nearly always, so that most entries cost no copy.
+    const char* elementName;
     AttrValue* attributes;  // owned deep copy of the element's attributes
+    bool ownsName;
 };
 
 // Bounds that keep re-opening linear in the input: at most this many entries
