@@ -841,6 +841,9 @@ void PrintDoctype(Document* doc, uint32_t indent, Node* node) {
         AppendText(pb, " SYSTEM ");
     }
     if (hasSys) AppendQuoted(pb, sys);
+    // XML allows a public identifier only with a system literal after it;
+    // an HTML DOCTYPE kept for XML output gets an empty one.
+    if (hasPub && !hasSys && (cfgBool(doc, OptOutputXml) || cfgBool(doc, OptOutputXhtml))) AppendText(pb, " \"\"");
     if (node->firstChild != nullptr) {
         CondFlushLine(doc, indent);
         AppendChar(pb, '[');

@@ -643,6 +643,26 @@ TEST_F(Pipeline, EntityNamesOnlyWhereTheOutputDeclaresThem) {
     }
 }
 
+// An HTML DOCTYPE without a system identifier, kept for XML output, gets an
+// empty system literal: XML allows a public identifier only with one.
+TEST_F(Pipeline, XmlOutputOfAnHtmlDoctypeStaysWellFormed) {
+    const char* const page =
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\n<title>t</title><p>x</p>";
+    for (const char* option : {"output-xml", "output-html"}) {
+        SCOPED_TRACE(option);
+        SetOptionByKeyText(doc, "output-xml", "no");
+        SetOptionByKeyText(doc, "output-html", "no");
+        SetOptionByKeyText(doc, option, "yes");
+        ParseStringValue(doc, page);
+        CleanAndRepair(doc);
+        const std::string out = Saved();
+        const std::string xmlForm = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" \"\">\n";
+        const std::string htmlForm = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\n";
+        EXPECT_EQ(out.substr(0, std::string(option) == "output-xml" ? xmlForm.size() : htmlForm.size()),
+                  std::string(option) == "output-xml" ? xmlForm : htmlForm);
+    }
+}
+
 // ---- Body-only output -------------------------------------------------------------------
 
 TEST_F(Pipeline, BodyOnlyFollowsTheInputsBodyTag) {

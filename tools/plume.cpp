@@ -14,6 +14,8 @@
 // be processed.
 #include <plume/plume.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -264,6 +266,15 @@ bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool 
 
 
 int ProcessFile(const CommandLine& cl, const std::string& path) {
+    const bool fromStdin = path.empty() || path == "-";
+    if (!fromStdin) {
+        // The library maps regular files only; say plainly what else it is.
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "%s: %s: is a directory\n", kProgram, path.c_str());
+            return 2;
+        }
+    }
     Document* doc = CreateDocument();
     std::string problem;
     if (!Configure(doc, cl, &problem, false)) {
@@ -271,7 +282,6 @@ int ProcessFile(const CommandLine& cl, const std::string& path) {
         std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
         return 2;
     }
-    const bool fromStdin = path.empty() || path == "-";
     int status = fromStdin ? ParseStdin(doc) : ParseFile(doc, path.c_str());
     if (status >= 0) status = CleanAndRepair(doc);
     if (status >= 0) status = RunDiagnostics(doc);
