@@ -73,7 +73,10 @@ void PushOpenInline(Document* doc, Node* element) {
     }
     IStack& entry = lexer->inlineStack[lexer->inlineCount++];
     entry.tag = element->tag;
-    if (element->elementName && element->tag->name &&
+    // Only rows of the constant table are shared: declared tags belong to
+    // the options and may outlive no entry.
+    const bool constantTag = element->tag >= tag_defs && element->tag < tag_defs + N_TAGS + 1;
+    if (constantTag && element->elementName && element->tag->name &&
         std::strcmp(element->elementName, element->tag->name) == 0) {
         entry.elementName = element->tag->name;
         entry.ownsName = false;

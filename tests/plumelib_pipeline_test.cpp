@@ -648,7 +648,11 @@ TEST_F(Pipeline, EntityNamesOnlyWhereTheOutputDeclaresThem) {
 TEST_F(Pipeline, XmlOutputOfAnHtmlDoctypeStaysWellFormed) {
     const char* const page =
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\n<title>t</title><p>x</p>";
-    for (const char* option : {"output-xml", "output-html"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"output-xml", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" \"\">\n"},
+        {"output-html", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\n"},
+    };
+    for (const auto& [option, doctype] : cases) {
         SCOPED_TRACE(option);
         SetOptionByKeyText(doc, "output-xml", "no");
         SetOptionByKeyText(doc, "output-html", "no");
@@ -656,10 +660,7 @@ TEST_F(Pipeline, XmlOutputOfAnHtmlDoctypeStaysWellFormed) {
         ParseStringValue(doc, page);
         CleanAndRepair(doc);
         const std::string out = Saved();
-        const std::string xmlForm = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" \"\">\n";
-        const std::string htmlForm = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\n";
-        EXPECT_EQ(out.substr(0, std::string(option) == "output-xml" ? xmlForm.size() : htmlForm.size()),
-                  std::string(option) == "output-xml" ? xmlForm : htmlForm);
+        EXPECT_EQ(out.substr(0, std::strlen(doctype)), doctype);
     }
 }
 

@@ -1,0 +1,153 @@
+// The plume command: statuses, errors of use, output targets, in-place
+// rewriting, and that nothing is written for a file that could not be
+// processed. Runs the built program.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char* const kClean =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
+    "<html><head><title>t</title></head><body><p>x</p></body></html>\n";
+const char* const kWarning = "<title>t</title><p>unclosed <b>bold\n";
+const char* const kError = "<title>t</title><p><blargh>unknown element</blargh>\n";
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class PlumeCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/plume-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static bool Exists(const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0;
+    }
+    // Runs plume with the arguments (already quoted for the shell).
+    Outcome Plume(const std::string& args, const std::string& stdinFile = "") const {
+        std::string out = Path("stdout"), err = Path("stderr");
+        std::string command = std::string(PLUME_BINARY_DIR) + "/plume " + args + " >" + out + " 2>" + err;
+        command += " <" + (stdinFile.empty() ? std::string("/dev/null") : stdinFile);
+        int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+    }
+
+    std::string dir_;
+};
+
+TEST_F(PlumeCli, StatusFollowsTheWorstFinding) {
+    Write("clean.html", kClean);
+    Write("warning.html", kWarning);
+    Write("error.html", kError);
+    struct Case {
+        const char* file;
+        int status;
+    } cases[] = {{"clean.html", 0}, {"warning.html", 1}, {"error.html", 2}};
+    for (const auto& c : cases) {
+        Outcome r = Plume("--force-output yes " + Path(c.file));
+        EXPECT_EQ(r.status, c.status) << c.file << "\n" << r.err;
+        EXPECT_NE(r.out.find("<html>"), std::string::npos) << c.file;
+        EXPECT_EQ(r.out.find('\r'), std::string::npos) << "plume writes LF line ends";
+    }
+    // Several files: each processed, the worst status wins.
+    Outcome r = Plume(Path("clean.html") + " " + Path("warning.html"));
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(PlumeCli, ErrorsOfUseNameTheProblem) {
+    Write("page.html", kWarning);
+    struct Case {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"--no-such-option yes", "unknown option"},
+        {"--wrap", "missing value for --wrap"},
+        {"--wrap abc", "bad value for --wrap"},
+        {"--trace nonsense", "unknown trace"},
+        {Path("missing.html"), "cannot open file"},
+        {dir_, "is a directory"},
+        {"-o " + Path("a") + " " + Path("page.html") + " " + Path("page.html"), "-o takes one input file"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = Plume(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+TEST_F(PlumeCli, OutputTargets) {
+    Write("page.html", kWarning);
+    Outcome r = Plume("-o " + Path("out.html") + " " + Path("page.html"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(Read(Path("out.html")).find("<b>bold</b>"), std::string::npos);
+
+    // Nothing is written for an input that could not be read.
+    r = Plume("-o " + Path("never.html") + " " + Path("missing.html"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(Exists(Path("never.html")));
+
+    // Standard input, and UTF-8 in and out by default.
+    Write("utf8.html", "<title>caf\xC3\xA9</title><p>\xE2\x82\xAC</p>");
+    r = Plume("", Path("utf8.html"));
+    EXPECT_NE(r.out.find("caf\xC3\xA9"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\xE2\x82\xAC"), std::string::npos) << r.out;
+}
+
+TEST_F(PlumeCli, ModifyRewritesInPlaceUnlessErrorsRemain) {
+    Write("warning.html", kWarning);
+    Write("error.html", kError);
+    Outcome r = Plume("--modify " + Path("warning.html") + " " + Path("error.html"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(Read(Path("warning.html")).find("</b>"), std::string::npos);
+    EXPECT_EQ(Read(Path("error.html")), kError) << "errors remain: the file is left alone";
+    r = Plume("--modify --force-output yes " + Path("error.html"));
+    EXPECT_NE(Read(Path("error.html")), kError);
+}
+
+TEST_F(PlumeCli, HelpVersionAndConfiguration) {
+    Outcome r = Plume("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* key : {"--indent-spaces", "--wrap", "--output-xhtml", "--accessibility-check", "--merge-spans"})
+        EXPECT_NE(r.out.find(key), std::string::npos) << key;
+    r = Plume("--help-option indent");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("indent-spaces"), std::string::npos) << "related options are listed";
+    r = Plume("--version");
+    EXPECT_NE(r.out.find("6 November 2007"), std::string::npos);
+    Write("site.cfg", "wrap: 30\nindent: auto\n");
+    r = Plume("--config " + Path("site.cfg") + " --show-config");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("wrap: 30"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("indent: auto"), std::string::npos) << r.out;
+}
+
+}  // namespace
