@@ -16,32 +16,11 @@
 #include "streamio.h"
 #include "strings.h"
 #include "tags.h"
+#include "tree-walk.h"
 
 namespace plume {
 
 namespace {
-
-Node* NextOutside(Node* node, const Node* top) {
-    while (node && !node->next) {
-        node = node->parent;
-        if (node == top) return nullptr;
-    }
-    return node ? node->next : nullptr;
-}
-
-// Pre-order walk of the chain with all descendants; `visit` answers the node
-// the walk goes on from (the node itself to descend into its children, or
-// null after it removed the node, when `resume` is used instead).
-template <typename Visit>
-void WalkChain(Node* node, Visit visit) {
-    if (!node) return;
-    const Node* top = node->parent;
-    Node* cur = node;
-    while (cur) {
-        visit(cur);
-        cur = cur->firstChild ? cur->firstChild : NextOutside(cur, top);
-    }
-}
 
 // A walk whose visit may take the node out of the tree: `visit` answers
 // true when it did, and sets *resume to the node the walk goes on with (null:

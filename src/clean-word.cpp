@@ -19,18 +19,11 @@
 #include "parser.h"
 #include "strings.h"
 #include "tags.h"
+#include "tree-walk.h"
 
 namespace plume {
 
 namespace {
-
-Node* NextOutside(Node* node, const Node* top) {
-    while (node && !node->next) {
-        node = node->parent;
-        if (node == top) return nullptr;
-    }
-    return node ? node->next : nullptr;
-}
 
 // The node's text starts with the prefix (case-sensitive).
 bool TextStartsWith(const Lexer* lexer, const Node* node, const char* prefix) {

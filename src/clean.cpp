@@ -16,20 +16,11 @@
 #include "parser.h"
 #include "strings.h"
 #include "tags.h"
+#include "tree-walk.h"
 
 namespace plume {
 
 namespace {
-
-// The node after `node` in document order when its subtree is skipped,
-// staying below `top`.
-Node* NextOutside(Node* node, const Node* top) {
-    while (node && !node->next) {
-        node = node->parent;
-        if (node == top) return nullptr;
-    }
-    return node ? node->next : nullptr;
-}
 
 // Where a walk goes on after the last node below `parent` was handled.
 Node* AfterChildrenOf(Node* parent, const Node* top) {
