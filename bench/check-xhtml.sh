@@ -9,7 +9,8 @@
 # xmllint exits 0 for an undeclared entity when the DOCTYPE names an external
 # DTD. Its "validity error" lines (a loaded DTD makes it check ID attributes,
 # for example an id repeated by the input page) are not about well-formedness;
-# they are counted apart.
+# they are counted apart. --huge lifts xmllint's own depth limit (256) for
+# the deeply nested stress pages.
 #   bench/check-xhtml.sh [--no-install] [corpus-dir] [plume-binary]
 # PLUME_OPTIONS adds options to every run (for example "--indent auto
 # --wrap 40"); JOBS sets the parallel runs (4), PLUME_TIME_LIMIT the seconds
@@ -60,7 +61,7 @@ check_one() {
     echo "fail $page: exit status $rc"
   elif [ "$rc" -lt 2 ]; then
     local xmlrc=0
-    xmlerr="$(xmllint --noout --nonet --loaddtd "$out" 2>&1)" || xmlrc=$?
+    xmlerr="$(xmllint --noout --nonet --huge --loaddtd "$out" 2>&1)" || xmlrc=$?
     if [ "$xmlrc" -ne 0 ] || printf '%s' "$xmlerr" | grep -q 'parser error'; then
       echo "fail $page: status $rc, not well-formed: $(printf '%s' "$xmlerr" | grep -m1 'error' | sed "s|^$out|output|")"
     elif printf '%s' "$xmlerr" | grep -q 'validity error'; then

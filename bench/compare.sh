@@ -2,7 +2,8 @@
 # Runs plume and xmllint's HTML parser over the same corpus files, one
 # process each, in the same run, and prints both throughputs, their ratio and
 # plume's peak memory.
-#   bench/compare.sh [corpus-dir] [plume-binary]
+#   [ROUNDS=N] bench/compare.sh [corpus-dir] [plume-binary]
+# Throughput is by wall time; the CPU times are printed beside it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 corpus="${1:-$here/corpus/debian}"
@@ -12,19 +13,29 @@ mapfile -d '' files < <(find "$corpus" -type f -name '*.html' -print0 | sort -z)
 bytes=$(cat "${files[@]}" | wc -c)
 mb=$(echo "$bytes / 1048576" | bc -l)
 
-run() {  # prints seconds and peak KiB
+run() {  # prints wall seconds, peak KiB and CPU (user + system) seconds
   local t0 t1 stats
   stats=$(mktemp)
   t0=$(date +%s.%N)
-  /usr/bin/time -o "$stats" -f '%M' "$@" >/dev/null 2>/dev/null || true
+  /usr/bin/time -o "$stats" -f '%M %U %S' "$@" >/dev/null 2>/dev/null || true
   t1=$(date +%s.%N)
-  echo "$(echo "$t1 - $t0" | bc -l) $(tail -1 "$stats")"
+  read -r peak user sys < <(tail -1 "$stats")
+  echo "$(echo "$t1 - $t0" | bc -l) $peak $(echo "$user + $sys" | bc -l)"
   rm -f "$stats"
 }
 
-read -r tp mp < <(run "$plume" --indent auto --quiet yes --show-warnings no --force-output yes "${files[@]}")
-read -r tx mx < <(run xmllint --html --format --recover "${files[@]}")
+# On a shared machine one run can be slowed by others: ROUNDS=N runs both
+# tools N times, alternating, and keeps the fastest run of each.
+rounds="${ROUNDS:-1}"
+min() { echo "if ($1 < $2) $1 else $2" | bc -l; }
+tp=1000000; tx=1000000; cp=1000000; cx=1000000
+for ((r = 0; r < rounds; ++r)); do
+  read -r t m c < <(run "$plume" --indent auto --quiet yes --show-warnings no --force-output yes "${files[@]}")
+  tp=$(min "$t" "$tp"); cp=$(min "$c" "$cp"); mp=$m
+  read -r t m c < <(run xmllint --html --format --recover "${files[@]}")
+  tx=$(min "$t" "$tx"); cx=$(min "$c" "$cx"); mx=$m
+done
 printf 'corpus: %d files, %.1f MB\n' "${#files[@]}" "$mb"
-printf 'plume:   %6.1f MB/s  (%.2f s, peak %d KiB)\n' "$(echo "$mb / $tp" | bc -l)" "$tp" "$mp"
-printf 'xmllint: %6.1f MB/s  (%.2f s, peak %d KiB)\n' "$(echo "$mb / $tx" | bc -l)" "$tx" "$mx"
-printf 'ratio:   %.2f\n' "$(echo "$tx / $tp" | bc -l)"
+printf 'plume:   %6.1f MB/s  (%.2f s, cpu %.2f s, peak %d KiB)\n' "$(echo "$mb / $tp" | bc -l)" "$tp" "$cp" "$mp"
+printf 'xmllint: %6.1f MB/s  (%.2f s, cpu %.2f s, peak %d KiB)\n' "$(echo "$mb / $tx" | bc -l)" "$tx" "$cx" "$mx"
+printf 'ratio:   %.2f  (cpu time: %.2f)\n' "$(echo "$tx / $tp" | bc -l)" "$(echo "$cx / $cp" | bc -l)"

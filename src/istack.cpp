@@ -2,6 +2,7 @@
 #include "istack.h"
 
 #include <cstring>
+#include <functional>
 
 #include "alloc.h"
 #include "document.h"
@@ -75,7 +76,8 @@ void PushOpenInline(Document* doc, Node* element) {
     entry.tag = element->tag;
     // Only rows of the constant table are shared: declared tags belong to
     // the options and may outlive no entry.
-    const bool constantTag = element->tag >= tag_defs && element->tag < tag_defs + N_TAGS + 1;
+    const std::less<const TagDef*> before;  // a total order, unlike < on unrelated pointers
+    const bool constantTag = !before(element->tag, tag_defs) && before(element->tag, tag_defs + N_TAGS + 1);
     if (constantTag && element->elementName && element->tag->name &&
         std::strcmp(element->elementName, element->tag->name) == 0) {
         entry.elementName = element->tag->name;

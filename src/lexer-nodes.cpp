@@ -284,8 +284,6 @@ AttrValue* DuplicateAttributes(Document* doc, const AttrValue* list) {
 
 // ---- Predicates ----------------------------------------------------------------------------
 
-bool IsTextNode(const Node* node) { return node != nullptr && node->type == TextNode; }
-
 bool HasVisibleText(Document* doc, const Node* node) {
     if (doc == nullptr || node == nullptr || doc->lexer == nullptr) return false;
     const Lexer* lexer = doc->lexer;
@@ -305,17 +303,6 @@ bool CarriesBufferText(const Node* node) {
     }
 }
 
-bool IsElement(const Node* node) {
-    return node != nullptr && (node->type == StartTag || node->type == StartEndTag);
-}
-
-bool HasContentModel(const Node* node, uint32_t bits) {
-    return node != nullptr && node->tag != nullptr && (node->tag->model & bits) != 0;
-}
-
-bool IsBlockElement(const Node* node) { return HasContentModel(node, CM_BLOCK); }
-bool IsInlineElement(const Node* node) { return HasContentModel(node, CM_INLINE); }
-bool IsEmptyElement(const Node* node) { return HasContentModel(node, CM_EMPTY); }
 
 uint32_t HeadingLevel(const Node* node) {
     if (node == nullptr || node->tag == nullptr) return 0;

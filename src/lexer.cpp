@@ -182,11 +182,6 @@ void TruncateText(Lexer* lexer, uint32_t size) {
 
 // ---- Stream helpers ----------------------------------------------------------------
 
-void LexUngetChar(Document* doc, Char c) {
-    if (c == EndOfStream) return;
-    UngetStreamChar(c, doc->docIn);
-}
-
 void LexMoveStreamColumn(Document* doc, int32_t delta) {
     StreamIn* in = doc->docIn;
     if (in == nullptr) return;

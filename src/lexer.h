@@ -214,7 +214,10 @@ inline Char LexReadChar(Document* doc) {
     if (doc->lexer && doc->lexer->textOverflow) return EndOfStream;
     return ReadStreamChar(doc->docIn);
 }
-void LexUngetChar(Document* doc, Char c);
+inline void LexUngetChar(Document* doc, Char c) {
+    if (c == EndOfStream) return;
+    UngetStreamChar(c, doc->docIn);
+}
 // Moves the stream's column back or forward, never below 1.
 void LexMoveStreamColumn(Document* doc, int32_t delta);
 // Shrinks the text to `size` bytes (keeps the terminating 0).

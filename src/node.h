@@ -2,6 +2,7 @@
 // Node text is a byte range [textStart, textEnd) of the lexer text buffer,
 // never a copy; elementName and attribute names/values are owned copies.
 #pragma once
+#include <plume/tags.h>
 #include <plume/tree.h>
 #include "forward.h"
 
@@ -119,14 +120,20 @@ void PrependAttribute(Node* node, AttrValue* attr);
 AttrValue* DuplicateAttributes(Document* doc, const AttrValue* list);
 
 // ---- Predicates (a null node answers no) ------------------------------------------
-bool IsTextNode(const Node* node);
+// The predicates the parsers and printers ask of nearly every node are
+// inline.
+inline bool IsTextNode(const Node* node) { return node != nullptr && node->type == TextNode; }
 bool HasVisibleText(Document* doc, const Node* node);
 bool CarriesBufferText(const Node* node);   // node must not be null
-bool IsElement(const Node* node);
-bool HasContentModel(const Node* node, uint32_t bits);
-bool IsBlockElement(const Node* node);
-bool IsInlineElement(const Node* node);
-bool IsEmptyElement(const Node* node);
+inline bool IsElement(const Node* node) {
+    return node != nullptr && (node->type == StartTag || node->type == StartEndTag);
+}
+inline bool HasContentModel(const Node* node, uint32_t bits) {
+    return node != nullptr && node->tag != nullptr && (node->tag->model & bits) != 0;
+}
+inline bool IsBlockElement(const Node* node) { return HasContentModel(node, CM_BLOCK); }
+inline bool IsInlineElement(const Node* node) { return HasContentModel(node, CM_INLINE); }
+inline bool IsEmptyElement(const Node* node) { return HasContentModel(node, CM_EMPTY); }
 bool IsHeading(const Node* node);
 uint32_t HeadingLevel(const Node* node);    // 1 to 6 for h1 to h6, else 0
 bool ExpectsContent(const Node* node);      // node must not be null

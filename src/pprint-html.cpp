@@ -345,8 +345,12 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
     default: break;
     }
 
+    // An empty-element tag of an element that has content (such as
+    // <a name="x"/>) is printed as that element, empty, with both tags, in
+    // HTML as in XHTML: in HTML its start tag alone would take in everything
+    // that follows it. Only XML output keeps the empty-element form.
     bool xhtml = cfgBool(doc, OptOutputXhtml);
-    if (HasContentModel(node, CM_EMPTY) || (node->type == StartEndTag && !xhtml)) {
+    if (HasContentModel(node, CM_EMPTY) || (node->type == StartEndTag && !xhtml && cfgBool(doc, OptOutputXml))) {
         PrintEmptyElement(doc, mode, indent, node);
         return;
     }

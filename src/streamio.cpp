@@ -219,24 +219,9 @@ static inline void PopColumn(StreamIn* s) {
     s->ringTop = static_cast<uint16_t>((s->ringTop + StreamColumnRingSize - 1) % StreamColumnRingSize);
 }
 
-static inline void SkipColumn(StreamIn* s) {
-    s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
-    if (s->ringTop == s->ringBottom)
-        s->ringBottom = static_cast<uint16_t>((s->ringBottom + 1) % StreamColumnRingSize);
-}
-
 static Char PopChar(StreamIn* s) {
     assert(s->bufpos > 0 && "push-back stack is empty");
-    Char c = s->pushBuf[--s->bufpos];
-    if (s->bufpos == 0) s->hasPushed = false;
-    if (c == '\n') {
-        s->column = 1;
-        ++s->line;
-    } else {
-        ++s->column;
-    }
-    SkipColumn(s);
-    return c;
+    return PopStreamChar(s);
 }
 
 // ---- StreamIn: delivering characters -----------------------------------------------------------

@@ -50,7 +50,6 @@ struct StreamIn {
     uint32_t bufpos;            // characters in pushBuf
     uint32_t pushCap;           // capacity of pushBuf
     int32_t tabSpaces;          // spaces still owed for the tab being expanded
-    int32_t colRing[StreamColumnRingSize];  // columns of the last characters read
     uint16_t ringTop;
     uint16_t ringBottom;
     int32_t column;             // column of the next character, 1-based
@@ -67,6 +66,8 @@ struct StreamIn {
     // delivery (maps, C1 rule, surrogates, filtering, counting) next time.
     bool hasPendingRaw;
     Char pendingRaw;
+    // Last: the fields every character reads sit together before it.
+    int32_t colRing[StreamColumnRingSize];  // columns of the last characters read
 };
 
 // Bytes a StreamOut collects during a batch before handing them on.
@@ -144,8 +145,27 @@ inline constexpr uint32_t AsciiAsItselfEncodings =
 // LF read in place from a Buffer or mapped source: the full delivery would
 // give the same character, line and column (the column of the character is
 // kept for push-back as always) without the decoder, maps and filters.
+// Takes the last character pushed back, with its line and column.
+inline Char PopStreamChar(StreamIn* s) {
+    Char c = s->pushBuf[--s->bufpos];
+    if (s->bufpos == 0) s->hasPushed = false;
+    if (c == '\n') {
+        s->column = 1;
+        ++s->line;
+    } else {
+        ++s->column;
+    }
+    // The column it had was given back to the ring when it was pushed.
+    s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
+    if (s->ringTop == s->ringBottom)
+        s->ringBottom = static_cast<uint16_t>((s->ringBottom + 1) % StreamColumnRingSize);
+    return c;
+}
+
 inline Char ReadStreamChar(StreamIn* s) {
-    if (!s->hasPushed && s->tabSpaces == 0 && !s->hasPendingRaw && s->byteBackCount == 0 &&
+    // The lexer often looks one character ahead and gives it back.
+    if (s->hasPushed) return PopStreamChar(s);
+    if (s->tabSpaces == 0 && !s->hasPendingRaw && s->byteBackCount == 0 &&
         ((AsciiAsItselfEncodings >> (s->encoding & 31)) & 1u) != 0) {
         const uint8_t* p = nullptr;
         MappedSource* m = nullptr;

@@ -664,6 +664,32 @@ TEST_F(Pipeline, XmlOutputOfAnHtmlDoctypeStaysWellFormed) {
     }
 }
 
+// An empty-element tag of an element that has content comes out closed: a
+// start tag alone would take in what follows when the output is read again.
+TEST_F(Pipeline, EmptyElementTagOfAContainerComesOutClosed) {
+    const char* const page =
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<title>t</title><h3><a name=\"x\"/>Title</h3>";
+    const std::pair<const char*, const char*> cases[] = {
+        {"output-html", "\"></a>Title</h3>"},
+        {"output-xhtml", "\"></a>Title</h3>"},
+        {"output-xml", "\" />Title</h3>"},
+    };
+    for (const auto& [option, expected] : cases) {
+        SCOPED_TRACE(option);
+        for (const char* o : {"output-html", "output-xhtml", "output-xml"}) SetOptionByKeyText(doc, o, "no");
+        SetOptionByKeyText(doc, option, "yes");
+        ParseStringValue(doc, page);
+        CleanAndRepair(doc);
+        const std::string first = Saved();
+        EXPECT_NE(first.find(expected), std::string::npos) << first;
+        if (std::string(option) == "output-html") {
+            ParseStringValue(doc, first.c_str());
+            CleanAndRepair(doc);
+            EXPECT_EQ(Saved(), first);  // reading it again changes nothing
+        }
+    }
+}
+
 // ---- Body-only output -------------------------------------------------------------------
 
 TEST_F(Pipeline, BodyOnlyFollowsTheInputsBodyTag) {
