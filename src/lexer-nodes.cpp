@@ -53,6 +53,10 @@ void FreeAttributeRecord(Document* doc, AttrValue* attr) {
 
 // ---- Construction --------------------------------------------------------------------
 
+// The record pools place records at pointer alignment.
+static_assert(alignof(Node) <= alignof(void*) && alignof(AttrValue) <= alignof(void*),
+              "pool records need no more than pointer alignment");
+
 Node* CreateNode(Document* doc, Lexer* lexer) {
     Node* node = static_cast<Node*>(TakePoolRecord(doc, &doc->nodePool, sizeof(Node)));
     std::memset(node, 0, sizeof *node);

@@ -53,8 +53,9 @@ void ReleasePool(Document* doc, RecordPool* pool) {
 void* TakePoolRecord(Document* doc, RecordPool* pool, size_t size) {
     assert(size >= sizeof(void*) && "a pool record holds the free-list link");
 #if PLUME_POOL_RECORDS
-    // Every record as aligned as an allocator block would be.
-    constexpr size_t align = alignof(std::max_align_t);
+    // Records follow each other at pointer alignment, all that Node and
+    // AttrValue need (lexer-nodes.cpp checks it).
+    constexpr size_t align = alignof(void*);
     size = (size + align - 1) / align * align;
     void* record;
     if (pool->freeList != nullptr) {

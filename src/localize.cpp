@@ -34,6 +34,21 @@ struct FormatOut {
             cut = true;
         }
     }
+    // Appends the text, cut to the room left: what the runtime's plain "%s"
+    // makes of it, without the runtime's cost, which every report paid
+    // several times over.
+    void PutText(const char* text) {
+        const size_t n = std::strlen(text);
+        const size_t room = capacity - length;
+        if (n > room) {
+            std::memcpy(buffer + length, text, room);
+            length = capacity;
+            cut = true;
+        } else {
+            std::memcpy(buffer + length, text, n);
+            length += n;
+        }
+    }
     // Appends one conversion formatted by the runtime, cut to the room left.
     template <class T>
     void Conversion(const char* spec, T value) {
@@ -144,6 +159,20 @@ size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list 
                 } else if (longs == 1) {
                     std::memcpy(spec + s, "ld", 3);
                     out.Conversion(spec, va_arg(ap, long));
+                } else if (s == 1 && !half) {
+                    // A plain "%d", as the line and column of every report.
+                    const int v = va_arg(ap, int);
+                    char digits[16];
+                    char* end = digits + sizeof digits;
+                    char* q = end;
+                    *--q = 0;
+                    unsigned magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+                    do {
+                        *--q = static_cast<char>('0' + magnitude % 10);
+                        magnitude /= 10;
+                    } while (magnitude);
+                    if (v < 0) *--q = '-';
+                    out.PutText(q);
                 } else {
                     std::memcpy(spec + s, "d", 2);
                     int v = va_arg(ap, int);
@@ -185,6 +214,10 @@ size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list 
                 out.Conversion(spec, va_arg(ap, int));
                 break;
             case 's':
+                if (s == 1 && longs == 0) {  // a plain "%s"
+                    out.PutText(OrNull(va_arg(ap, const char*)));
+                    break;
+                }
                 std::memcpy(spec + s, "s", 2);
                 out.Conversion(spec, OrNull(va_arg(ap, const char*)));
                 break;
@@ -214,18 +247,45 @@ size_t FormatReportText(char* buffer, size_t size, const char* format, ...) {
 
 // ---- Catalogue ------------------------------------------------------------------
 
-const char* FindMessageFormat(uint32_t code) {
+namespace {
+
+// The first catalogue row of each code, by code, built once for the
+// process: a page can raise millions of reports, and each looked its code
+// up by a scan of the catalogue. A slot holds the row index plus one, 0
+// for none; codes beyond the index are scanned for as before.
+constexpr uint32_t kIndexedCodes = 2048;
+
+struct MessageRowIndex {
+    uint16_t row[kIndexedCodes] = {};
+    MessageRowIndex() {
+        for (uint32_t i = 0; MessageTable[i].format; ++i) {
+            const uint32_t code = MessageTable[i].code;
+            if (code < kIndexedCodes && row[code] == 0) row[code] = static_cast<uint16_t>(i + 1);
+        }
+    }
+};
+
+const MessageDef* FindMessageRow(uint32_t code) {
+    if (code < kIndexedCodes) {
+        static const MessageRowIndex index;
+        return index.row[code] ? &MessageTable[index.row[code] - 1] : nullptr;
+    }
     for (const MessageDef* m = MessageTable; m->format; ++m) {
-        if (m->code == code) return m->format;
+        if (m->code == code) return m;
     }
     return nullptr;
 }
 
+}  // namespace
+
+const char* FindMessageFormat(uint32_t code) {
+    const MessageDef* m = FindMessageRow(code);
+    return m ? m->format : nullptr;
+}
+
 ReportLevel FindMessageLevel(uint32_t code) {
-    for (const MessageDef* m = MessageTable; m->format; ++m) {
-        if (m->code == code) return m->level;
-    }
-    return LevelInfo;
+    const MessageDef* m = FindMessageRow(code);
+    return m ? m->level : LevelInfo;
 }
 
 const char* ReportLevelWord(ReportLevel level) {
@@ -608,7 +668,27 @@ constexpr StructureShape StructureShapes[] = {
     {MessageTooDeeplyNested, OpWarning, At::Node, Arg::NodeTag, Arg::None},
 };
 
+// The first shape row of each code, by code, built once (as the catalogue
+// index above): row index plus one, 0 for none.
+struct ShapeRowIndex {
+    static constexpr uint32_t kRows = sizeof StructureShapes / sizeof StructureShapes[0];
+    uint8_t row[kIndexedCodes] = {};
+    ShapeRowIndex() {
+        static_assert(kRows < 255, "shape rows fit the index");
+        for (uint32_t i = 0; i < kRows; ++i) {
+            const uint32_t code = StructureShapes[i].code;
+            if (code < kIndexedCodes && row[code] == 0) row[code] = static_cast<uint8_t>(i + 1);
+        }
+    }
+};
+
 const StructureShape* FindShape(uint32_t code, uint8_t op) {
+    if (code < kIndexedCodes) {
+        static const ShapeRowIndex index;
+        if (index.row[code] == 0) return nullptr;
+        const StructureShape& s = StructureShapes[index.row[code] - 1];
+        return (s.ops & op) ? &s : nullptr;
+    }
     for (const StructureShape& s : StructureShapes) {
         if (s.code == code) return (s.ops & op) ? &s : nullptr;
     }

@@ -1,9 +1,9 @@
-// Memory-mapped file as byte source, read through a window of one allocation
-// granule at a time so that no file is ever held in memory whole, and the
-// parse of a file named by path.
+// Memory-mapped file as byte source, read through a window of a few hundred
+// KiB at a time so that no file is ever held in memory whole, and the parse
+// of a file named by path.
 //
 // The window layer sits on the POSIX calls (open, fstat, mmap, munmap,
-// sysconf): `granularity` is the system page size unless a test injects a
+// sysconf): `granularity` is a run of system pages unless a test injects a
 // smaller window. A window may start anywhere; its mapping starts at the page
 // boundary below it.
 #pragma once
@@ -38,7 +38,8 @@ int NewMappedSourceWindow(Allocator* allocator, InputSource* source, int file, u
 // Unmap the window and close the descriptor when asked and valid; free the record.
 void ReleaseMappedSource(InputSource* source, bool closeFile);
 
-// The system's allocation granularity (page size), the default window.
+// The system's allocation granularity (page size); the default window is
+// a whole number of these.
 uint32_t MappedGranularity();
 
 // Callback shapes (data is the MappedSource). The stream reads bytes inside

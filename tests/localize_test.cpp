@@ -3,6 +3,7 @@
 // characters that reach a redirected report stream.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -117,6 +118,31 @@ TEST(FormatReportText, ConversionsAndAbsentText) {
     EXPECT_STREQ(buf, "[   42] [00042] [9]");
     FormatReportText(buf, sizeof buf, "%c %.2f", 'x', 2.5);
     EXPECT_STREQ(buf, "x 2.50");
+}
+
+// The plain "%s" and "%d" are written without the runtime; at every size of
+// the area (so at every cut) they must give what the runtime gives.
+TEST(FormatReportText, PlainConversionsMatchTheRuntimeAtEveryCut) {
+    struct Case {
+        const char* format;  // a %s, then a %d
+        const char* text;
+        int number;
+    };
+    const Case cases[] = {
+        {"line %s column %d - ", "12", 0},
+        {"%s%d", "", -2147483647 - 1},
+        {"<%s> %d!", "table", 2147483647},
+        {"%s:%d", "xy", -40},
+    };
+    for (const Case& c : cases) {
+        for (size_t size = 1; size <= 40; ++size) {
+            char want[64];
+            char got[64];
+            std::snprintf(want, size, c.format, c.text, c.number);
+            FormatReportText(got, size, c.format, c.text, c.number);
+            EXPECT_STREQ(got, want) << c.format << " in " << size;
+        }
+    }
 }
 
 TEST(FormatReportText, BoundedAndNeverSplitsACharacter) {
