@@ -10,33 +10,11 @@
 #include "node.h"
 #include "parser.h"
 #include "tags.h"
+#include "tree-walk.h"
 
 namespace plume {
 
 namespace {
-
-// The node after `node` in document order when its subtree is skipped,
-// staying inside the chain that started below `top`.
-Node* NextOutside(Node* node, const Node* top) {
-    while (node && !node->next) {
-        node = node->parent;
-        if (node == top) return nullptr;
-    }
-    return node ? node->next : nullptr;
-}
-
-// Pre-order walk of the node, its following siblings and all their
-// descendants.
-template <typename Visit>
-void WalkChain(Node* node, Visit visit) {
-    if (!node) return;
-    const Node* top = node->parent;
-    Node* cur = node;
-    while (cur) {
-        visit(cur);
-        cur = cur->firstChild ? cur->firstChild : NextOutside(cur, top);
-    }
-}
 
 bool IsOnlyInline(const Node* node) {
     return IsElement(node) && HasContentModel(node, CM_INLINE) && !HasContentModel(node, CM_BLOCK);
