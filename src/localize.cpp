@@ -51,9 +51,9 @@ struct FormatOut {
     }
     // Appends one conversion formatted by the runtime, cut to the room left.
     template <class T>
-    void Conversion(const char* spec, T value) {
+    void Conversion(const char* directive, T value) {
         size_t room = capacity - length;
-        int n = std::snprintf(buffer + length, room + 1, spec, value);
+        int n = std::snprintf(buffer + length, room + 1, directive, value);
         if (n < 0) return;
         if (static_cast<size_t>(n) > room) {
             length = capacity;
@@ -107,10 +107,10 @@ size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list 
             continue;
         }
         // Rebuild the conversion with any '*' replaced by its number.
-        char spec[64];
+        char directive[64];
         size_t s = 0;
-        spec[s++] = '%';
-        while (*p && std::strchr("-+ #0", *p) && s < 8) spec[s++] = *p++;
+        directive[s++] = '%';
+        while (*p && std::strchr("-+ #0", *p) && s < 8) directive[s++] = *p++;
         auto number = [&](bool star) {
             long v = 0;
             if (star) {
@@ -124,11 +124,11 @@ size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list 
             }
             if (v < -MaxFieldWidth) v = -MaxFieldWidth;
             if (v > MaxFieldWidth) v = MaxFieldWidth;
-            s += static_cast<size_t>(std::snprintf(spec + s, sizeof spec - s, "%ld", v));
+            s += static_cast<size_t>(std::snprintf(directive + s, sizeof directive - s, "%ld", v));
         };
         if (*p == '*' || (*p >= '0' && *p <= '9')) number(*p == '*');
         if (*p == '.') {
-            spec[s++] = '.';
+            directive[s++] = '.';
             ++p;
             if (*p == '*' || (*p >= '0' && *p <= '9')) number(*p == '*');
         }
@@ -151,14 +151,14 @@ size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list 
             case 'd':
             case 'i':
                 if (sized) {
-                    std::memcpy(spec + s, "zd", 3);
-                    out.Conversion(spec, va_arg(ap, ptrdiff_t));
+                    std::memcpy(directive + s, "zd", 3);
+                    out.Conversion(directive, va_arg(ap, ptrdiff_t));
                 } else if (longs >= 2) {
-                    std::memcpy(spec + s, "lld", 4);
-                    out.Conversion(spec, va_arg(ap, long long));
+                    std::memcpy(directive + s, "lld", 4);
+                    out.Conversion(directive, va_arg(ap, long long));
                 } else if (longs == 1) {
-                    std::memcpy(spec + s, "ld", 3);
-                    out.Conversion(spec, va_arg(ap, long));
+                    std::memcpy(directive + s, "ld", 3);
+                    out.Conversion(directive, va_arg(ap, long));
                 } else if (s == 1 && !half) {
                     // A plain "%d", as the line and column of every report.
                     const int v = va_arg(ap, int);
@@ -174,9 +174,9 @@ size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list 
                     if (v < 0) *--q = '-';
                     out.PutText(q);
                 } else {
-                    std::memcpy(spec + s, "d", 2);
+                    std::memcpy(directive + s, "d", 2);
                     int v = va_arg(ap, int);
-                    out.Conversion(spec, half ? static_cast<int>(static_cast<short>(v)) : v);
+                    out.Conversion(directive, half ? static_cast<int>(static_cast<short>(v)) : v);
                 }
                 break;
             case 'u':
@@ -185,45 +185,45 @@ size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list 
             case 'o': {
                 char tail[4] = {conv, 0, 0, 0};
                 if (sized) {
-                    spec[s] = 'z';
-                    std::memcpy(spec + s + 1, tail, 2);
-                    out.Conversion(spec, va_arg(ap, size_t));
+                    directive[s] = 'z';
+                    std::memcpy(directive + s + 1, tail, 2);
+                    out.Conversion(directive, va_arg(ap, size_t));
                 } else if (longs >= 2) {
-                    std::memcpy(spec + s, "ll", 2);
-                    std::memcpy(spec + s + 2, tail, 2);
-                    out.Conversion(spec, va_arg(ap, unsigned long long));
+                    std::memcpy(directive + s, "ll", 2);
+                    std::memcpy(directive + s + 2, tail, 2);
+                    out.Conversion(directive, va_arg(ap, unsigned long long));
                 } else if (longs == 1) {
-                    spec[s] = 'l';
-                    std::memcpy(spec + s + 1, tail, 2);
-                    out.Conversion(spec, va_arg(ap, unsigned long));
+                    directive[s] = 'l';
+                    std::memcpy(directive + s + 1, tail, 2);
+                    out.Conversion(directive, va_arg(ap, unsigned long));
                 } else {
-                    std::memcpy(spec + s, tail, 2);
+                    std::memcpy(directive + s, tail, 2);
                     unsigned v = va_arg(ap, unsigned);
-                    out.Conversion(spec, half ? static_cast<unsigned>(static_cast<unsigned short>(v)) : v);
+                    out.Conversion(directive, half ? static_cast<unsigned>(static_cast<unsigned short>(v)) : v);
                 }
                 break;
             }
             case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': {
                 char tail[2] = {conv, 0};
-                std::memcpy(spec + s, tail, 2);
-                out.Conversion(spec, va_arg(ap, double));
+                std::memcpy(directive + s, tail, 2);
+                out.Conversion(directive, va_arg(ap, double));
                 break;
             }
             case 'c':
-                std::memcpy(spec + s, "c", 2);
-                out.Conversion(spec, va_arg(ap, int));
+                std::memcpy(directive + s, "c", 2);
+                out.Conversion(directive, va_arg(ap, int));
                 break;
             case 's':
                 if (s == 1 && longs == 0) {  // a plain "%s"
                     out.PutText(OrNull(va_arg(ap, const char*)));
                     break;
                 }
-                std::memcpy(spec + s, "s", 2);
-                out.Conversion(spec, OrNull(va_arg(ap, const char*)));
+                std::memcpy(directive + s, "s", 2);
+                out.Conversion(directive, OrNull(va_arg(ap, const char*)));
                 break;
             case 'p':
-                std::memcpy(spec + s, "p", 2);
-                out.Conversion(spec, va_arg(ap, void*));
+                std::memcpy(directive + s, "p", 2);
+                out.Conversion(directive, va_arg(ap, void*));
                 break;
             default:
                 // Not a conversion this module knows: shown as written.
