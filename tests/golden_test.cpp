@@ -80,7 +80,11 @@ TEST(Golden, PagesMatchTheirReviewedOutputAndReports) {
     const bool update = std::getenv("PLUME_UPDATE_GOLDEN") != nullptr;
     for (const Page& page : Pages()) {
         bool found = false;
-        std::string input = ReadFile(Dir() + page.file + ".html", &found);
+        // The demo page is the one make demo shows; it is read where it lives.
+        std::string source = std::string(page.file) == "messy"
+                                 ? std::string(PLUME_TEST_DATA) + "/../../examples/messy.html"
+                                 : Dir() + page.file + ".html";
+        std::string input = ReadFile(source, &found);
         ASSERT_TRUE(found) << page.file;
         for (const char* setName : page.sets) {
             SCOPED_TRACE(std::string(page.file) + " / " + setName);
