@@ -306,12 +306,8 @@ int ProcessFile(const CommandLine& cl, const std::string& path) {
     return status;
 }
 
-bool IsOptionKey(const std::string& key) {
-    Document* doc = CreateDocument();
-    bool known = OptionForKey(doc, key.c_str()) != nullptr;
-    ReleaseDocument(doc);
-    return known;
-}
+// The option table answers without a Document.
+bool IsOptionKey(const std::string& key) { return OptionIdForKey(key.c_str()) < N_PLUME_OPTIONS; }
 
 }  // namespace
 
