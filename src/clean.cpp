@@ -127,8 +127,7 @@ void AddFontProperties(Document* doc, Node* receiver, const AttrValue* attrs) {
                 else if (std::strcmp(attr->value, "4") == 0) heading = "h3";
             }
             if (heading) {
-                DocFree(doc, receiver->elementName);
-                receiver->elementName = DupText(doc, heading);
+                BorrowElementName(doc, receiver, heading);
                 FindTagForNode(doc, receiver);
                 continue;
             }
@@ -525,8 +524,7 @@ void RenameElement(Document* doc, Node* node, uint32_t tagId) {
     const TagDef* tag = FindTagById(tagId);
     if (!tag) return;
     node->tag = tag;
-    DocFree(doc, node->elementName);
-    node->elementName = DupText(doc, tag->name);
+    BorrowElementName(doc, node, tag->name);
 }
 
 void AbsorbOnlyChild(Document* doc, Node* node) {

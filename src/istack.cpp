@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "alloc.h"
+#include "attrs.h"
 #include "document.h"
 #include "lexer.h"
 #include "node.h"
@@ -23,10 +24,92 @@ bool SameText(const char* a, const char* b) {
 }
 
 // The same attributes, name and value, in the same order.
-bool SameAttributes(const AttrValue* a, const AttrValue* b) {
+bool SameAttributeLists(const AttrValue* a, const AttrValue* b) {
     for (; a && b; a = a->next, b = b->next)
         if (!SameText(a->name, b->name) || !SameText(a->value, b->value)) return false;
     return a == b;
+}
+
+// The entry's attributes, in whichever form it holds them, are the list's.
+bool SameAttributes(const IStack& entry, const AttrValue* list) {
+    if (!entry.packed) return SameAttributeLists(entry.attributes, list);
+    uint32_t i = 0;
+    for (; i < entry.packedCount && list; ++i, list = list->next)
+        if (!SameText(entry.packed[i].name, list->name) || !SameText(entry.packed[i].value, list->value))
+            return false;
+    return i == entry.packedCount && list == nullptr;
+}
+
+size_t TextSize(const char* text) { return text ? std::strlen(text) + 1 : 0; }
+
+// Copies the text into the snapshot block at `*bytes`; answers the copy.
+const char* PackText(const char* text, char** bytes) {
+    if (!text) return nullptr;
+    const size_t size = std::strlen(text) + 1;
+    char* copy = *bytes;
+    std::memcpy(copy, text, size);
+    *bytes += size;
+    return copy;
+}
+
+// Takes the entry's copy of the attributes: one block of records and texts,
+// or the deep copy when a server-script part (a chain of nodes) is among them.
+void SnapshotAttributes(Document* doc, IStack& entry, const AttrValue* list) {
+    entry.attributes = nullptr;
+    entry.packed = nullptr;
+    entry.packedCount = 0;
+    if (!list) return;
+    size_t count = 0;
+    size_t textBytes = 0;
+    for (const AttrValue* a = list; a; a = a->next) {
+        if (a->aspNode || a->phpNode) {
+            entry.attributes = DuplicateAttributes(doc, list);
+            return;
+        }
+        ++count;
+        if (!CheckedAdd(textBytes, TextSize(a->name), &textBytes) ||
+            !CheckedAdd(textBytes, TextSize(a->value), &textBytes))
+            DocPanic(doc, "Out of memory!");
+    }
+    size_t size;
+    if (count > UINT32_MAX || !CheckedMul(count, sizeof(IStackAttr), &size) ||
+        !CheckedAdd(size, textBytes, &size))
+        DocPanic(doc, "Out of memory!");
+    auto* records = static_cast<IStackAttr*>(DocAlloc(doc, size));
+    char* bytes = reinterpret_cast<char*>(records + count);
+    IStackAttr* record = records;
+    for (const AttrValue* a = list; a; a = a->next, ++record) {
+        record->name = PackText(a->name, &bytes);
+        record->value = PackText(a->value, &bytes);
+        record->quote = a->quote;
+    }
+    entry.packed = records;
+    entry.packedCount = static_cast<uint32_t>(count);
+}
+
+// The attributes of a re-opened element: owned records made from the
+// entry's copy, each with its dictionary entry looked up again by name.
+AttrValue* ReopenedAttributes(Document* doc, const IStack& entry, AttrValue** last) {
+    *last = nullptr;
+    if (!entry.packed) {
+        AttrValue* list = DuplicateAttributes(doc, entry.attributes);
+        return list;
+    }
+    AttrValue* head = nullptr;
+    AttrValue* tail = nullptr;
+    for (uint32_t i = 0; i < entry.packedCount; ++i) {
+        const IStackAttr& record = entry.packed[i];
+        AttrValue* copy = CreateAttribute(doc);
+        copy->quote = record.quote;
+        copy->name = DupText(doc, record.name);
+        copy->value = DupText(doc, record.value);
+        copy->def = FindAttrDef(doc, copy);
+        if (tail) tail->next = copy;
+        else head = copy;
+        tail = copy;
+    }
+    *last = tail;
+    return head;
 }
 
 uint32_t Reopenable(const Lexer* lexer) {
@@ -57,7 +140,7 @@ void PushOpenInline(Document* doc, Node* element) {
     uint32_t same = 0;
     for (uint32_t i = 0; i < lexer->inlineCount; ++i) {
         const IStack& entry = lexer->inlineStack[i];
-        if (entry.tag == element->tag && SameAttributes(entry.attributes, element->attributes) &&
+        if (entry.tag == element->tag && SameAttributes(entry, element->attributes) &&
             ++same >= InlineSameEntryLimit)
             return;
     }
@@ -78,15 +161,17 @@ void PushOpenInline(Document* doc, Node* element) {
     // the options and may outlive no entry.
     const std::less<const TagDef*> before;  // a total order, unlike < on unrelated pointers
     const bool constantTag = !before(element->tag, tag_defs) && before(element->tag, tag_defs + N_TAGS + 1);
+    // A name borrowed from the tag itself is the same text without asking.
     if (constantTag && element->elementName && element->tag->name &&
-        std::strcmp(element->elementName, element->tag->name) == 0) {
+        (element->elementName == element->tag->name ||
+         std::strcmp(element->elementName, element->tag->name) == 0)) {
         entry.elementName = element->tag->name;
         entry.ownsName = false;
     } else {
         entry.elementName = DupText(doc, element->elementName);
         entry.ownsName = true;
     }
-    entry.attributes = DuplicateAttributes(doc, element->attributes);
+    SnapshotAttributes(doc, entry, element->attributes);
 }
 
 void PopInlineEntry(Document* doc) {
@@ -98,11 +183,14 @@ void PopInlineEntry(Document* doc) {
         ReleaseAttribute(doc, attr);
         attr = next;
     }
+    DocFree(doc, entry.packed);
     if (entry.elementName && entry.ownsName) DocFree(doc, const_cast<char*>(entry.elementName));
     entry.tag = nullptr;
     entry.elementName = nullptr;
     entry.ownsName = false;
     entry.attributes = nullptr;
+    entry.packed = nullptr;
+    entry.packedCount = 0;
     // A cursor left on a popped entry would re-open released copies.
     if (lexer->insertCursor && lexer->insertCursor >= lexer->inlineStack + lexer->inlineCount)
         lexer->insertCursor = nullptr;
@@ -171,10 +259,12 @@ Node* MakeReopenedToken(Document* doc) {
     node->implied = true;
     node->textStart = lexer->textStart;
     node->textEnd = lexer->textEnd;
-    node->elementName = DupText(doc, entry.elementName);
+    if (entry.ownsName) SetElementName(doc, node, entry.elementName);
+    else BorrowElementName(doc, node, entry.elementName);
     node->tag = entry.tag;
-    node->attributes = DuplicateAttributes(doc, entry.attributes);
-    node->lastAttribute = nullptr;
+    AttrValue* last = nullptr;
+    node->attributes = ReopenedAttributes(doc, entry, &last);
+    node->lastAttribute = last;
 
     ptrdiff_t next = (lexer->insertCursor - lexer->inlineStack) + 1;
     lexer->insertCursor = next < static_cast<ptrdiff_t>(lexer->inlineCount) ? lexer->inlineStack + next : nullptr;

@@ -8,6 +8,14 @@
 
 namespace plume {
 
+// One attribute of an entry's snapshot: name and value point into the
+// block that holds the snapshot.
+struct IStackAttr {
+    const char* name;   // null for a valueless server-script stand-in
+    const char* value;  // null when valueless
+    Char quote;
+};
+
 // One open inline element. Entries hold copies, so that re-opening never
 // refers to tree nodes that may have been released or moved meanwhile.
 struct IStack {
@@ -16,7 +24,14 @@ struct IStack {
     // name when the element was written just as the dictionary spells it,
     // which is nearly always, so that most entries cost no copy.
     const char* elementName;
-    AttrValue* attributes;  // owned deep copy of the element's attributes
+    // The element's attributes, copied in one of two forms. Most entries are
+    // popped again without ever being re-opened, so the usual form is one
+    // owned block: `packedCount` records followed by their texts. An element
+    // with server-script parts among its attributes keeps an owned deep copy
+    // in `attributes` instead (and `packed` is null).
+    AttrValue* attributes;
+    IStackAttr* packed;
+    uint32_t packedCount;
     bool ownsName;
 };
 

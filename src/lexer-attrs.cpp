@@ -7,6 +7,7 @@
 #include "buffio.h"
 #include "config.h"
 #include "document.h"
+#include "lexer-scan.h"
 #include "lexer.h"
 #include "localize.h"
 #include "node.h"
@@ -53,8 +54,67 @@ char* TakeText(Document* doc, uint32_t start) {
 }
 
 bool KeepsOuterWhite(const char* name) {
-    return CompareTextNoCase(name, "alt") == 0 || CompareTextNoCase(name, "title") == 0 ||
-           CompareTextNoCase(name, "value") == 0 || CompareTextNoCase(name, "prompt") == 0;
+    // Asked for every value: the first letter picks the one name to compare.
+    switch (ScanLower[static_cast<uint8_t>(name[0])]) {
+        case 'a': return CompareTextNoCase(name, "alt") == 0;
+        case 't': return CompareTextNoCase(name, "title") == 0;
+        case 'v': return CompareTextNoCase(name, "value") == 0;
+        case 'p': return CompareTextNoCase(name, "prompt") == 0;
+        default: return false;
+    }
+}
+
+// Appends and takes the plain bytes of a value at the read position, as the
+// character loop of ReadValue would, up to the first byte that needs that
+// loop: a reference, a backslash, anything not printable ASCII, in quotes a
+// space that the repair drops with a report, or the end of the value. True
+// when the value ended there: at its closing quote or, for a bare value, at
+// a space (both read) or a '>' (left for the tag). `delimiter` is the
+// quote, 0 for a bare value.
+bool TakeValueRun(Document* doc, Char delimiter, bool repair, bool urlAttribute, bool foldCase,
+                  uint32_t start) {
+    const ScanWindow w = OpenScanWindow(doc);
+    if (w.next == nullptr) return false;
+    Lexer* lexer = doc->lexer;
+    const uint32_t room = ScanTextRoom(lexer);
+    if (room == 0) return false;
+    const uint8_t bits = delimiter == '"'    ? ScanValueDouble
+                         : delimiter == '\'' ? ScanValueSingle
+                                             : ScanValueBare;
+    char* const base = lexer->text;
+    char* out = base + lexer->textSize;
+    char* const limit = out + room;
+    const uint8_t* p = w.next;
+    bool ended = false;
+    for (; p < w.end; ++p) {
+        const uint8_t b = *p;
+        if ((ScanClasses[b] & bits) != 0) {
+            if (out == limit) break;
+            *out++ = static_cast<char>(foldCase ? ScanLower[b] : b);
+            continue;
+        }
+        if (b == ' ' && delimiter != 0) {
+            // Inside quotes the repair keeps one space of a run.
+            if (repair && out > base + start && out[-1] == ' ') {
+                if (urlAttribute) break;  // reported by the character loop
+                continue;
+            }
+            if (out == limit) break;
+            *out++ = ' ';
+            continue;
+        }
+        if (delimiter != 0 ? b == delimiter : b == ' ') {
+            ++p;
+            ended = true;
+        } else if (delimiter == 0 && b == '>') {
+            ended = true;
+        }
+        break;
+    }
+    lexer->textSize = static_cast<uint32_t>(out - base);
+    base[lexer->textSize] = 0;
+    TakeScannedBytes(doc, w, p);
+    return ended;
 }
 
 }  // namespace
@@ -145,7 +205,14 @@ char* ParseAttributeName(Document* doc, bool* isEmpty, Node** asp, Node** php) {
             LexUngetChar(doc, c);
             break;
         }
-        AppendTextChar(lexer, xml ? c : ToLowerChar(c));
+        AppendTextChar(lexer, xml ? c : ScanFoldChar(c));
+        // The rest of a plain name in one run; a '=', '>' or '<' after it is
+        // left unread instead of read and given back, a space after it is
+        // read with it.
+        const ScanStop stop = TakeScanRun(doc, ScanAttrName, xml ? nullptr : ScanLower.data(),
+                                          [](uint8_t b) { return b == ' '; });
+        if (stop.taken) break;  // the space after the name, read
+        if (stop.byte == '=' || stop.byte == '>' || stop.byte == '<') break;
         c = LexReadChar(doc);
     }
     return TakeText(doc, start);
@@ -193,8 +260,13 @@ Char ParseServerValue(Document* doc) {
     return answer;
 }
 
-char* ParseAttributeValue(Document* doc, const char* name, bool foldCase, bool* isEmpty,
-                          Char* quote) {
+namespace {
+
+// ParseAttributeValue; also hands out the dictionary entry of the name when
+// it was looked up (for a quoted or bare value), so that the attribute list
+// need not look the same name up again.
+char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, Char* quote,
+                const AttrDef** def, bool* looked) {
     Lexer* lexer = doc->lexer;
     const bool repair = !cfgBool(doc, OptLiteralAttributes);
     *quote = '"';
@@ -226,11 +298,15 @@ char* ParseAttributeValue(Document* doc, const char* name, bool foldCase, bool* 
         return nullptr;
     }
 
-    const bool urlAttribute = IsUrlAttributeName(doc, name);
+    const AttrDef* entry = LookupAttribute(doc, name);
+    *def = entry;
+    *looked = true;
+    const bool urlAttribute = entry != nullptr && entry->valueCheck == CheckUrlValue;
     const uint32_t start = lexer->textSize;
     uint32_t suspicious = 0;  // line feeds, '<' and '>' inside the quotes
     bool sawGreater = false;
     for (;;) {
+        if (TakeValueRun(doc, delimiter, repair, urlAttribute, foldCase, start)) break;
         c = LexReadChar(doc);
         if (c == EndOfStream) {
             ReportForToken(doc, 75);
@@ -311,7 +387,7 @@ char* ParseAttributeValue(Document* doc, const char* name, bool foldCase, bool* 
             AppendTextChar(lexer, c);
             continue;
         }
-        AppendTextChar(lexer, foldCase ? ToLowerChar(c) : c);
+        AppendTextChar(lexer, foldCase ? ScanFoldChar(c) : c);
     }
 
     const char* value = lexer->text ? lexer->text + start : "";
@@ -342,6 +418,15 @@ char* ParseAttributeValue(Document* doc, const char* name, bool foldCase, bool* 
     return result;
 }
 
+}  // namespace
+
+char* ParseAttributeValue(Document* doc, const char* name, bool foldCase, bool* isEmpty,
+                          Char* quote) {
+    const AttrDef* def = nullptr;
+    bool looked = false;
+    return ReadValue(doc, name, foldCase, isEmpty, quote, &def, &looked);
+}
+
 AttrValue* ParseAttributes(Document* doc, bool* isEmpty) {
     const bool xml = cfgBool(doc, OptInputXml);
     AttrValue* list = nullptr;
@@ -360,14 +445,16 @@ AttrValue* ParseAttributes(Document* doc, bool* isEmpty) {
             continue;
         }
         Char quote = '"';
-        char* value = ParseAttributeValue(doc, name, false, isEmpty, &quote);
+        const AttrDef* def = nullptr;
+        bool looked = false;
+        char* value = ReadValue(doc, name, false, isEmpty, &quote, &def, &looked);
         AttrValue* attr = CreateAttribute(doc);
         attr->name = name;
         attr->value = value;
         attr->quote = quote;
         const bool valid = xml ? IsValidXmlId(name) : IsValidAttributeName(name);
         if (valid) {
-            attr->def = FindAttrDef(doc, attr);
+            attr->def = looked ? def : FindAttrDef(doc, attr);
             last = AppendAttributeToList(&list, attr, last);
             continue;
         }

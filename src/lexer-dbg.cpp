@@ -95,6 +95,8 @@ void DumpToken(Document* doc, Node* node, const char* source) {
 }
 
 Node* NextTokenTraced(Document* doc, LexMode mode) {
+    // Untraced, as almost always, the token goes straight through.
+    if (!TraceOn(TraceTokens)) return NextToken(doc, mode);
     const char* source = TokenSourceName(doc, mode);
     Node* node = NextToken(doc, mode);
     DumpToken(doc, node, source);

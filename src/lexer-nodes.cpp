@@ -104,7 +104,7 @@ Node* CreateImpliedElement(Document* doc, uint32_t tagId) {
     node->type = StartTag;
     node->implied = true;
     node->tag = dict;
-    node->elementName = DupText(doc, dict->name);
+    BorrowElementName(doc, node, dict->name);
     node->textStart = TokenStart(doc->lexer);
     node->textEnd = TokenEnd(doc->lexer);
     return node;
@@ -115,12 +115,32 @@ Node* CreateTagToken(Document* doc, NodeType type) {
     assert(lexer != NULL);
     Node* node = CreateNode(doc, lexer);
     node->type = type;
-    if (lexer->textEnd > lexer->textStart)
-        node->elementName =
-            DupTextN(doc, lexer->text + lexer->textStart, lexer->textEnd - lexer->textStart);
+    const bool isTag = type == StartTag || type == EndTag || type == StartEndTag;
+    if (lexer->textEnd > lexer->textStart) {
+        // A known tag name is the dictionary's own text (lookups are exact),
+        // so the element borrows it instead of copying: looked up in place,
+        // with the buffer cut at the name's end for the moment.
+        const TagDef* known = nullptr;
+        if (isTag && doc->config.values[OptInputXml].v == 0) {
+            char* name = lexer->text + lexer->textStart;
+            const char saved = lexer->text[lexer->textEnd];
+            lexer->text[lexer->textEnd] = 0;
+            known = LookupTag(doc, name);
+            lexer->text[lexer->textEnd] = saved;
+        }
+        if (known != nullptr) {
+            BorrowElementName(doc, node, known->name);
+            node->tag = known;
+        } else {
+            node->elementName =
+                DupTextN(doc, lexer->text + lexer->textStart, lexer->textEnd - lexer->textStart);
+            if (isTag) FindTagForNode(doc, node);
+        }
+    } else if (isTag) {
+        FindTagForNode(doc, node);
+    }
     node->textStart = lexer->textStart;
     node->textEnd = lexer->textStart;
-    if (type == StartTag || type == EndTag || type == StartEndTag) FindTagForNode(doc, node);
     return node;
 }
 
@@ -142,9 +162,33 @@ Node* CloneElement(Document* doc, const Node* element) {
     node->closed = element->closed;
     node->implied = element->implied;
     node->tag = element->tag;
-    node->elementName = DupText(doc, element->elementName);
+    if (element->borrowedName) BorrowElementName(doc, node, element->elementName);
+    else node->elementName = DupText(doc, element->elementName);
     node->attributes = DuplicateAttributes(doc, element->attributes);
     return node;
+}
+
+// ---- Element names ------------------------------------------------------------
+
+void FreeElementName(Document* doc, Node* node) {
+    if (!node->borrowedName) DocFree(doc, node->elementName);
+    node->elementName = nullptr;
+    node->borrowedName = false;
+}
+
+void SetElementName(Document* doc, Node* node, const char* name) {
+    // Copied before the old name goes: `name` may be the old name itself.
+    char* copy = name != nullptr ? DupText(doc, name) : nullptr;
+    FreeElementName(doc, node);
+    node->elementName = copy;
+}
+
+void BorrowElementName(Document* doc, Node* node, const char* name) {
+    if (node->elementName == name) return;
+    FreeElementName(doc, node);
+    // Never written through while borrowed (see Node::elementName).
+    node->elementName = const_cast<char*>(name);
+    node->borrowedName = name != nullptr;
 }
 
 // ---- Release --------------------------------------------------------------------------
@@ -179,7 +223,7 @@ void ReleaseNodeChain(Document* doc, Node* node) {
             a = nextAttr;
         }
         pending = SpliceBefore(n->firstChild, rest);
-        DocFree(doc, n->elementName);
+        if (!n->borrowedName) DocFree(doc, n->elementName);
         GivePoolRecord(doc, &doc->nodePool, n);
     }
 }

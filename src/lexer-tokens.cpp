@@ -7,6 +7,7 @@
 #include "config.h"
 #include "document.h"
 #include "istack.h"
+#include "lexer-scan.h"
 #include "lexer.h"
 #include "localize.h"
 #include "node.h"
@@ -56,14 +57,22 @@ Char ReadTagName(Document* doc) {
     const bool xml = cfgBool(doc, OptInputXml);
     if (!xml && lexer->textSize > 0) {
         char* first = lexer->text + lexer->textSize - 1;
-        *first = static_cast<char>(ToLowerChar(static_cast<uint8_t>(*first)));
+        *first = static_cast<char>(ScanLower[static_cast<uint8_t>(*first)]);
     }
     Char c;
     for (;;) {
+        // Most names are plain ASCII: taken in one run with the byte that
+        // ends them (the same name characters for HTML and XML below 0x80).
+        const ScanStop stop = TakeScanRun(doc, ScanTagName, xml ? nullptr : ScanLower.data(),
+                                          [](uint8_t) { return true; });
+        if (stop.taken) {
+            c = static_cast<Char>(stop.byte);
+            break;
+        }
         c = LexReadChar(doc);
         if (c == EndOfStream) break;
         if (xml ? !IsXmlNameCharacter(c) : !IsNameCharacter(c)) break;
-        AppendTextChar(lexer, xml ? c : ToLowerChar(c));
+        AppendTextChar(lexer, xml ? c : ScanFoldChar(c));
     }
     lexer->textEnd = lexer->textSize;
     return c;
@@ -174,6 +183,85 @@ Node* ReadStartTag(Document* doc, LexMode mode) {
 
 }  // namespace
 
+namespace {
+
+// Bytes that stand for themselves in text: printable ASCII but the space,
+// '<' (markup) and '&' (references). A space between two of them is taken
+// too: after a character that is not white space it is kept as it is in
+// every mode.
+struct PlainTextClass {
+    bool plain[256] = {};
+    constexpr PlainTextClass() {
+        for (int b = 0x21; b <= 0x7F; ++b) plain[b] = b != '<' && b != '&';
+    }
+};
+constexpr PlainTextClass kPlainText;
+
+// Takes the spaces and line feeds that follow in the input where each of
+// them would be dropped: answers whether there were any.
+bool SkipWhiteRun(Document* doc, Lexer* lexer) {
+    if (lexer->textOverflow || lexer->pendingSpace) return false;
+    const uint8_t* bytes;
+    const uint32_t avail = PeekPlainBytes(doc->docIn, &bytes);
+    uint32_t n = 0;
+    while (n < avail && (bytes[n] == ' ' || bytes[n] == '\n')) ++n;
+    if (n == 0) return false;
+    TakeTextBytes(doc->docIn, bytes, n);
+    return true;
+}
+
+// After a character of text that was neither white space nor markup, the
+// run of plain bytes that follows is copied to the text buffer at once: one
+// at a time, each would take the same path through the state machine and
+// leave nothing but itself in the text (no references, no markup), and the
+// stream's position the same. Where white space folds (`folding`: neither
+// preformatted nor unparsed text), a run of spaces and line feeds is taken
+// too and leaves one space, as it would one character at a time. Answers
+// whether the text now ends in folded white space.
+bool TakePlainTextRun(Document* doc, Lexer* lexer, bool folding) {
+    if (lexer->textOverflow) return false;
+    const uint8_t* bytes;
+    uint32_t avail = PeekPlainBytes(doc->docIn, &bytes);
+    if (avail == 0) return false;
+    // Room the buffer has without growing (the 0 after the text included);
+    // the text kept is never longer than the bytes taken.
+    const uint32_t room = lexer->textCapacity > lexer->textSize + 2 ? lexer->textCapacity - lexer->textSize - 2 : 0;
+    if (avail > room) avail = room;
+    char* out = lexer->text + lexer->textSize;
+    uint32_t n = 0;
+    bool newline = false;
+    bool white = false;
+    while (n < avail) {
+        const uint8_t b = bytes[n];
+        if (kPlainText.plain[b]) {
+            *out++ = static_cast<char>(b);
+            white = false;
+            ++n;
+        } else if (b == ' ' && !folding) {
+            // Kept as it is only before a byte of the run (a second space
+            // or a line end is not plain where white space is kept).
+            if (n + 1 >= avail || !kPlainText.plain[bytes[n + 1]]) break;
+            *out++ = ' ';
+            ++n;
+        } else if ((b == ' ' || b == '\n') && folding) {
+            if (!white) *out++ = ' ';
+            white = true;
+            newline |= b == '\n';
+            ++n;
+        } else {
+            break;
+        }
+    }
+    if (n == 0) return false;
+    lexer->textSize = static_cast<uint32_t>(out - lexer->text);
+    lexer->text[lexer->textSize] = 0;
+    if (newline) TakeTextBytes(doc->docIn, bytes, n);
+    else TakePlainBytes(doc->docIn, n);
+    return white;
+}
+
+}  // namespace
+
 Node* ReadTokenFromStream(Document* doc, LexMode mode) {
     Lexer* lexer = doc->lexer;
     assert(lexer != nullptr && doc->docIn != nullptr);
@@ -259,6 +347,7 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                     // Leading white space: the token starts after it.
                     TruncateText(lexer, charStart);
                     lexer->lastWasWhite = false;
+                    SkipWhiteRun(doc, lexer);
                     SyncLexerPosition(doc, lexer);
                     continue;
                 }
@@ -279,11 +368,24 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                         lexer->lastWasWhite = true;
                         if (!keepWhite) ReplaceLastTextByte(lexer, ' ');
                     }
+                    // The white space that follows would be dropped one
+                    // character at a time.
+                    if (!keepWhite && SkipWhiteRun(doc, lexer) && lexer->textSize == lexer->textStart)
+                        SyncLexerPosition(doc, lexer);
                     continue;
                 }
-                if (c == '&' && mode != LexModeNoMarkup) ReadEntityReference(doc, mode);
+                if (c == '&' && mode != LexModeNoMarkup) {
+                    ReadEntityReference(doc, mode);
+                    if (mode == LexModeSkipSpace) mode = LexModeMixed;
+                    lexer->lastWasWhite = false;
+                    continue;
+                }
                 if (mode == LexModeSkipSpace) mode = LexModeMixed;
-                lexer->lastWasWhite = false;
+                // Inside a run of text: the plain bytes that follow are
+                // taken in one step (see TakePlainTextRun).
+                lexer->lastWasWhite =
+                    !lexer->pendingSpace &&
+                    TakePlainTextRun(doc, lexer, mode != LexModePre && mode != LexModeNoMarkup);
                 continue;
             }
 

@@ -29,7 +29,12 @@ struct Node {
     AttrValue* attributes;  // owned, source order
     const TagDef* priorTag; // entry before coercion; used to match end tags
     const TagDef* tag;      // null for unknown elements and non-element nodes
-    char* elementName;      // owned
+    // Owned unless `borrowedName`: then it is the name of a TagDef (a table
+    // row, or a declared tag that outlives every tree read with it), which
+    // most elements carry unchanged and need not copy. Written only through
+    // SetElementName / BorrowElementName / FreeElementName; never changed in
+    // place while borrowed.
+    char* elementName;
     uint32_t textStart;     // offsets into Lexer::text
     uint32_t textEnd;
     NodeType type;
@@ -38,6 +43,7 @@ struct Node {
     bool closed;
     bool implied;
     bool lineBreakAfter;
+    bool borrowedName;      // elementName is not owned (see above)
     // Cache of the last entry of `attributes`, so that appending to a tag
     // with very many attributes does not walk the list; null means unknown
     // (the next AppendAttribute finds the end again). Every attribute
@@ -89,6 +95,15 @@ Node* CreateMarkupToken(Document* doc, NodeType type);
 // A copy of the element without text, siblings or children, at the lexer's
 // position (or 0, 0 without a lexer); attributes are copied.
 Node* CloneElement(Document* doc, const Node* element);
+
+// ---- Element names ------------------------------------------------------------
+// The name becomes an owned copy of `name` (null clears it).
+void SetElementName(Document* doc, Node* node, const char* name);
+// The name becomes `name` itself, which must outlive the node (a TagDef's
+// name or a literal).
+void BorrowElementName(Document* doc, Node* node, const char* name);
+// Frees an owned name; the node is left without one.
+void FreeElementName(Document* doc, Node* node);
 
 // ---- Release ------------------------------------------------------------------
 // Releases the node, its subtree and every following sibling; a RootNode is

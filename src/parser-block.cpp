@@ -200,9 +200,8 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
                         ReportStructureWarning(doc, element, token, 8);
                         ReleaseToken(doc, token);
                         Node* cell = element->parent;
-                        if (cell->elementName) DocFree(doc, cell->elementName);
                         cell->tag = FindTagById(TagTh);
-                        cell->elementName = DupText(doc, "th");
+                        BorrowElementName(doc, cell, "th");
                         continue;
                     }
                 }

@@ -53,8 +53,7 @@ uint32_t TreeDepth(const Node* node, uint32_t limit) {
 
 void RenameToBr(Document* doc, Node* node) {
     node->tag = FindTagById(TagBr);
-    if (node->elementName) DocFree(doc, node->elementName);
-    node->elementName = DupText(doc, "br");
+    BorrowElementName(doc, node, "br");
 }
 
 // The a takes the font's place and the font, inside the a, takes the a's

@@ -170,8 +170,7 @@ void CoerceElement(Document* doc, Node* element, uint32_t tagId, bool obsolete, 
     element->tag = tag;
     element->type = StartTag;
     element->implied = true;
-    if (element->elementName) DocFree(doc, element->elementName);
-    element->elementName = DupText(doc, tag->name);
+    BorrowElementName(doc, element, tag->name);
 }
 
 void StyleInferredList(Document* doc, Node* ul) {
@@ -354,18 +353,34 @@ static bool NodeLinksHold(const Node* node) {
     }
 }
 
+// The node's own links are checked as they stand; below it every link is
+// checked once, as the walk is about to follow it: into a first child (no
+// predecessor, naming its parent), to a next sibling (pointing back, the same
+// parent) and back up from a last child (the parent's recorded last child).
+// That is every condition NodeLinksHold asks of each node, and no link is
+// followed before it is found sound, so even a broken tree ends the walk.
 bool VerifyTreeLinks(const Node* node) {
     if (!node) return true;
+    if (!NodeLinksHold(node)) return false;
     const Node* cur = node;
     for (;;) {
-        if (!NodeLinksHold(cur)) return false;
-        if (cur->firstChild) {
-            cur = cur->firstChild;
+        if (const Node* child = cur->firstChild) {
+            if (child->prev || child->parent != cur) return false;
+            cur = child;
             continue;
         }
-        while (cur != node && !cur->next) cur = cur->parent;
-        if (cur == node) return true;
-        cur = cur->next;
+        if (cur->lastChild) return false;
+        for (;;) {
+            if (cur == node) return true;
+            const Node* parent = cur->parent;
+            if (const Node* next = cur->next) {
+                if (next == cur || next->prev != cur || next->parent != parent) return false;
+                cur = next;
+                break;
+            }
+            if (parent->lastChild != cur) return false;
+            cur = parent;
+        }
     }
 }
 
@@ -413,10 +428,21 @@ void TrimTrailingSpace(Document* doc, Node* element, Node* text) {
 }
 
 void TrimBoundarySpaces(Document* doc, Node* element) {
-    if (NodeHasTag(element, TagPre) || IsInsidePreformatted(element)) return;
+    // Nearly always neither end is a text with a space to trim; that is
+    // asked first, since whether the element lies in preformatted text costs
+    // a walk over all its ancestors. Trimming the leading space never gives
+    // the last text a trailing one, so the answer holds for both steps.
+    const Lexer* lexer = doc->lexer;
+    if (!lexer) return;
     Node* first = element->firstChild;
-    if (first && first->type == TextNode) TrimLeadingSpace(doc, element, first);
     Node* last = element->lastChild;
+    const bool leading = first && first->type == TextNode && first->textEnd > first->textStart &&
+                         lexer->text[first->textStart] == ' ';
+    const bool trailing = last && last->type == TextNode && TextEndsWithSpace(lexer, last);
+    if (!leading && !trailing) return;
+    if (NodeHasTag(element, TagPre) || IsInsidePreformatted(element)) return;
+    if (first && first->type == TextNode) TrimLeadingSpace(doc, element, first);
+    last = element->lastChild;
     if (last && last->type == TextNode) TrimTrailingSpace(doc, element, last);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "alloc.h"
+#include "attrs.h"
 #include "document.h"
 
 namespace plume {
@@ -40,6 +41,9 @@ void ReleaseDocument(Document* doc) {
     FreePrintBuffer(doc);
     ReleaseLexer(doc);
 
+    // The anchors go first and all at once: the tree released after them
+    // then finds no anchor of its nodes to give up one by one.
+    FreeAnchors(doc);
     ReleaseNodeChain(doc, doc->rootNode.firstChild);
     std::memset(static_cast<void*>(&doc->rootNode), 0, sizeof doc->rootNode);
 

@@ -61,8 +61,38 @@ inline uint32_t DecodeAt(const char* text, uint32_t i, uint32_t end, Char* c) {
 // upper-cased on request.
 void AppendName(PrintBuffer* pb, const char* name, bool upper) {
     if (name == nullptr) return;
+    // Names are nearly always ASCII: those bytes go straight in, and the
+    // length is measured only when a multi-byte character needs it.
+    // The line's length and block stay in locals while the block has room.
+    uint32_t i = 0;
+    for (;;) {
+        const uint32_t len = pb->lineLength;
+        const uint32_t limit = pb->lineCap > 0 ? pb->lineCap - 1 : 0;
+        const uint8_t* from = reinterpret_cast<const uint8_t*>(name) + i;
+        const uint8_t* p = from;
+        Char* to = pb->lineChars + len;
+        Char* const stop = len < limit ? pb->lineChars + limit : to;
+        // A byte from 1 to 0x7F: one comparison.
+        if (upper) {
+            for (; to < stop && static_cast<uint32_t>(*p) - 1u < 0x7Fu; ++p) {
+                const uint8_t b = *p;
+                *to++ = static_cast<uint32_t>(b) - 'a' < 26u ? b - ('a' - 'A') : b;
+            }
+        } else {
+            for (; to < stop && static_cast<uint32_t>(*p) - 1u < 0x7Fu; ++p) *to++ = *p;
+        }
+        i += static_cast<uint32_t>(p - from);
+        pb->lineLength = len + static_cast<uint32_t>(p - from);
+        uint8_t b = *p;
+        if (b == 0) return;
+        if (b >= 0x80) break;
+        // The block is full: AppendChar grows it or drops the character.
+        if (upper && b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - ('a' - 'A'));
+        AppendChar(pb, b);
+        ++i;
+    }
     uint32_t end = static_cast<uint32_t>(std::strlen(name));
-    for (uint32_t i = 0; i < end;) {
+    while (i < end) {
         Char c;
         i += DecodeAt(name, i, end, &c);
         if (upper && c >= 'a' && c <= 'z') c -= 'a' - 'A';
@@ -496,6 +526,7 @@ void PrintDelimitedBlock(Document* doc, uint32_t indent, Node* node, const char*
 
 void PrintTree(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     if (node == nullptr) return;
+    PrintBatch batch(doc);
     HtmlStack stack(doc);
     EnterNode(doc, stack, mode, indent, node);
     Walk(doc, stack);
@@ -504,6 +535,7 @@ void PrintTree(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
 void PrintBody(Document* doc) {
     Node* body = FindBodyElement(doc);
     if (body == nullptr) return;
+    PrintBatch batch(doc);
     for (Node* child = body->firstChild; child != nullptr; child = child->next) PrintTree(doc, 0, 0, child);
 }
 
@@ -531,7 +563,32 @@ bool ShouldIndentContent(Document* doc, Node* node) {
     return !IsInlineElement(node) && node->firstChild != nullptr;
 }
 
-void PrintChar(Document* doc, Char c, uint32_t mode) {
+namespace {
+
+// The options that decide how a character is escaped, read once for a
+// whole text or attribute value rather than once per character: nothing
+// that prints one text changes them.
+struct EscapeFacts {
+    uint32_t encoding;     // "output-encoding"
+    bool quoteAmpersand;   // "quote-ampersand" and not "preserve-entities"
+    bool quoteMarks;
+    bool quoteNbsp;
+    bool punctuationWrap;
+    bool inputXml;
+};
+
+EscapeFacts ReadEscapeFacts(Document* doc) {
+    EscapeFacts f;
+    f.encoding = cfg(doc, OptOutputEncoding);
+    f.quoteAmpersand = cfgBool(doc, OptQuoteAmpersand) && !cfgBool(doc, OptPreserveEntities);
+    f.quoteMarks = cfgBool(doc, OptQuoteMarks);
+    f.quoteNbsp = cfgBool(doc, OptQuoteNbsp);
+    f.punctuationWrap = cfgBool(doc, OptPunctuationWrap);
+    f.inputXml = cfgBool(doc, OptInputXml);
+    return f;
+}
+
+void PrintCharWith(Document* doc, const EscapeFacts& facts, Char c, uint32_t mode) {
     PrintBuffer* pb = PB(doc);
     if (c == ' ' && (mode & (ModePre | ModeComment | ModeAttrValue | ModeCData)) == 0) {
         if ((mode & ModeNoWrap) != 0) {
@@ -544,31 +601,31 @@ void PrintChar(Document* doc, Char c, uint32_t mode) {
         AppendChar(pb, c);
         return;
     }
-    uint32_t encoding = cfg(doc, OptOutputEncoding);
+    const uint32_t encoding = facts.encoding;
     switch (c) {
     case '<': AppendText(pb, "&lt;"); return;
     case '>': AppendText(pb, "&gt;"); return;
     case '&':
-        if (cfgBool(doc, OptQuoteAmpersand) && !cfgBool(doc, OptPreserveEntities)) {
+        if (facts.quoteAmpersand) {
             AppendText(pb, "&amp;");
             return;
         }
         break;
     case '"':
-        if (cfgBool(doc, OptQuoteMarks)) {
+        if (facts.quoteMarks) {
             AppendText(pb, "&quot;");
             return;
         }
         break;
     case '\'':
-        if (cfgBool(doc, OptQuoteMarks)) {
+        if (facts.quoteMarks) {
             AppendText(pb, "&#39;");
             return;
         }
         break;
     case 0xA0:
         if (encoding != EncRaw) {
-            if (cfgBool(doc, OptQuoteNbsp)) {
+            if (facts.quoteNbsp) {
                 AppendNbsp(doc);
             } else {
                 AppendChar(pb, c);
@@ -588,7 +645,7 @@ void PrintChar(Document* doc, Char c, uint32_t mode) {
     case EncUtf16be:
     case EncUtf16:
     case EncBig5:
-        if (cfgBool(doc, OptPunctuationWrap) && (mode & ModePre) == 0) {
+        if (facts.punctuationWrap && (mode & ModePre) == 0) {
             WrapPoint wp = encoding == EncBig5 ? Big5PunctuationWrapPoint(c) : PunctuationWrapPoint(c);
             if (wp == BreakBefore) pb->wrapAt = pb->lineLength;
             else if (wp == BreakAfter) pb->wrapAt = pb->lineLength + 1;
@@ -605,7 +662,7 @@ void PrintChar(Document* doc, Char c, uint32_t mode) {
         }
         break;
     default:
-        if (cfgBool(doc, OptInputXml)) {
+        if (facts.inputXml) {
             if (encoding == EncAscii && c >= 128) {
                 AppendReference(pb, nullptr, c);
                 return;
@@ -623,6 +680,171 @@ void PrintChar(Document* doc, Char c, uint32_t mode) {
     AppendChar(pb, c);
 }
 
+// How the bulk loops of PrintText and PrintAttrValue treat a byte of the
+// text. A plain byte is a character that PrintChar would append as it is,
+// whatever the options and the output encoding: the ASCII punctuation wrap
+// table has no row below U+2000, every encoding writes these characters as
+// themselves, and none of them is escaped. Anything else takes the full
+// path through PrintChar.
+enum ByteKind : uint8_t {
+    ByteFull = 0,    // decoded and printed by PrintChar (or a line end)
+    BytePlain = 1,   // appended as it is
+    ByteSpace = 2,   // a space in text: how it prints depends on the mode
+};
+
+struct ByteKinds {
+    uint8_t kind[256];
+};
+
+// Text and attribute values: printable ASCII other than the characters
+// that may be escaped (< > & " ') and DEL, which latin1 and ascii output
+// write as references.
+constexpr ByteKinds MakeMarkupKinds(uint8_t space) {
+    ByteKinds k{};
+    for (uint32_t b = 0x21; b < 0x7F; ++b) k.kind[b] = BytePlain;
+    const char escaped[] = "<>&\"'";
+    for (const char* e = escaped; *e != '\0'; ++e) k.kind[static_cast<uint8_t>(*e)] = ByteFull;
+    k.kind[static_cast<uint8_t>(' ')] = space;
+    return k;
+}
+
+// Comments, CDATA and other literal text: every ASCII character is appended
+// as it is except the line end; in attribute values the quotes are not.
+constexpr ByteKinds MakeLiteralKinds(bool quotes) {
+    ByteKinds k{};
+    for (uint32_t b = 0; b < 0x80; ++b) k.kind[b] = BytePlain;
+    k.kind[static_cast<uint8_t>('\n')] = ByteFull;
+    if (quotes) {
+        k.kind[static_cast<uint8_t>('"')] = ByteFull;
+        k.kind[static_cast<uint8_t>('\'')] = ByteFull;
+    }
+    return k;
+}
+
+// Markup text: a space is a wrap point, a reference where lines must not
+// break, or itself in preformatted text.
+constexpr ByteKinds WrapTextKinds = MakeMarkupKinds(ByteSpace);
+constexpr ByteKinds NoWrapTextKinds = MakeMarkupKinds(ByteFull);
+constexpr ByteKinds PreTextKinds = MakeMarkupKinds(BytePlain);
+constexpr ByteKinds LiteralTextKinds = MakeLiteralKinds(false);
+// Attribute values: a space is a wrap point of a wrappable value.
+constexpr ByteKinds AttrKinds = MakeMarkupKinds(ByteSpace);
+constexpr ByteKinds LiteralAttrKinds = []() {
+    ByteKinds k = MakeLiteralKinds(true);
+    k.kind[static_cast<uint8_t>(' ')] = ByteSpace;
+    return k;
+}();
+
+// How many characters the line can take, from `length` on, before the
+// block must grow: AppendChar grows it when the next one would fill it.
+inline uint64_t GrowthLimit(const PrintBuffer* pb) { return pb->lineCap > 0 ? pb->lineCap - 1u : 0u; }
+
+// Appends the run of plain bytes and spaces of a text that starts at
+// text[i], each byte as CheckWrapIndent and PrintChar would have it, and
+// answers where the run ends. Bytes go straight into the line while it
+// neither reaches the width (CheckWrapIndent does nothing then) nor fills
+// its block; at that limit one byte takes the single step that makes the
+// checks, and the limit is worked out anew.
+uint32_t AppendTextRun(Document* doc, uint32_t indent, uint32_t width, const uint8_t* kinds, const char* text,
+                       uint32_t i, uint32_t end) {
+    PrintBuffer* pb = PB(doc);
+    for (;;) {
+        uint32_t len = pb->lineLength;
+        uint64_t limit = GrowthLimit(pb);
+        const uint64_t used = static_cast<uint64_t>(LineIndent(pb)) + len;
+        // A line that has reached the width with nowhere to break and its
+        // indentation set: CheckWrapIndent does nothing however long it
+        // gets, until a space notes a wrap point.
+        bool idle = false;
+        if (used >= width) {
+            if (pb->wrapAt == 0 && pb->indents[0].spaces >= 0) idle = true;
+            else limit = len;
+        } else if (len + (width - used) < limit) {
+            limit = len + (width - used);
+        }
+        const uint64_t left = end - i;
+        const uint64_t n = len < limit ? (limit - len < left ? limit - len : left) : 0;
+        const uint8_t* from = reinterpret_cast<const uint8_t*>(text) + i;
+        Char* to = pb->lineChars + len;
+        uint64_t k = 0;
+        for (; k < n; ++k) {
+            const uint8_t b = from[k];
+            const uint8_t kind = kinds[b];
+            if (kind != BytePlain) {
+                if (kind == ByteFull) break;
+                pb->wrapAt = len + static_cast<uint32_t>(k);
+                to[k] = b;
+                if (idle) {
+                    ++k;
+                    break;
+                }
+                continue;
+            }
+            to[k] = b;
+        }
+        len += static_cast<uint32_t>(k);
+        i += static_cast<uint32_t>(k);
+        pb->lineLength = len;
+        if (i >= end) return i;
+        const uint8_t b = static_cast<uint8_t>(text[i]);
+        const uint8_t kind = kinds[b];
+        if (kind == ByteFull) return i;
+        if (len < limit) continue;  // a wrap point ended an idle stretch
+        if (LineReaches(pb, width)) CheckWrapIndent(doc, indent);
+        if (kind == ByteSpace) pb->wrapAt = pb->lineLength;
+        AppendChar(pb, b);
+        ++i;
+    }
+}
+
+// The same for the run of plain bytes of an attribute value, as the loop of
+// PrintAttrValue has them: a space of a wrappable value is a wrap point
+// (the single step), and once a wrap point is noted the line is wrapped
+// when it reaches the width.
+uint32_t AppendValueRun(Document* doc, uint32_t indent, uint32_t width, const uint8_t* kinds, Char quote,
+                        bool wrappable, const char* value, uint32_t i, uint32_t end) {
+    PrintBuffer* pb = PB(doc);
+    for (;;) {
+        uint32_t len = pb->lineLength;
+        uint64_t limit = GrowthLimit(pb);
+        if (wrappable && pb->wrapAt > 0) {
+            const uint64_t used = static_cast<uint64_t>(LineIndent(pb)) + len;
+            if (used >= width) limit = len;
+            else if (len + (width - used) < limit) limit = len + (width - used);
+        }
+        const uint64_t left = end - i;
+        const uint64_t n = len < limit ? (limit - len < left ? limit - len : left) : 0;
+        const uint8_t* from = reinterpret_cast<const uint8_t*>(value) + i;
+        Char* to = pb->lineChars + len;
+        uint64_t k = 0;
+        for (; k < n; ++k) {
+            const uint8_t b = from[k];
+            const uint8_t kind = kinds[b];
+            if ((kind != BytePlain && (kind == ByteFull || wrappable)) || b == quote) break;
+            to[k] = b;
+        }
+        len += static_cast<uint32_t>(k);
+        i += static_cast<uint32_t>(k);
+        pb->lineLength = len;
+        if (i >= end) return i;
+        const uint8_t b = static_cast<uint8_t>(value[i]);
+        if (kinds[b] == ByteFull || b == quote) return i;
+        if (wrappable) {
+            if (b == ' ') {
+                const IndentState& slot = pb->indents[pb->indentSlot];
+                MarkAttrWrapPoint(doc, indent, slot.attrValueStart, slot.stringStart);
+            }
+            if (pb->wrapAt > 0 && LineReaches(pb, width)) WrapAttrValueLine(doc);
+        }
+        AppendChar(pb, b);
+        ++i;
+    }
+}
+
+}  // namespace
+
+void PrintChar(Document* doc, Char c, uint32_t mode) { PrintCharWith(doc, ReadEscapeFacts(doc), c, mode); }
+
 void PrintText(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     assert(node != nullptr && "node != NULL");
     const char* text = LexText(doc);
@@ -636,7 +858,19 @@ void PrintText(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
             for (uint32_t skipped = 0; start < end && skipped < indent && IsBlank(text[start]); ++skipped) ++start;
         }
     }
+    const EscapeFacts facts = ReadEscapeFacts(doc);
+    const uint32_t width = cfg(doc, OptWrap);
+    // A space of markup text: as it is in preformatted text and attribute
+    // values, a reference where lines must not break, else a wrap point.
+    const uint8_t* kinds = literal                                  ? LiteralTextKinds.kind
+                           : (mode & (ModePre | ModeAttrValue)) != 0 ? PreTextKinds.kind
+                           : (mode & ModeNoWrap) != 0                ? NoWrapTextKinds.kind
+                                                                     : WrapTextKinds.kind;
     for (uint32_t i = start; i < end;) {
+        if (kinds[static_cast<uint8_t>(text[i])] != ByteFull) {
+            i = AppendTextRun(doc, indent, width, kinds, text, i, end);
+            continue;
+        }
         CheckWrapIndent(doc, indent);
         Char c;
         i += DecodeAt(text, i, end, &c);
@@ -646,7 +880,7 @@ void PrintText(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
                 for (uint32_t skipped = 0; i < end && skipped < indent && IsBlank(text[i]); ++skipped) ++i;
             }
         } else {
-            PrintChar(doc, c, mode);
+            PrintCharWith(doc, facts, c, mode);
         }
     }
 }
@@ -759,7 +993,8 @@ void PrintAttrValue(Document* doc, uint32_t indent, const char* value, Char quot
     PrintBuffer* pb = PB(doc);
     if (value == nullptr) value = "";
     uint32_t mode = ModeAttrValue | (wrappable ? 0 : ModePre);
-    if ((value[0] == '<' && (value[1] == '%' || value[1] == '@')) || std::strncmp(value, "<?php", 5) == 0)
+    if (value[0] == '<' && (value[1] == '%' || value[1] == '@' ||
+                            (value[1] == '?' && value[2] == 'p' && value[3] == 'h' && value[4] == 'p')))
         mode |= ModeCData;
     if (quote == 0) quote = '"';
     AppendChar(pb, '=');
@@ -774,9 +1009,16 @@ void PrintAttrValue(Document* doc, uint32_t indent, const char* value, Char quot
     bool quoteMarks = cfgBool(doc, OptQuoteMarks);
     bool trackLiterals = scriptAttr && cfgBool(doc, OptWrapScriptLiterals);
     bool literalAttrs = cfgBool(doc, OptLiteralAttributes);
+    const EscapeFacts facts = ReadEscapeFacts(doc);
+    const uint32_t width = cfg(doc, OptWrap);
+    const uint8_t* kinds = (mode & ModeCData) != 0 ? LiteralAttrKinds.kind : AttrKinds.kind;
     uint32_t end = static_cast<uint32_t>(std::strlen(value));
     for (uint32_t i = 0; i < end;) {
         Char c = static_cast<uint8_t>(value[i]);
+        if (kinds[c] != ByteFull && c != quote) {
+            i = AppendValueRun(doc, indent, width, kinds, quote, wrappable, value, i, end);
+            continue;
+        }
         // Where the value and the open string literal began, in the line as
         // it stands now (a wrap moves them).
         const IndentState& slot = pb->indents[pb->indentSlot];
@@ -799,7 +1041,7 @@ void PrintAttrValue(Document* doc, uint32_t indent, const char* value, Char quot
         } else {
             i += DecodeAt(value, i, end, &c);
             if (c == '\n') FlushLine(doc, (stringStart >= 0 || literalAttrs) ? 0 : indent);
-            else PrintChar(doc, c, mode);
+            else PrintCharWith(doc, facts, c, mode);
         }
     }
     EndAttrValue(pb);

@@ -104,6 +104,7 @@ void LeaveXmlNode(Document* doc, const XmlFrame& f) {
 
 void PrintXmlTree(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     if (node == nullptr) return;
+    PrintBatch batch(doc);
     XmlStack stack(doc);
     EnterXmlNode(doc, stack, mode, indent, node, false);
     while (!stack.Empty()) {

@@ -102,6 +102,19 @@ private:
     StreamOut* out_;
 };
 
+}  // namespace
+
+PrintBatch::PrintBatch(Document* doc) : out_(doc->docOut) {
+    if (out_ != nullptr && !out_->batching) BeginStreamBatch(out_);
+    else out_ = nullptr;
+}
+
+PrintBatch::~PrintBatch() {
+    if (out_ != nullptr) EndStreamBatch(out_);
+}
+
+namespace {
+
 void PutSpaces(Document* doc, uint32_t n) {
     if (doc->docOut != nullptr) WriteStreamRepeat(' ', n, doc->docOut);
 }

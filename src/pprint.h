@@ -99,6 +99,21 @@ private:
 };
 
 // ---- Print buffer (pprint.cpp) ----------------------------------------------
+// Keeps the output stream's batch open for a whole print, so that the sink
+// takes the output in blocks of the batch size rather than a block a line.
+// Every byte has reached the sink when the guard goes; a guard inside an
+// open batch leaves it to its owner.
+class PrintBatch {
+public:
+    explicit PrintBatch(Document* doc);
+    PrintBatch(const PrintBatch&) = delete;
+    PrintBatch& operator=(const PrintBatch&) = delete;
+    ~PrintBatch();
+
+private:
+    StreamOut* out_;
+};
+
 // InitPrintBuffer and FreePrintBuffer are declared in forward.h.
 // Makes room for `needed` more characters in the line; false (the buffer
 // unchanged) when the room cannot be had.
@@ -109,6 +124,19 @@ inline void AppendChar(PrintBuffer* buffer, Char c) {
     buffer->lineChars[buffer->lineLength++] = c;
 }
 void AppendText(PrintBuffer* buffer, const char* text);  // ASCII only
+// Whether the line with its indentation has reached `width` (the "wrap"
+// value): the case in which CheckWrapLine and CheckWrapIndent act. While it
+// is false they do nothing, so the printers' character loops test this
+// inline and call them only then. The sum is taken in 64 bits so that a
+// suspended width is never reached.
+// The indentation of the current line: 0 while it is not set.
+inline uint32_t LineIndent(const PrintBuffer* buffer) {
+    int32_t spaces = buffer->indents[0].spaces;
+    return spaces < 0 ? 0u : static_cast<uint32_t>(spaces);
+}
+inline bool LineReaches(const PrintBuffer* buffer, uint32_t width) {
+    return static_cast<uint64_t>(LineIndent(buffer)) + buffer->lineLength >= width;
+}
 void FlushLine(Document* doc, uint32_t indent);
 void CondFlushLine(Document* doc, uint32_t indent);
 bool MarkWrapPoint(Document* doc, uint32_t indent);

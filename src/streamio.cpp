@@ -9,6 +9,9 @@
 
 #include <cassert>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "alloc.h"
 #include "buffio.h"
 #include "config.h"
@@ -610,6 +613,52 @@ void WriteStreamCharFull(Char c, StreamOut* out) {
     }
 }
 
+// Copies the characters at the start of `chars` that are their own byte in
+// every encoding that writes ASCII as itself (below 0x80, not a line end),
+// at most `n` of them, and answers how many it copied.
+static inline uint32_t CopyAsciiRun(const Char* chars, uint32_t n, uint8_t* to) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: one test for the group, then the four vectors of
+    // characters narrowed to sixteen bytes (every value fits, so the
+    // saturating packs change none). A group that fails the test is left
+    // to the loop below, which finds where the run ends.
+    const __m128i high = _mm_set1_epi32(~0x7F);
+    const __m128i lineEnd = _mm_set1_epi32('\n');
+    while (n - i >= 16) {
+        const __m128i* p = reinterpret_cast<const __m128i*>(chars + i);
+        const __m128i a = _mm_loadu_si128(p);
+        const __m128i b = _mm_loadu_si128(p + 1);
+        const __m128i c = _mm_loadu_si128(p + 2);
+        const __m128i d = _mm_loadu_si128(p + 3);
+        const __m128i all = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(a, lineEnd), _mm_cmpeq_epi32(b, lineEnd)),
+                                          _mm_or_si128(_mm_cmpeq_epi32(c, lineEnd), _mm_cmpeq_epi32(d, lineEnd)));
+        const __m128i bad = _mm_or_si128(_mm_and_si128(all, high), ends);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xFFFF) break;
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
+        i += 16;
+    }
+    // Then four at a time: most lines end in a short stretch.
+    while (n - i >= 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        const __m128i bad = _mm_or_si128(_mm_and_si128(a, high), _mm_cmpeq_epi32(a, lineEnd));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xFFFF) break;
+        const __m128i packed = _mm_packs_epi32(a, a);
+        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(packed, packed));
+        std::memcpy(to + i, &bytes, 4);
+        i += 4;
+    }
+#endif
+    for (; i < n; ++i) {
+        const Char c = chars[i];
+        if (c >= 0x80 || c == '\n') break;
+        to[i] = static_cast<uint8_t>(c);
+    }
+    return i;
+}
+
 void WriteStreamChars(const Char* chars, uint32_t count, StreamOut* out) {
     assert(out != nullptr);
     uint32_t i = 0;
@@ -618,17 +667,11 @@ void WriteStreamChars(const Char* chars, uint32_t count, StreamOut* out) {
             // Copies up to the first character that needs the encoder or a
             // line end, or until the batch is one byte short of full (that
             // byte goes through WriteStreamChar, which hands the batch on).
-            uint32_t room = StreamBatchSize - 1 - out->batchCount;
-            uint8_t* to = out->batchBytes + out->batchCount;
-            const uint32_t start = i;
-            while (i < count && room > 0) {
-                const Char c = chars[i];
-                if (c >= 0x80 || c == '\n') break;
-                *to++ = static_cast<uint8_t>(c);
-                ++i;
-                --room;
-            }
-            out->batchCount += i - start;
+            const uint32_t room = StreamBatchSize - 1 - out->batchCount;
+            const uint32_t left = count - i;
+            const uint32_t copied = CopyAsciiRun(chars + i, left < room ? left : room, out->batchBytes + out->batchCount);
+            out->batchCount += copied;
+            i += copied;
             if (i == count) return;
         }
         WriteStreamChar(chars[i++], out);

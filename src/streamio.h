@@ -141,6 +141,27 @@ Char ReadStreamCharFull(StreamIn* stream);
 inline constexpr uint32_t AsciiAsItselfEncodings =
     ~((1u << EncIso2022) | (1u << EncUtf16le) | (1u << EncUtf16be) | (1u << EncUtf16));
 
+// As TakePlainBytes, for a run that may hold LF as well: each LF starts a
+// new line.
+inline void TakeTextBytes(StreamIn* s, const uint8_t* bytes, uint32_t count) {
+    if (s->source.getByte == MappedSourceGetByte) static_cast<MappedSource*>(s->source.data)->cursor += count;
+    else static_cast<Buffer*>(s->source.data)->next += count;
+    int32_t column = s->column;
+    for (uint32_t i = 0; i < count; ++i) {
+        s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
+        if (s->ringTop == s->ringBottom)
+            s->ringBottom = static_cast<uint16_t>((s->ringBottom + 1) % StreamColumnRingSize);
+        s->colRing[s->ringTop] = column;
+        if (bytes[i] == '\n') {
+            column = 1;
+            ++s->line;
+        } else {
+            ++column;
+        }
+    }
+    s->column = column;
+}
+
 // Character or EndOfStream. Inline for its common case, printable ASCII or
 // LF read in place from a Buffer or mapped source: the full delivery would
 // give the same character, line and column (the column of the character is
@@ -162,37 +183,77 @@ inline Char PopStreamChar(StreamIn* s) {
     return c;
 }
 
+// The bytes the stream will deliver next, each as the one character it is,
+// when they can be read in place: nothing pushed back, no tab being expanded,
+// no pending character, an encoding that reads ASCII as itself, a Buffer or
+// mapped source (without the byte echo). The count is 0 otherwise; the bytes
+// are only valid until the next read. Only printable ASCII (0x20 to 0x7F)
+// and LF among them mean themselves: the caller stops before any other byte.
+inline uint32_t PeekPlainBytes(StreamIn* s, const uint8_t** bytes) {
+    if (s->hasPushed || s->tabSpaces != 0 || s->hasPendingRaw || s->byteBackCount != 0 ||
+        ((AsciiAsItselfEncodings >> (s->encoding & 31)) & 1u) == 0)
+        return 0;
+    if (s->source.getByte == MappedSourceGetByte) {
+        const auto* m = static_cast<const MappedSource*>(s->source.data);
+        if (m->echo || m->cursor >= m->end) return 0;
+        *bytes = m->cursor;
+        return static_cast<uint32_t>(m->end - m->cursor);
+    }
+    if (s->source.getByte == BufferSourceGetByte) {
+        const auto* b = static_cast<const Buffer*>(s->source.data);
+        if (b->next >= b->length) return 0;
+        *bytes = b->bp + b->next;
+        return b->length - b->next;
+    }
+    return 0;
+}
+
+// Consumes `count` bytes that PeekPlainBytes showed, every one printable
+// ASCII (0x20 to 0x7F): the line stays, the column and the column ring end
+// as reading them one at a time would leave them.
+inline void TakePlainBytes(StreamIn* s, uint32_t count) {
+    if (count == 0) return;
+    if (s->source.getByte == MappedSourceGetByte) static_cast<MappedSource*>(s->source.data)->cursor += count;
+    else static_cast<Buffer*>(s->source.data)->next += count;
+    // The ring keeps the columns of the last characters read, oldest lost
+    // first: only the last StreamColumnRingSize of these can still be in it.
+    const uint32_t kept = count < StreamColumnRingSize ? count : StreamColumnRingSize;
+    int32_t column = s->column + static_cast<int32_t>(count - kept);
+    uint32_t held = (s->ringTop + StreamColumnRingSize - s->ringBottom) % StreamColumnRingSize;
+    held = held + count < StreamColumnRingSize - 1 ? held + count : StreamColumnRingSize - 1;
+    s->ringTop = static_cast<uint16_t>((s->ringTop + count) % StreamColumnRingSize);
+    s->ringBottom = static_cast<uint16_t>((s->ringTop + StreamColumnRingSize - held) % StreamColumnRingSize);
+    uint32_t slot = (s->ringTop + StreamColumnRingSize + 1 - kept) % StreamColumnRingSize;
+    for (uint32_t i = 0; i < kept; ++i) {
+        s->colRing[slot] = column++;
+        slot = (slot + 1) % StreamColumnRingSize;
+    }
+    s->column = column;
+}
+
+// Character or EndOfStream. Inline for its common case, printable ASCII or
+// LF read in place from a Buffer or mapped source: the full delivery would
+// give the same character, line and column (the column of the character is
+// kept for push-back as always) without the decoder, maps and filters.
 inline Char ReadStreamChar(StreamIn* s) {
     // The lexer often looks one character ahead and gives it back.
     if (s->hasPushed) return PopStreamChar(s);
-    if (s->tabSpaces == 0 && !s->hasPendingRaw && s->byteBackCount == 0 &&
-        ((AsciiAsItselfEncodings >> (s->encoding & 31)) & 1u) != 0) {
-        const uint8_t* p = nullptr;
-        MappedSource* m = nullptr;
-        Buffer* b = nullptr;
-        if (s->source.getByte == MappedSourceGetByte) {
-            m = static_cast<MappedSource*>(s->source.data);
-            if (m->cursor < m->end && !m->echo) p = m->cursor;
-        } else if (s->source.getByte == BufferSourceGetByte) {
-            b = static_cast<Buffer*>(s->source.data);
-            if (b->next < b->length) p = b->bp + b->next;
+    const uint8_t* p;
+    if (PeekPlainBytes(s, &p) != 0 && ((*p >= 0x20 && *p < 0x80) || *p == '\n')) {
+        const Char c = *p;
+        if (s->source.getByte == MappedSourceGetByte) ++static_cast<MappedSource*>(s->source.data)->cursor;
+        else ++static_cast<Buffer*>(s->source.data)->next;
+        s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
+        if (s->ringTop == s->ringBottom)
+            s->ringBottom = static_cast<uint16_t>((s->ringBottom + 1) % StreamColumnRingSize);
+        s->colRing[s->ringTop] = s->column;
+        if (c == '\n') {
+            s->column = 1;
+            ++s->line;
+        } else {
+            ++s->column;
         }
-        if (p != nullptr && ((*p >= 0x20 && *p < 0x80) || *p == '\n')) {
-            const Char c = *p;
-            if (m != nullptr) ++m->cursor;
-            else ++b->next;
-            s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
-            if (s->ringTop == s->ringBottom)
-                s->ringBottom = static_cast<uint16_t>((s->ringBottom + 1) % StreamColumnRingSize);
-            s->colRing[s->ringTop] = s->column;
-            if (c == '\n') {
-                s->column = 1;
-                ++s->line;
-            } else {
-                ++s->column;
-            }
-            return c;
-        }
+        return c;
     }
     return ReadStreamCharFull(s);
 }

@@ -414,6 +414,38 @@ TEST_F(StreamTest, ColumnRingKeepsTheLast63Columns) {
     }
 }
 
+// Taking plain bytes in bulk must leave the stream as reading them one at a
+// time does: the same column, and the same columns given back by push-back,
+// whatever the ring held before and however long the run.
+TEST_F(StreamTest, PlainBytesTakenInBulkKeepColumnsAndRing) {
+    const std::string text = "ab\n" + std::string(200, 'x');
+    for (uint32_t before : {0u, 1u, 5u, 70u}) {
+        for (uint32_t run : {1u, 2u, 62u, 63u, 64u, 65u, 130u}) {
+            SCOPED_TRACE(::testing::Message() << before << " then " << run);
+            std::vector<int32_t> columns[2];
+            for (int bulk = 0; bulk < 2; ++bulk) {
+                Open(text, EncUtf8);
+                for (uint32_t i = 0; i < 3 + before; ++i) ReadStreamChar(in);
+                if (bulk) {
+                    const uint8_t* bytes = nullptr;
+                    ASSERT_GE(PeekPlainBytes(in, &bytes), run);
+                    EXPECT_EQ(bytes[0], 'x');
+                    TakePlainBytes(in, run);
+                } else {
+                    for (uint32_t i = 0; i < run; ++i) ReadStreamChar(in);
+                }
+                columns[bulk].push_back(in->column);
+                columns[bulk].push_back(in->line);
+                for (uint32_t i = 0; i < StreamColumnRingSize; ++i) {
+                    UngetStreamChar('x', in);
+                    columns[bulk].push_back(in->column);
+                }
+            }
+            EXPECT_EQ(columns[0], columns[1]);
+        }
+    }
+}
+
 // ---- Output ----------------------------------------------------------------------------------------
 
 TEST_F(StreamTest, EncodersAndNewlineStyles) {
