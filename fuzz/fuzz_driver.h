@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <plume/plume.h>
 
 namespace plume_fuzz {
@@ -33,11 +34,31 @@ inline const FuzzOptions kFuzzOptions[] = {
 };
 inline constexpr size_t kSelectorBytes = 4;
 
+// A source that hands out one byte per call: the document is then read
+// without any of the in-place fast paths of Buffer and mapped sources.
+struct ByteSource {
+    const uint8_t* data;
+    size_t size;
+    size_t next;
+};
+inline int ByteSourceGet(void* d) {
+    auto* s = static_cast<ByteSource*>(d);
+    return s->next < s->size ? s->data[s->next++] : -1;
+}
+inline void ByteSourceUnget(void* d, uint8_t) { --static_cast<ByteSource*>(d)->next; }
+inline bool ByteSourceAtEnd(void* d) {
+    auto* s = static_cast<ByteSource*>(d);
+    return s->next >= s->size;
+}
+
 // Runs parse, clean and repair, diagnostics and a save to memory. Reports go
-// to a Buffer so that a run prints nothing. Returns the final status.
+// to a Buffer so that a run prints nothing. Returns the final status. With
+// `bytewise` the input is read one byte per call; with `capture` the status,
+// reports and output are appended there.
 inline int RunPipelineOnce(const uint8_t* data, size_t size, bool chooseOptions = true,
                            plume::Allocator* allocator = nullptr,
-                           const char* const* settings = nullptr) {
+                           const char* const* settings = nullptr, bool bytewise = false,
+                           std::string* capture = nullptr) {
     using namespace plume;
     Document* doc = allocator ? CreateDocumentWithAllocator(allocator) : CreateDocument();
     Buffer reports;
@@ -61,12 +82,25 @@ inline int RunPipelineOnce(const uint8_t* data, size_t size, bool chooseOptions 
     Buffer input;
     BufferInit(&input);
     BufferAppend(&input, data, static_cast<uint32_t>(size));
-    int status = ParseBuffer(doc, &input);
+    int status;
+    if (bytewise) {
+        ByteSource bytes{data, size, 0};
+        InputSource source{};
+        InitInputSource(&source, &bytes, ByteSourceGet, ByteSourceUnget, ByteSourceAtEnd);
+        status = ParseSource(doc, &source);
+    } else {
+        status = ParseBuffer(doc, &input);
+    }
     if (status >= 0) status = CleanAndRepair(doc);
     if (status >= 0) status = RunDiagnostics(doc);
     Buffer output;
     BufferInit(&output);
     if (status >= 0) status = SaveBuffer(doc, &output);
+    if (capture) {
+        *capture += std::to_string(status) + "\n";
+        capture->append(reinterpret_cast<const char*>(reports.bp), reports.length);
+        capture->append(reinterpret_cast<const char*>(output.bp), output.length);
+    }
     BufferFree(&output);
     BufferFree(&input);
     ReleaseDocument(doc);

@@ -9,21 +9,6 @@
 
 namespace plume {
 
-// Under AddressSanitizer every record is a block of its own, so that a
-// record used after its release is still caught where it happens (a build
-// may still choose with -DPLUME_POOL_RECORDS=0 or 1).
-#ifndef PLUME_POOL_RECORDS
-#if defined(__SANITIZE_ADDRESS__)
-#define PLUME_POOL_RECORDS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLUME_POOL_RECORDS 0
-#endif
-#endif
-#endif
-#ifndef PLUME_POOL_RECORDS
-#define PLUME_POOL_RECORDS 1
-#endif
 
 struct RecordPoolBlock {
     RecordPoolBlock* next;
@@ -50,7 +35,7 @@ void ReleasePool(Document* doc, RecordPool* pool) {
 }  // namespace
 #endif
 
-void* TakePoolRecord(Document* doc, RecordPool* pool, size_t size) {
+void* TakePoolRecordSlow(Document* doc, RecordPool* pool, size_t size) {
     assert(size >= sizeof(void*) && "a pool record holds the free-list link");
 #if PLUME_POOL_RECORDS
     // Records follow each other at pointer alignment, all that Node and
@@ -82,7 +67,7 @@ void* TakePoolRecord(Document* doc, RecordPool* pool, size_t size) {
 #endif
 }
 
-void GivePoolRecord(Document* doc, RecordPool* pool, void* record) {
+void GivePoolRecordSlow(Document* doc, RecordPool* pool, void* record) {
     if (record == nullptr) return;
 #if PLUME_POOL_RECORDS
     assert(pool->live > 0 && "record given back to a pool that lent none");

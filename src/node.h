@@ -67,10 +67,50 @@ struct RecordPool {
     char* carveEnd;
     size_t live;              // records handed out and not given back
 };
+// Under AddressSanitizer every record is a block of its own, so that a
+// record used after its release is still caught where it happens (a build
+// may still choose with -DPLUME_POOL_RECORDS=0 or 1).
+#ifndef PLUME_POOL_RECORDS
+#if defined(__SANITIZE_ADDRESS__)
+#define PLUME_POOL_RECORDS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLUME_POOL_RECORDS 0
+#endif
+#endif
+#endif
+#ifndef PLUME_POOL_RECORDS
+#define PLUME_POOL_RECORDS 1
+#endif
+
+// The whole of TakePoolRecord / GivePoolRecord (lexer-pool.cpp); the inline
+// parts below take and give back records through the free list.
+void* TakePoolRecordSlow(Document* doc, RecordPool* pool, size_t size);
+void GivePoolRecordSlow(Document* doc, RecordPool* pool, void* record);
 // A record of `size` bytes (the same for every call on one pool), not
 // cleared; null only when the allocator refused and its panic returned.
-void* TakePoolRecord(Document* doc, RecordPool* pool, size_t size);
-void GivePoolRecord(Document* doc, RecordPool* pool, void* record);
+inline void* TakePoolRecord(Document* doc, RecordPool* pool, size_t size) {
+#if PLUME_POOL_RECORDS
+    if (void* record = pool->freeList) {
+        pool->freeList = *static_cast<void**>(record);
+        ++pool->live;
+        return record;
+    }
+#endif
+    return TakePoolRecordSlow(doc, pool, size);
+}
+inline void GivePoolRecord(Document* doc, RecordPool* pool, void* record) {
+#if PLUME_POOL_RECORDS
+    // The last record back returns the blocks: the slow path.
+    if (record != nullptr && pool->live > 1) {
+        *static_cast<void**>(record) = pool->freeList;
+        pool->freeList = record;
+        --pool->live;
+        return;
+    }
+#endif
+    GivePoolRecordSlow(doc, pool, record);
+}
 
 // ---- Construction (lexer-nodes.cpp) ---------------------------------------
 // "The lexer's position" is the Lexer's line and column; "the current token

@@ -97,4 +97,27 @@ TEST(Corpus, TreeConstructionDocumentsUnderEveryOutputKind) {
     EXPECT_GT(documents, 100u);
 }
 
+// A document read in place from a Buffer (plain bytes taken in bulk) and
+// read one byte per call must come out the same: status, reports with their
+// positions, and output.
+TEST(Corpus, InPlaceAndBytewiseReadingAgree) {
+    static const char* const kIndented[] = {"indent", "auto", "wrap", "40", nullptr};
+    static const char* const kXhtml[] = {"output-xhtml", "yes", "input-encoding", "win1252", nullptr};
+    std::vector<std::pair<std::string, std::string>> documents;
+    for (const auto& path : ListFiles(std::string(PLUME_TEST_DATA) + "/../../fuzz/seeds", ".html"))
+        documents.emplace_back(path, ReadFile(path));
+    for (const auto& path : ListFiles(std::string(PLUME_SHARED_TESTDATA) + "/html5lib-tests/tree-construction", ".dat"))
+        for (const auto& doc : DataSections(ReadFile(path))) documents.emplace_back(path, doc);
+    ASSERT_FALSE(documents.empty());
+    for (const auto& [path, text] : documents) {
+        for (const char* const* set : {kIndented, kXhtml}) {
+            std::string inPlace, bytewise;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+            plume_fuzz::RunPipelineOnce(bytes, text.size(), false, nullptr, set, false, &inPlace);
+            plume_fuzz::RunPipelineOnce(bytes, text.size(), false, nullptr, set, true, &bytewise);
+            ASSERT_EQ(inPlace, bytewise) << path << ": " << text.substr(0, 80);
+        }
+    }
+}
+
 }  // namespace
