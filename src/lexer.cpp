@@ -136,7 +136,9 @@ bool GrowText(Lexer* lexer) {
     // keeps room for the terminating 0).
     if (capacity > static_cast<size_t>(limit) + 1) capacity = static_cast<size_t>(limit) + 1;
     char* text = static_cast<char*>(ReallocateBlock(lexer->allocator, lexer->text, capacity));
-    std::memset(text + lexer->textCapacity, 0, capacity - lexer->textCapacity);
+    // The new room is not cleared: nothing is read past the terminating 0
+    // of the text, and untouched room costs a large document no memory.
+    text[lexer->textSize] = 0;
     lexer->text = text;
     lexer->textCapacity = static_cast<uint32_t>(capacity);
     return true;

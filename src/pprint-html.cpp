@@ -6,9 +6,13 @@
 //
 // The tree is walked with a work stack of open elements (PrintStack), never
 // by recursion, so a deep tree cannot exhaust the call stack.
+#include <bit>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "attrs.h"
 #include "config.h"
@@ -36,6 +40,12 @@ constexpr uint32_t ModeNoWrap = PrintMode::PrintNoWrap;
 constexpr uint32_t ModeCData = PrintMode::PrintCData;
 
 inline PrintBuffer* PB(Document* doc) { return &doc->printBuffer; }
+
+// CheckWrapIndent, called only when the line has reached the width: that
+// is when it acts.
+inline void WrapIfReached(Document* doc, uint32_t indent) {
+    if (LineReaches(PB(doc), cfg(doc, OptWrap))) CheckWrapIndent(doc, indent);
+}
 
 inline const char* LexText(Document* doc) {
     return doc->lexer != nullptr ? doc->lexer->text : nullptr;
@@ -682,10 +692,10 @@ void PrintCharWith(Document* doc, const EscapeFacts& facts, Char c, uint32_t mod
 
 // How the bulk loops of PrintText and PrintAttrValue treat a byte of the
 // text. A plain byte is a character that PrintChar would append as it is,
-// whatever the options and the output encoding: the ASCII punctuation wrap
-// table has no row below U+2000, every encoding writes these characters as
-// themselves, and none of them is escaped. Anything else takes the full
-// path through PrintChar.
+// whatever the options and the output encoding: no ASCII character is a
+// punctuation wrap point (the table starts at U+2000, and Big5 breaks only
+// at double-byte characters with lead byte 0xA1), every encoding writes
+// these characters as themselves, and none of them is escaped. Anything else takes the full path through PrintChar.
 enum ByteKind : uint8_t {
     ByteFull = 0,    // decoded and printed by PrintChar (or a line end)
     BytePlain = 1,   // appended as it is
@@ -728,16 +738,57 @@ constexpr ByteKinds NoWrapTextKinds = MakeMarkupKinds(ByteFull);
 constexpr ByteKinds PreTextKinds = MakeMarkupKinds(BytePlain);
 constexpr ByteKinds LiteralTextKinds = MakeLiteralKinds(false);
 // Attribute values: a space is a wrap point of a wrappable value.
-constexpr ByteKinds AttrKinds = MakeMarkupKinds(ByteSpace);
-constexpr ByteKinds LiteralAttrKinds = []() {
+constexpr ByteKinds WrapAttrKinds = MakeMarkupKinds(ByteSpace);
+constexpr ByteKinds AttrKinds = MakeMarkupKinds(BytePlain);
+constexpr ByteKinds LiteralWrapAttrKinds = []() {
     ByteKinds k = MakeLiteralKinds(true);
     k.kind[static_cast<uint8_t>(' ')] = ByteSpace;
     return k;
 }();
+constexpr ByteKinds LiteralAttrKinds = MakeLiteralKinds(true);
 
 // How many characters the line can take, from `length` on, before the
 // block must grow: AppendChar grows it when the next one would fill it.
 inline uint64_t GrowthLimit(const PrintBuffer* pb) { return pb->lineCap > 0 ? pb->lineCap - 1u : 0u; }
+
+#if defined(__SSE2__)
+// Sixteen bytes of markup text or an attribute value at once: bit masks of
+// those that are plain in every markup kinds table (printable ASCII other
+// than < > & " ' and DEL) and of the spaces.
+struct SixteenBytes {
+    __m128i bytes;
+    uint32_t plain;
+    uint32_t spaces;
+};
+
+inline SixteenBytes ClassifySixteen(const uint8_t* p) {
+    SixteenBytes r;
+    r.bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i v = r.bytes;
+    // Signed bytes: 0x80 and above are negative, so they fail the first test.
+    __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+    const __m128i escaped =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+    plain = _mm_andnot_si128(escaped, plain);
+    r.plain = static_cast<uint32_t>(_mm_movemask_epi8(plain));
+    r.spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    return r;
+}
+
+// The sixteen bytes as sixteen characters.
+inline void WidenSixteen(__m128i bytes, Char* to) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    __m128i* out = reinterpret_cast<__m128i*>(to);
+    _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
+}
+#endif
 
 // Appends the run of plain bytes and spaces of a text that starts at
 // text[i], each byte as CheckWrapIndent and PrintChar would have it, and
@@ -745,8 +796,8 @@ inline uint64_t GrowthLimit(const PrintBuffer* pb) { return pb->lineCap > 0 ? pb
 // neither reaches the width (CheckWrapIndent does nothing then) nor fills
 // its block; at that limit one byte takes the single step that makes the
 // checks, and the limit is worked out anew.
-uint32_t AppendTextRun(Document* doc, uint32_t indent, uint32_t width, const uint8_t* kinds, const char* text,
-                       uint32_t i, uint32_t end) {
+uint32_t AppendTextRun(Document* doc, uint32_t indent, uint32_t width, const uint8_t* kinds, bool markup,
+                       const char* text, uint32_t i, uint32_t end) {
     PrintBuffer* pb = PB(doc);
     for (;;) {
         uint32_t len = pb->lineLength;
@@ -767,6 +818,24 @@ uint32_t AppendTextRun(Document* doc, uint32_t indent, uint32_t width, const uin
         const uint8_t* from = reinterpret_cast<const uint8_t*>(text) + i;
         Char* to = pb->lineChars + len;
         uint64_t k = 0;
+#if defined(__SSE2__)
+        // Markup text sixteen bytes at a time while all are plain or spaces
+        // the kinds table lets through; a wrap point goes at the last space.
+        // Anything else, and a space in an idle stretch, is left to the
+        // loop below.
+        if (markup) {
+            const uint8_t spaceKind = kinds[static_cast<uint8_t>(' ')];
+            const uint32_t passing = spaceKind == ByteFull || idle ? 0u : 0xFFFFu;
+            while (n - k >= 16) {
+                const SixteenBytes b = ClassifySixteen(from + k);
+                if ((b.plain | (b.spaces & passing)) != 0xFFFFu) break;
+                if (spaceKind == ByteSpace && b.spaces != 0)
+                    pb->wrapAt = len + static_cast<uint32_t>(k) + static_cast<uint32_t>(std::bit_width(b.spaces)) - 1;
+                WidenSixteen(b.bytes, to + k);
+                k += 16;
+            }
+        }
+#endif
         for (; k < n; ++k) {
             const uint8_t b = from[k];
             const uint8_t kind = kinds[b];
@@ -797,11 +866,11 @@ uint32_t AppendTextRun(Document* doc, uint32_t indent, uint32_t width, const uin
     }
 }
 
-// The same for the run of plain bytes of an attribute value, as the loop of
-// PrintAttrValue has them: a space of a wrappable value is a wrap point
-// (the single step), and once a wrap point is noted the line is wrapped
-// when it reaches the width.
-uint32_t AppendValueRun(Document* doc, uint32_t indent, uint32_t width, const uint8_t* kinds, Char quote,
+// The same for the run of plain bytes of an attribute value quoted with "
+// or ' (never plain bytes), as the loop of PrintAttrValue has them: a space
+// of a wrappable value is a wrap point (the single step), and once a wrap
+// point is noted the line is wrapped when it reaches the width.
+uint32_t AppendValueRun(Document* doc, uint32_t indent, uint32_t width, const uint8_t* kinds, bool markup,
                         bool wrappable, const char* value, uint32_t i, uint32_t end) {
     PrintBuffer* pb = PB(doc);
     for (;;) {
@@ -817,10 +886,23 @@ uint32_t AppendValueRun(Document* doc, uint32_t indent, uint32_t width, const ui
         const uint8_t* from = reinterpret_cast<const uint8_t*>(value) + i;
         Char* to = pb->lineChars + len;
         uint64_t k = 0;
+#if defined(__SSE2__)
+        // Sixteen at a time while all are plain (a space only where the
+        // value does not wrap).
+        if (markup) {
+            const uint32_t passing = wrappable ? 0u : 0xFFFFu;
+            while (n - k >= 16) {
+                const SixteenBytes b = ClassifySixteen(from + k);
+                if ((b.plain | (b.spaces & passing)) != 0xFFFFu) break;
+                WidenSixteen(b.bytes, to + k);
+                k += 16;
+            }
+        }
+#endif
         for (; k < n; ++k) {
             const uint8_t b = from[k];
             const uint8_t kind = kinds[b];
-            if ((kind != BytePlain && (kind == ByteFull || wrappable)) || b == quote) break;
+            if (kind != BytePlain) break;
             to[k] = b;
         }
         len += static_cast<uint32_t>(k);
@@ -828,7 +910,7 @@ uint32_t AppendValueRun(Document* doc, uint32_t indent, uint32_t width, const ui
         pb->lineLength = len;
         if (i >= end) return i;
         const uint8_t b = static_cast<uint8_t>(value[i]);
-        if (kinds[b] == ByteFull || b == quote) return i;
+        if (kinds[b] == ByteFull) return i;
         if (wrappable) {
             if (b == ' ') {
                 const IndentState& slot = pb->indents[pb->indentSlot];
@@ -868,10 +950,10 @@ void PrintText(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
                                                                      : WrapTextKinds.kind;
     for (uint32_t i = start; i < end;) {
         if (kinds[static_cast<uint8_t>(text[i])] != ByteFull) {
-            i = AppendTextRun(doc, indent, width, kinds, text, i, end);
+            i = AppendTextRun(doc, indent, width, kinds, !literal, text, i, end);
             continue;
         }
-        CheckWrapIndent(doc, indent);
+        WrapIfReached(doc, indent);
         Char c;
         i += DecodeAt(text, i, end, &c);
         if (c == '\n') {
@@ -896,7 +978,7 @@ void PrintStartTag(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
         AppendText(pb, " /");
     AppendChar(pb, '>');
     if ((node->type == StartEndTag && !xhtml) || (mode & ModePre) != 0) return;
-    CheckWrapIndent(doc, indent);
+    WrapIfReached(doc, indent);
     bool isBr = NodeHasTag(node, TagBr);
     if (static_cast<uint64_t>(indent) + pb->lineLength < cfg(doc, OptWrap)) {
         if ((mode & ModeNoWrap) == 0 && (!IsInlineElement(node) || isBr) && FollowsSpace(doc, node))
@@ -908,7 +990,8 @@ void PrintStartTag(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
 
 void WriteEndTag(Document* doc, uint32_t /*mode*/, uint32_t /*indent*/, Node* node) {
     PrintBuffer* pb = PB(doc);
-    AppendText(pb, "</");
+    AppendChar(pb, '<');
+    AppendChar(pb, '/');
     AppendName(pb, node->elementName, cfgBool(doc, OptUppercaseTags));
     AppendChar(pb, '>');
 }
@@ -954,10 +1037,12 @@ void PrintAttribute(Document* doc, uint32_t indent, Node* node, AttrValue* attr)
             CondFlushLine(doc, indent);
         }
     }
-    CheckWrapIndent(doc, indent);
+    WrapIfReached(doc, indent);
 
+    // Without either wrap option no value of HTML output is wrappable.
     bool wrappable = false;
-    if (!xml && !xhtml && attr->def != nullptr) {
+    if (!xml && !xhtml && attr->def != nullptr &&
+        (cfgBool(doc, OptWrapScriptLiterals) || cfgBool(doc, OptWrapAttributes))) {
         if (IsScriptAttributeName(doc, attr->name)) {
             wrappable = cfgBool(doc, OptWrapScriptLiterals);
         } else {
@@ -970,7 +1055,7 @@ void PrintAttribute(Document* doc, uint32_t indent, Node* node, AttrValue* attr)
     else if (pb->lineLength > 0) AppendChar(pb, ' ');
 
     AppendName(pb, attr->name, cfgBool(doc, OptUppercaseAttributes));
-    CheckWrapIndent(doc, indent);
+    WrapIfReached(doc, indent);
 
     if (attr->value != nullptr) {
         // String literals of a script value are tracked so that a break
@@ -1000,7 +1085,7 @@ void PrintAttrValue(Document* doc, uint32_t indent, const char* value, Char quot
     AppendChar(pb, '=');
     if (!(cfgBool(doc, OptOutputXml) && !cfgBool(doc, OptOutputXhtml))) {
         MarkWrapPoint(doc, indent);
-        CheckWrapIndent(doc, indent);
+        WrapIfReached(doc, indent);
     }
     AppendChar(pb, quote);
 
@@ -1011,12 +1096,17 @@ void PrintAttrValue(Document* doc, uint32_t indent, const char* value, Char quot
     bool literalAttrs = cfgBool(doc, OptLiteralAttributes);
     const EscapeFacts facts = ReadEscapeFacts(doc);
     const uint32_t width = cfg(doc, OptWrap);
-    const uint8_t* kinds = (mode & ModeCData) != 0 ? LiteralAttrKinds.kind : AttrKinds.kind;
+    // The quotes always take the full path; a space of a wrappable value is
+    // a wrap point there.
+    const bool cdata = (mode & ModeCData) != 0;
+    const uint8_t* kinds = wrappable ? (cdata ? LiteralWrapAttrKinds.kind : WrapAttrKinds.kind)
+                                     : (cdata ? LiteralAttrKinds.kind : AttrKinds.kind);
+    const bool runs = quote == '"' || quote == '\'';
     uint32_t end = static_cast<uint32_t>(std::strlen(value));
     for (uint32_t i = 0; i < end;) {
         Char c = static_cast<uint8_t>(value[i]);
-        if (kinds[c] != ByteFull && c != quote) {
-            i = AppendValueRun(doc, indent, width, kinds, quote, wrappable, value, i, end);
+        if (runs && kinds[c] != ByteFull) {
+            i = AppendValueRun(doc, indent, width, kinds, !cdata, wrappable, value, i, end);
             continue;
         }
         // Where the value and the open string literal began, in the line as

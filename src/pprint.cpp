@@ -83,25 +83,6 @@ inline void Put(Document* doc, Char c) {
     if (doc->docOut != nullptr) WriteStreamChar(c, doc->docOut);
 }
 
-// A line reaches the output stream as one batch of bytes rather than a sink
-// call per byte; the batch is handed on before the line's writer returns.
-// An inner writer (a wrap inside a flush) joins the batch already open.
-class LineBatch {
-public:
-    explicit LineBatch(Document* doc) : out_(doc->docOut) {
-        if (out_ != nullptr && !out_->batching) BeginStreamBatch(out_);
-        else out_ = nullptr;
-    }
-    LineBatch(const LineBatch&) = delete;
-    LineBatch& operator=(const LineBatch&) = delete;
-    ~LineBatch() {
-        if (out_ != nullptr) EndStreamBatch(out_);
-    }
-
-private:
-    StreamOut* out_;
-};
-
 }  // namespace
 
 PrintBatch::PrintBatch(Document* doc) : out_(doc->docOut) {
@@ -170,7 +151,7 @@ void ShiftLine(PrintBuffer* pb) {
 
 void WriteLine(Document* doc) {
     PrintBuffer* pb = &doc->printBuffer;
-    LineBatch batch(doc);
+    PrintBatch batch(doc);
     CheckWrapLine(doc);
     if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
     PutChars(doc, pb->lineLength);
@@ -203,7 +184,7 @@ void AppendText(PrintBuffer* buffer, const char* text) {
 
 void FlushLine(Document* doc, uint32_t indent) {
     PrintBuffer* pb = &doc->printBuffer;
-    LineBatch batch(doc);
+    PrintBatch batch(doc);
     if (pb->lineLength > 0) WriteLine(doc);
     Put(doc, '\n');
     pb->indents[0].spaces = static_cast<int32_t>(indent);
@@ -212,7 +193,7 @@ void FlushLine(Document* doc, uint32_t indent) {
 void CondFlushLine(Document* doc, uint32_t indent) {
     PrintBuffer* pb = &doc->printBuffer;
     if (pb->lineLength == 0) return;
-    LineBatch batch(doc);
+    PrintBatch batch(doc);
     WriteLine(doc);
     Put(doc, '\n');
     pb->indents[0].spaces = static_cast<int32_t>(indent);
@@ -283,7 +264,7 @@ bool CheckWrapIndent(Document* doc, uint32_t indent) {
 void WrapLine(Document* doc) {
     PrintBuffer* pb = &doc->printBuffer;
     if (pb->wrapAt == 0) return;
-    LineBatch batch(doc);
+    PrintBatch batch(doc);
     if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
     PutChars(doc, pb->wrapAt);
     if (WrapInString(pb)) Put(doc, '\\');
@@ -293,7 +274,7 @@ void WrapLine(Document* doc) {
 
 void WrapAttrValueLine(Document* doc) {
     PrintBuffer* pb = &doc->printBuffer;
-    LineBatch batch(doc);
+    PrintBatch batch(doc);
     if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
     PutChars(doc, pb->wrapAt);
     Put(doc, WrapInString(pb) ? '\\' : ' ');
@@ -311,23 +292,6 @@ void ResumeWrap(Document* doc, uint32_t savedWidth) { SetIntValue(doc, OptWrap, 
 
 uint32_t SuspendWrapIf(Document* doc, bool condition) {
     return condition ? SuspendWrap(doc) : cfg(doc, OptWrap);
-}
-
-void BeginAttrValue(PrintBuffer* buffer) {
-    buffer->indents[buffer->indentSlot].attrValueStart = static_cast<int32_t>(buffer->lineLength);
-}
-
-void EndAttrValue(PrintBuffer* buffer) { buffer->indents[buffer->indentSlot].attrValueStart = -1; }
-
-int32_t ClearStringStart(PrintBuffer* buffer) {
-    buffer->indents[buffer->indentSlot].stringStart = -1;
-    return -1;
-}
-
-int32_t ToggleStringStart(PrintBuffer* buffer) {
-    IndentState* slot = &buffer->indents[buffer->indentSlot];
-    slot->stringStart = slot->stringStart < 0 ? static_cast<int32_t>(buffer->lineLength) : -1;
-    return slot->stringStart;
 }
 
 WrapPoint PunctuationWrapPoint(Char c) {

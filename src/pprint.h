@@ -99,10 +99,12 @@ private:
 };
 
 // ---- Print buffer (pprint.cpp) ----------------------------------------------
-// Keeps the output stream's batch open for a whole print, so that the sink
-// takes the output in blocks of the batch size rather than a block a line.
-// Every byte has reached the sink when the guard goes; a guard inside an
-// open batch leaves it to its owner.
+// Keeps the output stream's batch open while it lives: the printers hold
+// one for a whole print, so that the sink takes the output in blocks of the
+// batch size rather than a block a line, and each line writer one of its
+// own for when it is called alone. Every byte has reached the sink when the
+// guard that opened the batch goes; a guard made inside an open batch
+// leaves it to its owner.
 class PrintBatch {
 public:
     explicit PrintBatch(Document* doc);
@@ -124,16 +126,16 @@ inline void AppendChar(PrintBuffer* buffer, Char c) {
     buffer->lineChars[buffer->lineLength++] = c;
 }
 void AppendText(PrintBuffer* buffer, const char* text);  // ASCII only
-// Whether the line with its indentation has reached `width` (the "wrap"
-// value): the case in which CheckWrapLine and CheckWrapIndent act. While it
-// is false they do nothing, so the printers' character loops test this
-// inline and call them only then. The sum is taken in 64 bits so that a
-// suspended width is never reached.
 // The indentation of the current line: 0 while it is not set.
 inline uint32_t LineIndent(const PrintBuffer* buffer) {
     int32_t spaces = buffer->indents[0].spaces;
     return spaces < 0 ? 0u : static_cast<uint32_t>(spaces);
 }
+// Whether the line with its indentation has reached `width` (the "wrap"
+// value): the case in which CheckWrapLine and CheckWrapIndent act. While it
+// is false they do nothing, so the printers' character loops test this
+// inline and call them only then. The sum is taken in 64 bits so that a
+// suspended width is never reached.
 inline bool LineReaches(const PrintBuffer* buffer, uint32_t width) {
     return static_cast<uint64_t>(LineIndent(buffer)) + buffer->lineLength >= width;
 }
@@ -148,10 +150,21 @@ void WrapAttrValueLine(Document* doc);
 uint32_t SuspendWrap(Document* doc);
 void ResumeWrap(Document* doc, uint32_t savedWidth);
 uint32_t SuspendWrapIf(Document* doc, bool condition);
-void BeginAttrValue(PrintBuffer* buffer);
-void EndAttrValue(PrintBuffer* buffer);
-int32_t ClearStringStart(PrintBuffer* buffer);
-int32_t ToggleStringStart(PrintBuffer* buffer);
+// Where the attribute value and the script string literal being printed
+// began; inline, as they run for every attribute printed.
+inline void BeginAttrValue(PrintBuffer* buffer) {
+    buffer->indents[buffer->indentSlot].attrValueStart = static_cast<int32_t>(buffer->lineLength);
+}
+inline void EndAttrValue(PrintBuffer* buffer) { buffer->indents[buffer->indentSlot].attrValueStart = -1; }
+inline int32_t ClearStringStart(PrintBuffer* buffer) {
+    buffer->indents[buffer->indentSlot].stringStart = -1;
+    return -1;
+}
+inline int32_t ToggleStringStart(PrintBuffer* buffer) {
+    IndentState* slot = &buffer->indents[buffer->indentSlot];
+    slot->stringStart = slot->stringStart < 0 ? static_cast<int32_t>(buffer->lineLength) : -1;
+    return slot->stringStart;
+}
 WrapPoint PunctuationWrapPoint(Char c);
 WrapPoint Big5PunctuationWrapPoint(Char c);
 

@@ -531,9 +531,18 @@ void WriteStreamCharFull(Char c, StreamOut* out) {
     assert(out != nullptr);
     // Most characters printed are ASCII other than a line end: one byte, no
     // encoder to pick.
-    if (c < 0x80 && c != '\n' && ((AsciiAsItselfEncodings >> (out->encoding & 31)) & 1u) != 0) {
-        PutByte(out, c);
-        return;
+    if (c < 0x80 && ((AsciiAsItselfEncodings >> (out->encoding & 31)) & 1u) != 0) {
+        if (c != '\n') {
+            PutByte(out, c);
+            return;
+        }
+        // A line end inside a batch with room for it: its one or two bytes,
+        // as the steps below would put them.
+        if (out->batching && out->batchCount + 2 < StreamBatchSize) {
+            if (out->newline == NewlineCRLF) out->batchBytes[out->batchCount++] = '\r';
+            out->batchBytes[out->batchCount++] = out->newline == NewlineCR ? '\r' : '\n';
+            return;
+        }
     }
     if (c == '\n') {
         if (out->newline == NewlineCRLF) WriteStreamCharFull('\r', out);
@@ -619,36 +628,48 @@ void WriteStreamCharFull(Char c, StreamOut* out) {
 static inline uint32_t CopyAsciiRun(const Char* chars, uint32_t n, uint8_t* to) {
     uint32_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen at a time: one test for the group, then the four vectors of
-    // characters narrowed to sixteen bytes (every value fits, so the
-    // saturating packs change none). A group that fails the test is left
-    // to the loop below, which finds where the run ends.
+    // Vectors of four characters: a group passes when no value has a bit
+    // above 0x7F and none is a line end; its values then all fit a byte, so
+    // the saturating packs narrow them unchanged. A group that fails is left
+    // to the loop at the end, which finds where the run stops.
     const __m128i high = _mm_set1_epi32(~0x7F);
     const __m128i lineEnd = _mm_set1_epi32('\n');
+    const auto fails = [&](__m128i v) { return _mm_or_si128(_mm_and_si128(v, high), _mm_cmpeq_epi32(v, lineEnd)); };
+    const auto passes = [](__m128i bad) { return _mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) == 0xFFFF; };
+    const auto load = [&](uint32_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at)); };
+    const auto store4 = [&](uint32_t at, __m128i v) {
+        const __m128i packed = _mm_packs_epi32(v, v);
+        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(packed, packed));
+        std::memcpy(to + at, &bytes, 4);
+    };
+    bool clean = true;  // no group failed so far
     while (n - i >= 16) {
-        const __m128i* p = reinterpret_cast<const __m128i*>(chars + i);
-        const __m128i a = _mm_loadu_si128(p);
-        const __m128i b = _mm_loadu_si128(p + 1);
-        const __m128i c = _mm_loadu_si128(p + 2);
-        const __m128i d = _mm_loadu_si128(p + 3);
-        const __m128i all = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
-        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(a, lineEnd), _mm_cmpeq_epi32(b, lineEnd)),
-                                          _mm_or_si128(_mm_cmpeq_epi32(c, lineEnd), _mm_cmpeq_epi32(d, lineEnd)));
-        const __m128i bad = _mm_or_si128(_mm_and_si128(all, high), ends);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xFFFF) break;
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
+        const __m128i a = load(i), b = load(i + 4), c = load(i + 8), d = load(i + 12);
+        if (!passes(_mm_or_si128(_mm_or_si128(fails(a), fails(b)), _mm_or_si128(fails(c), fails(d))))) {
+            clean = false;
+            break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
         i += 16;
     }
-    // Then four at a time: most lines end in a short stretch.
-    while (n - i >= 4) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-        const __m128i bad = _mm_or_si128(_mm_and_si128(a, high), _mm_cmpeq_epi32(a, lineEnd));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xFFFF) break;
-        const __m128i packed = _mm_packs_epi32(a, a);
-        const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(packed, packed));
-        std::memcpy(to + i, &bytes, 4);
+    while (clean && n - i >= 4) {
+        const __m128i a = load(i);
+        if (!passes(fails(a))) {
+            clean = false;
+            break;
+        }
+        store4(i, a);
         i += 4;
+    }
+    // The last one to three: the four that end the run, overlapping bytes
+    // already written with the same values.
+    if (clean && i < n && n >= 4) {
+        const __m128i a = load(n - 4);
+        if (passes(fails(a))) {
+            store4(n - 4, a);
+            return n;
+        }
     }
 #endif
     for (; i < n; ++i) {

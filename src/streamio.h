@@ -282,10 +282,11 @@ bool IsSharedStreamOut(const StreamOut* stream);
 // Every case of WriteStreamChar.
 void WriteStreamCharFull(Char c, StreamOut* stream);
 // Inline for its common case inside a batch: an ASCII character other than
-// a line end is its own byte, and the batch has room for it.
+// a line end, or a line end written as LF, is its own byte, and the batch
+// has room for it.
 inline void WriteStreamChar(Char c, StreamOut* out) {
-    if (out->batching && c < 0x80 && c != '\n' && ((AsciiAsItselfEncodings >> (out->encoding & 31)) & 1u) != 0 &&
-        out->batchCount + 1 < StreamBatchSize) {
+    if (out->batching && c < 0x80 && (c != '\n' || out->newline == NewlineLF) &&
+        ((AsciiAsItselfEncodings >> (out->encoding & 31)) & 1u) != 0 && out->batchCount + 1 < StreamBatchSize) {
         out->batchBytes[out->batchCount++] = static_cast<uint8_t>(c);
         return;
     }

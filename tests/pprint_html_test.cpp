@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "attrs.h"
 #include "config.h"
@@ -18,6 +19,7 @@
 #include "streamio.h"
 #include "strings.h"
 #include "tags.h"
+#include "utf8.h"
 
 namespace plume {
 namespace {
@@ -639,6 +641,232 @@ TEST_F(HtmlPrintTest, WholePageIndentedAndWrapped) {
     Set(OptIndent, 2);
     Set(OptWrap, 68);
     EXPECT_EQ(PrintPage(notation), ReadFixture("page-indent-auto.html"));
+}
+
+// ---- Bulk paths against the character-by-character path ----------------------
+//
+// PrintText and PrintAttrValue append runs of plain ASCII in bulk. These
+// tests print the same text through the loops the printer ran before, one
+// character at a time through CheckWrapIndent and PrintChar, and expect the
+// same bytes: across wrap points, the width, lines with nowhere to break,
+// escapes, non-ASCII, tabs, control characters, line ends, the growth of the
+// line block, every print mode and several output encodings.
+
+constexpr uint32_t TextPlainMode = 0;
+constexpr uint32_t TextPreMode = PrintMode::PrintPreformatted;
+constexpr uint32_t TextNoWrapMode = PrintMode::PrintNoWrap;
+constexpr uint32_t TextCommentMode = PrintMode::PrintComment;
+constexpr uint32_t TextCDataMode = PrintMode::PrintCData;
+constexpr uint32_t TextAttrMode = PrintMode::PrintAttrValue;
+
+// The next character of text[i, end) and the bytes it takes, as the printer
+// decodes it.
+uint32_t DecodeOne(const char* text, uint32_t i, uint32_t end, Char* c) {
+    *c = static_cast<uint8_t>(text[i]);
+    if (*c < 0x80) return 1;
+    uint32_t used = static_cast<uint32_t>(GetUtf8Char(text + i, c)) + 1;
+    if (used > end - i) {
+        *c = ReplacementChar;
+        used = end - i;
+    }
+    return used;
+}
+
+bool IsBlankByte(char b) { return b == ' ' || b == '\t' || b == '\r'; }
+
+void PrintTextByChar(Document* doc, uint32_t mode, uint32_t indent, const Node* node) {
+    const char* text = doc->lexer->text;
+    uint32_t start = node->textStart;
+    uint32_t end = node->textEnd;
+    bool literal = (mode & (PrintMode::PrintComment | PrintMode::PrintCData)) != 0;
+    if (literal) {
+        uint32_t cut = end;
+        while (cut > start && IsBlankByte(text[cut - 1])) --cut;
+        if (node->type == TextNode && cut > start && text[cut - 1] == '\n') end = cut;
+        if (CarriesBufferText(node)) {
+            for (uint32_t skipped = 0; start < end && skipped < indent && IsBlankByte(text[start]); ++skipped) ++start;
+        }
+    }
+    for (uint32_t i = start; i < end;) {
+        CheckWrapIndent(doc, indent);
+        Char c;
+        i += DecodeOne(text, i, end, &c);
+        if (c == '\n') {
+            FlushLine(doc, indent);
+            if (literal) {
+                for (uint32_t skipped = 0; i < end && skipped < indent && IsBlankByte(text[i]); ++skipped) ++i;
+            }
+        } else {
+            PrintChar(doc, c, mode);
+        }
+    }
+}
+
+void PrintAttrValueByChar(Document* doc, uint32_t indent, const char* value, Char quote, bool wrappable,
+                          bool scriptAttr) {
+    PrintBuffer* pb = &doc->printBuffer;
+    uint32_t mode = PrintMode::PrintAttrValue | (wrappable ? 0 : PrintMode::PrintPreformatted);
+    if ((value[0] == '<' && (value[1] == '%' || value[1] == '@')) || std::strncmp(value, "<?php", 5) == 0)
+        mode |= PrintMode::PrintCData;
+    if (quote == 0) quote = '"';
+    AppendChar(pb, '=');
+    if (!(cfgBool(doc, OptOutputXml) && !cfgBool(doc, OptOutputXhtml))) {
+        MarkWrapPoint(doc, indent);
+        CheckWrapIndent(doc, indent);
+    }
+    AppendChar(pb, quote);
+    BeginAttrValue(pb);
+    ClearStringStart(pb);
+    bool quoteMarks = cfgBool(doc, OptQuoteMarks);
+    bool trackLiterals = scriptAttr && cfgBool(doc, OptWrapScriptLiterals);
+    bool literalAttrs = cfgBool(doc, OptLiteralAttributes);
+    uint32_t end = static_cast<uint32_t>(std::strlen(value));
+    for (uint32_t i = 0; i < end;) {
+        Char c = static_cast<uint8_t>(value[i]);
+        const IndentState& slot = pb->indents[pb->indentSlot];
+        int32_t stringStart = slot.stringStart;
+        if (wrappable) {
+            if (c == ' ') MarkAttrWrapPoint(doc, indent, slot.attrValueStart, stringStart);
+            uint32_t current = pb->indents[0].spaces < 0 ? 0u : static_cast<uint32_t>(pb->indents[0].spaces);
+            if (pb->wrapAt > 0 && static_cast<uint64_t>(current) + pb->lineLength >= cfg(doc, OptWrap))
+                WrapAttrValueLine(doc);
+        }
+        if (c == quote) {
+            AppendText(pb, quote == '"' ? "&quot;" : "&#39;");
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            if (c == '"') AppendText(pb, quoteMarks ? "&quot;" : "\"");
+            else AppendText(pb, quoteMarks ? "&#39;" : "'");
+            if (trackLiterals) ToggleStringStart(pb);
+            ++i;
+        } else {
+            i += DecodeOne(value, i, end, &c);
+            if (c == '\n') FlushLine(doc, (stringStart >= 0 || literalAttrs) ? 0 : indent);
+            else PrintChar(doc, c, mode);
+        }
+    }
+    EndAttrValue(pb);
+    ClearStringStart(pb);
+    AppendChar(pb, quote);
+}
+
+class BulkPrintTest : public HtmlPrintTest {
+protected:
+    // What `print` writes from a fresh print buffer whose line starts with
+    // `lead` at indentation `spaces` (-1: not set), up to a final flush.
+    template <class F>
+    std::string Capture(const char* lead, int32_t spaces, F print) {
+        FreePrintBuffer(doc);
+        Buffer out{};
+        BufferInitWithAllocator(&out, &alloc);
+        doc->docOut = NewBufferStreamOut(doc, &out, static_cast<EncodingId>(cfg(doc, OptOutputEncoding)),
+                                         NewlineLF);
+        doc->printBuffer.indents[0].spaces = spaces;
+        AppendText(&doc->printBuffer, lead);
+        print();
+        FlushLine(doc, 0);
+        DeleteStreamOut(doc, doc->docOut);
+        doc->docOut = nullptr;
+        std::string s(reinterpret_cast<const char*>(out.bp), out.bp != nullptr ? out.length : 0);
+        BufferFree(&out);
+        return s;
+    }
+};
+
+std::string LongWords(size_t count) {
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += (i % 7 == 6) ? "seventh " : "word ";
+    return s + "end";
+}
+
+const char* const BulkTexts[] = {
+    "aaaa bbbb cccc dddd eeee ffff gggg",
+    "averyveryverylongwordwithoutanyspacesatall and then some words",
+    "x <b> & \"q\" 'a' y\tz caf\xC3\xA9 \xE2\x82\xAC end",
+    "ctl\x01 del\x7F nb\xC2\xA0sp  two  spaces",
+    "line one\nline two is longer than the width\n  indented\n\tx",
+    "trunc\xE2\x82",
+};
+
+const uint32_t BulkEncodings[] = {EncUtf8, EncAscii, EncLatin1, EncUtf16le, EncWin1252};
+
+TEST_F(BulkPrintTest, TextPrintsAsCharacterByCharacter) {
+    std::vector<Node*> nodes;
+    for (const char* t : BulkTexts) nodes.push_back(Text(Root(), t));
+    nodes.push_back(Text(Root(), LongWords(80)));  // grows the line block
+    const uint32_t modes[] = {TextPlainMode, TextPreMode, TextNoWrapMode, TextPreMode | TextNoWrapMode,
+                              TextCommentMode, TextCDataMode, TextAttrMode};
+    const uint32_t widths[] = {1, 7, 12, 30, 2147483647u};
+    for (uint32_t encoding : BulkEncodings) {
+        Set(OptOutputEncoding, encoding);
+        for (uint32_t width : widths) {
+            Set(OptWrap, width);
+            for (uint32_t mode : modes) {
+                for (uint32_t indent : {0u, 3u}) {
+                    for (size_t n = 0; n < nodes.size(); ++n) {
+                        const Node* node = nodes[n];
+                        for (int32_t spaces : {-1, 2}) {
+                            std::string bulk = Capture("<p>", spaces, [&] { PrintText(doc, mode, indent, nodes[n]); });
+                            std::string byChar =
+                                Capture("<p>", spaces, [&] { PrintTextByChar(doc, mode, indent, node); });
+                            ASSERT_EQ(bulk, byChar) << "text " << n << " encoding " << encoding << " width " << width
+                                                    << " mode " << mode << " indent " << indent << " spaces "
+                                                    << spaces;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BulkPrintTest, AttributeValuesPrintAsCharacterByCharacter) {
+    const std::string long_value = LongWords(70);
+    const char* const values[] = {
+        "plain",
+        "a b c d e f g h i j k l m n o p",
+        "http://example.org/a/very/long/path/without/spaces/index.html?x=1&y=2",
+        "say \"hi\" and 'bye' now <b> &amp;",
+        "f('one two', \"three four\") + g('five six seven')",
+        "caf\xC3\xA9 \xE2\x82\xAC\tx\x01y",
+        "first line\nsecond line of the value",
+        "<% server code here %>",
+        "<?php echo 'x y z'; ?>",
+        "",
+        long_value.c_str(),
+    };
+    const uint32_t widths[] = {1, 9, 20, 45, 2147483647u};
+    for (uint32_t encoding : {uint32_t{EncUtf8}, uint32_t{EncAscii}, uint32_t{EncLatin1}}) {
+        Set(OptOutputEncoding, encoding);
+        for (bool options : {false, true}) {
+            Set(OptQuoteMarks, options);
+            Set(OptWrapScriptLiterals, options);
+            Set(OptLiteralAttributes, options);
+            for (uint32_t width : widths) {
+                Set(OptWrap, width);
+                for (const char* value : values) {
+                    for (Char quote : {Char{'"'}, Char{'\''}, Char{0}}) {
+                        for (int flags = 0; flags < 4; ++flags) {
+                            const bool wrappable = (flags & 1) != 0;
+                            const bool script = (flags & 2) != 0;
+                            for (uint32_t indent : {0u, 4u}) {
+                                std::string bulk = Capture("<a href", static_cast<int32_t>(indent), [&] {
+                                    PrintAttrValue(doc, indent, value, quote, wrappable, script);
+                                });
+                                std::string byChar = Capture("<a href", static_cast<int32_t>(indent), [&] {
+                                    PrintAttrValueByChar(doc, indent, value, quote, wrappable, script);
+                                });
+                                ASSERT_EQ(bulk, byChar)
+                                    << "value \"" << value << "\" encoding " << encoding << " options " << options
+                                    << " width " << width << " quote " << quote << " wrappable " << wrappable
+                                    << " script " << script << " indent " << indent;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -479,6 +479,50 @@ TEST_F(StreamTest, EncodersAndNewlineStyles) {
     }
 }
 
+// WriteStreamChars copies runs of ASCII into the batch a group at a time
+// and line ends take a short way into it: the bytes must be those of one
+// WriteStreamChar per character, outside a batch, whatever the group
+// boundaries, the room left in the batch (it is handed on when full), the
+// encoding and the newline style.
+TEST_F(StreamTest, CharacterRunsInABatchWriteWhatSingleCharactersWrite) {
+    const Char specials[] = {'\n', 0x7F, 0x80, 0xE9, 0x20AC};
+    std::vector<Chars> runs;
+    for (uint32_t length : {0u, 1u, 3u, 4u, 5u, 15u, 16u, 17u, 20u, 31u, 32u, 33u, 40u}) {
+        Chars run;
+        for (uint32_t i = 0; i < length; ++i) run.push_back('a' + i % 26);
+        runs.push_back(run);
+    }
+    for (uint32_t at = 0; at < 40; ++at) {
+        for (Char special : specials) {
+            Chars run;
+            for (uint32_t i = 0; i < 40; ++i) run.push_back(i == at ? special : 'a' + i % 26);
+            runs.push_back(run);
+        }
+    }
+    for (EncodingId enc : AllEncodings) {
+        for (NewlineStyle nl : {NewlineLF, NewlineCRLF, NewlineCR}) {
+            for (uint32_t before : {0u, 4079u, 4090u, 4095u}) {
+                const std::string lead = Encode(Chars(before, 'x'), enc, nl);
+                for (const Chars& run : runs) {
+                    Buffer out;
+                    BufferInitWithAllocator(&out, doc->allocator);
+                    StreamOut* s = NewBufferStreamOut(doc, &out, enc, nl);
+                    BeginStreamBatch(s);
+                    WriteStreamRepeat('x', before, s);
+                    WriteStreamChars(run.data(), static_cast<uint32_t>(run.size()), s);
+                    EndStreamBatch(s);
+                    DeleteStreamOut(doc, s);
+                    std::string bytes(reinterpret_cast<char*>(out.bp), out.length);
+                    BufferFree(&out);
+                    ASSERT_EQ(bytes, lead + Encode(run, enc, nl))
+                        << "encoding " << enc << " newline " << nl << " after " << before << " bytes, run of "
+                        << run.size();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(StreamTest, ByteOrderMarkOnOutput) {
     EXPECT_EQ(Encode({}, EncUtf8, NewlineLF, true), "\xEF\xBB\xBF");
     EXPECT_EQ(Encode({}, EncUtf16le, NewlineLF, true), "\xFF\xFE");
