@@ -112,10 +112,24 @@ bool IsSixHexDigits(const char* p) {
 
 // A URI byte that must be written as a %-escape: controls, space, DEL, every
 // byte of a non-ASCII character, and the markup brackets.
-bool NeedsEscape(char byte) {
+constexpr bool NeedsEscape(char byte) {
     const auto c = static_cast<signed char>(byte);
     return c == 0x7F || c <= 0x20 || c == '<' || c == '>';
 }
+
+// What CheckUrlValue does with each byte of a URI.
+enum : uint8_t { UriPlain, UriBackslash, UriEscape, UriEnd };
+struct UriByteTable {
+    uint8_t kind[256];
+    constexpr UriByteTable() : kind() {
+        for (unsigned b = 0; b < 256; ++b) {
+            if (b == 0) kind[b] = UriEnd;
+            else if (b == '\\') kind[b] = UriBackslash;
+            else kind[b] = NeedsEscape(static_cast<char>(b)) ? UriEscape : UriPlain;
+        }
+    }
+};
+constexpr UriByteTable UriByteClasses;
 
 }  // namespace
 
@@ -181,11 +195,15 @@ void CheckUrlValue(Document* doc, Node* node, AttrValue* attr) {
     const bool fixUri = cfgBool(doc, OptFixUri);
     size_t backslashes = 0;
     size_t escapes = 0;
-    for (char* p = attr->value; *p; ++p) {
-        if (*p == '\\') {
+    // Runs of bytes that need nothing are passed over by their class alone.
+    for (char* p = attr->value;; ++p) {
+        while (UriByteClasses.kind[static_cast<unsigned char>(*p)] == UriPlain) ++p;
+        const uint8_t kind = UriByteClasses.kind[static_cast<unsigned char>(*p)];
+        if (kind == UriEnd) break;
+        if (kind == UriBackslash) {
             ++backslashes;
             if (fixBackslash) *p = '/';
-        } else if (NeedsEscape(*p)) {
+        } else {
             ++escapes;
         }
     }

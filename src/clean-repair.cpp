@@ -47,14 +47,19 @@ void WalkChainRemoving(Node* node, Visit visit) {
 // Rewrites a text node in place, each replacement no longer than what it
 // replaces, so the writer never overtakes the reader. `replace` looks at the
 // bytes from `p` (before `end`) and answers how many it consumed (0: none)
-// with the replacement byte in *out. Everything else, malformed sequences
-// included, is copied through unchanged.
+// with the replacement byte in *out; it consumes nothing that does not start
+// with the byte `lead`. Everything else, malformed sequences included, is
+// copied through unchanged. The bytes before the first `lead` would be
+// copied onto themselves, so the rewriting starts there.
 template <typename Replace>
-void RewriteText(Lexer* lexer, Node* node, Replace replace) {
+void RewriteText(Lexer* lexer, Node* node, uint8_t lead, Replace replace) {
     if (!lexer || node->textEnd <= node->textStart) return;
     char* text = lexer->text;
-    uint32_t read = node->textStart, write = node->textStart;
     const uint32_t end = node->textEnd;
+    const void* first = std::memchr(text + node->textStart, lead, end - node->textStart);
+    if (!first) return;
+    const auto start = static_cast<uint32_t>(static_cast<const char*>(first) - text);
+    uint32_t read = start, write = start;
     while (read < end) {
         char out = 0;
         uint32_t used = replace(reinterpret_cast<const uint8_t*>(text + read), end - read, &out);
@@ -103,7 +108,7 @@ Versions LexerVersions(Document* doc) { return doc->lexer ? doc->lexer->versions
 void ReplaceNbspBySpace(Lexer* lexer, Node* node) {
     WalkChain(node, [lexer](Node* n) {
         if (n->type != TextNode) return;
-        RewriteText(lexer, n, [](const uint8_t* p, uint32_t left, char* out) -> uint32_t {
+        RewriteText(lexer, n, 0xC2, [](const uint8_t* p, uint32_t left, char* out) -> uint32_t {
             if (left < 2 || p[0] != 0xC2 || p[1] != 0xA0) return 0;
             *out = ' ';
             return 2;
@@ -188,51 +193,86 @@ void FixCharsetMeta(Document* doc, Node* head) {
     }
 }
 
-void PairLanguageAttributes(Document* doc, Node* node, bool wantXmlLang, bool wantLang) {
+namespace {
+
+// The lang / xml:lang agreement of one element.
+void PairLanguageOf(Document* doc, Node* n, Versions versions, bool wantXmlLang, bool wantLang) {
+    if (!IsCleanElement(n) || !n->attributes) return;
+    // The first of each, as NodeAttrById finds them, in one look at the list.
+    AttrValue* lang = nullptr;
+    AttrValue* xmlLang = nullptr;
+    for (AttrValue* attr = n->attributes; attr; attr = attr->next) {
+        if (!attr->def) continue;
+        if (attr->def->id == AttrLang && !lang) lang = attr;
+        else if (attr->def->id == AttrXmlLang && !xmlLang) xmlLang = attr;
+    }
+    if (!(lang && xmlLang)) {
+        if (lang && wantXmlLang && (AttrVersionsForTag(n, AttrXmlLang) & versions))
+            xmlLang = SetAttribute(doc, n, "xml:lang", lang->value);
+        else if (xmlLang && wantLang && (AttrVersionsForTag(n, AttrLang) & versions))
+            lang = SetAttribute(doc, n, "lang", xmlLang->value);
+    }
+    if (lang && !wantLang) RemoveAttribute(doc, n, lang);
+    if (xmlLang && !wantXmlLang) RemoveAttribute(doc, n, xmlLang);
+}
+
+// The name / id agreement of one element.
+void PairAnchorNamesOf(Document* doc, Node* n, Versions versions, bool wantName, bool wantId) {
+    if (!IsCleanElement(n) || !n->tag || !IsAnchorElement(doc, n)) return;
+    AttrValue* name = NodeAttrById(n, AttrName);
+    AttrValue* id = NodeAttrById(n, AttrId);
+    if (name && id) {
+        const bool differ = (name->value == nullptr) != (id->value == nullptr) ||
+                            (name->value && id->value && std::strcmp(name->value, id->value) != 0);
+        if (differ) ReportAttributeProblem(doc, n, name, 60);
+    } else if (name && wantId && (AttrVersionsForTag(n, AttrId) & versions)) {
+        if (IsValidHtmlId(name->value))
+            id = SetAttribute(doc, n, "id", name->value);
+        else
+            ReportAttributeProblem(doc, n, name, 74);
+    } else if (id && wantName && (AttrVersionsForTag(n, AttrName) & versions)) {
+        name = SetAttribute(doc, n, "name", id->value);
+    }
+    if (id && !wantId) {
+        RemoveAttribute(doc, n, id);
+        id = nullptr;
+    }
+    if (name && !wantName) {
+        RemoveAttribute(doc, n, name);
+        name = nullptr;
+    }
+    if (!name && !id) RemoveAnchorForNode(doc, n);
+}
+
+// The walk of both passes, each step taken when asked for; the only caller
+// of the two steps, so that both stay inline in it.
+void PairWalk(Document* doc, Node* node, bool anchors, bool wantName, bool wantId, bool languages,
+              bool wantXmlLang, bool wantLang) {
     const Versions versions = LexerVersions(doc);
     WalkChain(node, [&](Node* n) {
-        if (!IsCleanElement(n) || !n->attributes) return;
-        AttrValue* lang = NodeAttrById(n, AttrLang);
-        AttrValue* xmlLang = NodeAttrById(n, AttrXmlLang);
-        if (!(lang && xmlLang)) {
-            if (lang && wantXmlLang && (AttrVersionsForTag(n, AttrXmlLang) & versions))
-                xmlLang = SetAttribute(doc, n, "xml:lang", lang->value);
-            else if (xmlLang && wantLang && (AttrVersionsForTag(n, AttrLang) & versions))
-                lang = SetAttribute(doc, n, "lang", xmlLang->value);
-        }
-        if (lang && !wantLang) RemoveAttribute(doc, n, lang);
-        if (xmlLang && !wantXmlLang) RemoveAttribute(doc, n, xmlLang);
+        if (anchors) PairAnchorNamesOf(doc, n, versions, wantName, wantId);
+        if (languages) PairLanguageOf(doc, n, versions, wantXmlLang, wantLang);
     });
 }
 
+}  // namespace
+
+void PairLanguageAttributes(Document* doc, Node* node, bool wantXmlLang, bool wantLang) {
+    PairWalk(doc, node, false, false, false, true, wantXmlLang, wantLang);
+}
+
 void PairAnchorNames(Document* doc, Node* node, bool wantName, bool wantId) {
-    const Versions versions = LexerVersions(doc);
-    WalkChain(node, [&](Node* n) {
-        if (!IsCleanElement(n) || !n->tag || !IsAnchorElement(doc, n)) return;
-        AttrValue* name = NodeAttrById(n, AttrName);
-        AttrValue* id = NodeAttrById(n, AttrId);
-        if (name && id) {
-            const bool differ = (name->value == nullptr) != (id->value == nullptr) ||
-                                (name->value && id->value && std::strcmp(name->value, id->value) != 0);
-            if (differ) ReportAttributeProblem(doc, n, name, 60);
-        } else if (name && wantId && (AttrVersionsForTag(n, AttrId) & versions)) {
-            if (IsValidHtmlId(name->value))
-                id = SetAttribute(doc, n, "id", name->value);
-            else
-                ReportAttributeProblem(doc, n, name, 74);
-        } else if (id && wantName && (AttrVersionsForTag(n, AttrName) & versions)) {
-            name = SetAttribute(doc, n, "name", id->value);
-        }
-        if (id && !wantId) {
-            RemoveAttribute(doc, n, id);
-            id = nullptr;
-        }
-        if (name && !wantName) {
-            RemoveAttribute(doc, n, name);
-            name = nullptr;
-        }
-        if (!name && !id) RemoveAnchorForNode(doc, n);
-    });
+    PairWalk(doc, node, true, wantName, wantId, false, false, false);
+}
+
+// Each element's step of the one pass touches only that element's own
+// name / id or lang / xml:lang attributes (and its anchor), neither step
+// changes the versions, and the language step reports nothing: so the
+// steps of both, element by element, leave the tree and the reports just as
+// the two passes one after the other.
+void PairAnchorsAndLanguages(Document* doc, Node* node, bool wantName, bool wantId, bool wantXmlLang,
+                             bool wantLang) {
+    PairWalk(doc, node, true, wantName, wantId, true, wantXmlLang, wantLang);
 }
 
 // ---- Save-time repairs ------------------------------------------------------------------
@@ -273,7 +313,7 @@ void ReplaceWbrBySpace(Document* doc, Node* node) {
 void PlainPunctuation(Document* doc, Node* node) {
     Lexer* lexer = doc->lexer;
     WalkChain(node, [lexer](Node* n) {
-        if (n->type == TextNode) RewriteText(lexer, n, PlainPunctuationAt);
+        if (n->type == TextNode) RewriteText(lexer, n, 0xE2, PlainPunctuationAt);
     });
 }
 

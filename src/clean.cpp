@@ -638,6 +638,34 @@ void BlockquoteToDiv(Document* doc, Node* node) {
     }
 }
 
+namespace {
+
+// Some node of the chain gives DropRepeatedEmphasis, ListToBlockquote or
+// BlockquoteToDiv something to do: the conditions each asks of a node.
+bool HasEmphasisOrListWork(Node* node) {
+    if (!node) return false;
+    const Node* top = node->parent;
+    for (Node* cur = node; cur; cur = cur->firstChild ? cur->firstChild : NextOutside(cur, top)) {
+        if (!IsCleanElement(cur) || !cur->tag) continue;
+        if (IsTagOneOf(cur, TagB, TagI) && cur->parent && cur->parent->tag == cur->tag) return true;
+        if (cur->tag->parser == ParseListItems && HasOnlyOneChild(cur) && cur->firstChild->implied) return true;
+        if (HasCleanTag(cur, TagBlockquote) && cur->implied) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A pass that finds nothing to do changes nothing, so when no node meets
+// any of the three conditions none of the passes can find work; that one
+// walk stands for the three in most documents.
+void TidyEmphasisAndLists(Document* doc, Node* node) {
+    if (!HasEmphasisOrListWork(node)) return;
+    DropRepeatedEmphasis(doc, node);
+    ListToBlockquote(doc, node);
+    BlockquoteToDiv(doc, node);
+}
+
 // ---- Presentation conversion ------------------------------------------------------------
 
 void ConvertPresentation(Document* doc) {

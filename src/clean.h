@@ -46,6 +46,9 @@ void DropRepeatedEmphasis(Document* doc, Node* node);
 void ListToBlockquote(Document* doc, Node* node);
 // Implied blockquotes (nested ones folded) become divs with a left margin.
 void BlockquoteToDiv(Document* doc, Node* node);
+// DropRepeatedEmphasis, ListToBlockquote and BlockquoteToDiv in that order,
+// skipped together when none has work.
+void TidyEmphasisAndLists(Document* doc, Node* node);
 
 // ---- Presentation conversion ("clean", "drop-font-tags"; clean.cpp) ----------------
 void ConvertPresentation(Document* doc);
@@ -61,6 +64,10 @@ void FixCharsetMeta(Document* doc, Node* head);
 void PairLanguageAttributes(Document* doc, Node* node, bool wantXmlLang, bool wantLang);
 // name and id of anchor elements made to agree (messages 60 and 74).
 void PairAnchorNames(Document* doc, Node* node, bool wantName, bool wantId);
+// PairAnchorNames and then PairLanguageAttributes, with the same effect, in
+// one walk.
+void PairAnchorsAndLanguages(Document* doc, Node* node, bool wantName, bool wantId, bool wantXmlLang,
+                             bool wantLang);
 // Save-time repairs.
 void TurnCdataIntoText(Document* doc, Node* node);
 void RemoveComments(Document* doc, Node* node);

@@ -79,8 +79,13 @@ const OptionDef* OptionById(uint32_t optId) {
 
 const OptionDef* FindOptionByKey(const char* key) {
     if (key == nullptr) return nullptr;
+    // The first byte, folded as the comparison folds it, passes over nearly
+    // every other key without a call.
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    const char first = fold(key[0]);
     for (uint32_t id = 0; id < N_PLUME_OPTIONS; ++id)
-        if (CompareTextNoCase(option_defs[id].name, key) == 0) return &option_defs[id];
+        if (fold(option_defs[id].name[0]) == first && CompareTextNoCase(option_defs[id].name, key) == 0)
+            return &option_defs[id];
     return nullptr;
 }
 

@@ -30,60 +30,95 @@ bool SameAttributeLists(const AttrValue* a, const AttrValue* b) {
     return a == b;
 }
 
+const unsigned char* SnapshotBytes(const IStack& entry) {
+    return entry.snapshotBlock ? entry.snapshotBlock : entry.local;
+}
+
+IStackAttr SnapshotRecord(const unsigned char* bytes, uint32_t i) {
+    IStackAttr record;
+    std::memcpy(&record, bytes + i * sizeof(IStackAttr), sizeof record);
+    return record;
+}
+
+const char* SnapshotText(const unsigned char* bytes, uint32_t offset) {
+    return offset ? reinterpret_cast<const char*>(bytes + offset) : nullptr;
+}
+
 // The entry's attributes, in whichever form it holds them, are the list's.
 bool SameAttributes(const IStack& entry, const AttrValue* list) {
-    if (!entry.packed) return SameAttributeLists(entry.attributes, list);
+    if (entry.packedCount == 0) return SameAttributeLists(entry.attributes, list);
+    const unsigned char* bytes = SnapshotBytes(entry);
     uint32_t i = 0;
-    for (; i < entry.packedCount && list; ++i, list = list->next)
-        if (!SameText(entry.packed[i].name, list->name) || !SameText(entry.packed[i].value, list->value))
+    for (; i < entry.packedCount && list; ++i, list = list->next) {
+        const IStackAttr record = SnapshotRecord(bytes, i);
+        if (!SameText(SnapshotText(bytes, record.name), list->name) ||
+            !SameText(SnapshotText(bytes, record.value), list->value))
             return false;
+    }
     return i == entry.packedCount && list == nullptr;
 }
 
+// The lengths of the texts of the first few attributes are kept from the
+// sizing pass for the copying pass.
+constexpr size_t KeptLengths = 8;
+
 size_t TextSize(const char* text) { return text ? std::strlen(text) + 1 : 0; }
 
-// Copies the text into the snapshot block at `*bytes`; answers the copy.
-const char* PackText(const char* text, char** bytes) {
-    if (!text) return nullptr;
-    const size_t size = std::strlen(text) + 1;
-    char* copy = *bytes;
-    std::memcpy(copy, text, size);
-    *bytes += size;
-    return copy;
+// Copies a text (of `size` bytes with its zero, 0 for none) into the
+// snapshot at `*offset`; answers the offset of the copy, 0 for none.
+uint32_t PackText(unsigned char* bytes, size_t* offset, const char* text, size_t size) {
+    if (!text) return 0;
+    const auto at = static_cast<uint32_t>(*offset);
+    std::memcpy(bytes + at, text, size);
+    *offset += size;
+    return at;
 }
 
-// Takes the entry's copy of the attributes: one block of records and texts,
+// Takes the entry's copy of the attributes: a snapshot of records and texts,
 // or the deep copy when a server-script part (a chain of nodes) is among them.
 void SnapshotAttributes(Document* doc, IStack& entry, const AttrValue* list) {
     entry.attributes = nullptr;
-    entry.packed = nullptr;
+    entry.snapshotBlock = nullptr;
     entry.packedCount = 0;
     if (!list) return;
     size_t count = 0;
     size_t textBytes = 0;
+    size_t lengths[2 * KeptLengths];
     for (const AttrValue* a = list; a; a = a->next) {
         if (a->aspNode || a->phpNode) {
             entry.attributes = DuplicateAttributes(doc, list);
             return;
         }
+        const size_t nameSize = TextSize(a->name);
+        const size_t valueSize = TextSize(a->value);
+        if (count < KeptLengths) {
+            lengths[2 * count] = nameSize;
+            lengths[2 * count + 1] = valueSize;
+        }
         ++count;
-        if (!CheckedAdd(textBytes, TextSize(a->name), &textBytes) ||
-            !CheckedAdd(textBytes, TextSize(a->value), &textBytes))
+        if (!CheckedAdd(textBytes, nameSize, &textBytes) || !CheckedAdd(textBytes, valueSize, &textBytes))
             DocPanic(doc, "Out of memory!");
     }
     size_t size;
-    if (count > UINT32_MAX || !CheckedMul(count, sizeof(IStackAttr), &size) ||
-        !CheckedAdd(size, textBytes, &size))
+    if (!CheckedMul(count, sizeof(IStackAttr), &size) || !CheckedAdd(size, textBytes, &size) ||
+        size > UINT32_MAX)
         DocPanic(doc, "Out of memory!");
-    auto* records = static_cast<IStackAttr*>(DocAlloc(doc, size));
-    char* bytes = reinterpret_cast<char*>(records + count);
-    IStackAttr* record = records;
-    for (const AttrValue* a = list; a; a = a->next, ++record) {
-        record->name = PackText(a->name, &bytes);
-        record->value = PackText(a->value, &bytes);
-        record->quote = a->quote;
+    unsigned char* bytes = entry.local;
+    if (size > IStackLocalBytes) {
+        entry.snapshotBlock = static_cast<unsigned char*>(DocAlloc(doc, size));
+        bytes = entry.snapshotBlock;
     }
-    entry.packed = records;
+    size_t offset = count * sizeof(IStackAttr);
+    uint32_t i = 0;
+    for (const AttrValue* a = list; a; a = a->next, ++i) {
+        const size_t nameSize = i < KeptLengths ? lengths[2 * i] : TextSize(a->name);
+        const size_t valueSize = i < KeptLengths ? lengths[2 * i + 1] : TextSize(a->value);
+        IStackAttr record;
+        record.name = PackText(bytes, &offset, a->name, nameSize);
+        record.value = PackText(bytes, &offset, a->value, valueSize);
+        record.quote = a->quote;
+        std::memcpy(bytes + i * sizeof(IStackAttr), &record, sizeof record);
+    }
     entry.packedCount = static_cast<uint32_t>(count);
 }
 
@@ -91,18 +126,16 @@ void SnapshotAttributes(Document* doc, IStack& entry, const AttrValue* list) {
 // entry's copy, each with its dictionary entry looked up again by name.
 AttrValue* ReopenedAttributes(Document* doc, const IStack& entry, AttrValue** last) {
     *last = nullptr;
-    if (!entry.packed) {
-        AttrValue* list = DuplicateAttributes(doc, entry.attributes);
-        return list;
-    }
+    if (entry.packedCount == 0) return DuplicateAttributes(doc, entry.attributes);
+    const unsigned char* bytes = SnapshotBytes(entry);
     AttrValue* head = nullptr;
     AttrValue* tail = nullptr;
     for (uint32_t i = 0; i < entry.packedCount; ++i) {
-        const IStackAttr& record = entry.packed[i];
+        const IStackAttr record = SnapshotRecord(bytes, i);
         AttrValue* copy = CreateAttribute(doc);
         copy->quote = record.quote;
-        copy->name = DupText(doc, record.name);
-        copy->value = DupText(doc, record.value);
+        copy->name = DupText(doc, SnapshotText(bytes, record.name));
+        copy->value = DupText(doc, SnapshotText(bytes, record.value));
         copy->def = FindAttrDef(doc, copy);
         if (tail) tail->next = copy;
         else head = copy;
@@ -183,13 +216,13 @@ void PopInlineEntry(Document* doc) {
         ReleaseAttribute(doc, attr);
         attr = next;
     }
-    DocFree(doc, entry.packed);
+    DocFree(doc, entry.snapshotBlock);
     if (entry.elementName && entry.ownsName) DocFree(doc, const_cast<char*>(entry.elementName));
     entry.tag = nullptr;
     entry.elementName = nullptr;
     entry.ownsName = false;
     entry.attributes = nullptr;
-    entry.packed = nullptr;
+    entry.snapshotBlock = nullptr;
     entry.packedCount = 0;
     // A cursor left on a popped entry would re-open released copies.
     if (lexer->insertCursor && lexer->insertCursor >= lexer->inlineStack + lexer->inlineCount)

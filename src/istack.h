@@ -8,13 +8,18 @@
 
 namespace plume {
 
-// One attribute of an entry's snapshot: name and value point into the
-// block that holds the snapshot.
+// One attribute of an entry's snapshot: where its texts lie among the
+// snapshot's bytes, which begin with the records themselves, so that no text
+// lies at offset 0 and 0 can stand for none.
 struct IStackAttr {
-    const char* name;   // null for a valueless server-script stand-in
-    const char* value;  // null when valueless
+    uint32_t name;   // offset of the name; 0 when it has none
+    uint32_t value;  // offset of the value; 0 when valueless
     Char quote;
 };
+
+// Room for a snapshot inside the entry itself: enough for nearly every
+// open inline element's attributes (a link with its address, a class).
+inline constexpr uint32_t IStackLocalBytes = 112;
 
 // One open inline element. Entries hold copies, so that re-opening never
 // refers to tree nodes that may have been released or moved meanwhile.
@@ -25,14 +30,18 @@ struct IStack {
     // which is nearly always, so that most entries cost no copy.
     const char* elementName;
     // The element's attributes, copied in one of two forms. Most entries are
-    // popped again without ever being re-opened, so the usual form is one
-    // owned block: `packedCount` records followed by their texts. An element
+    // popped again without ever being re-opened, so the usual form is a
+    // snapshot: `packedCount` records (IStackAttr) followed by their texts,
+    // in `local` when they fit and else in the owned block `snapshotBlock`.
+    // Offsets instead of pointers keep a snapshot in `local` valid when the
+    // entry is moved (the stack grows, two entries are exchanged). An element
     // with server-script parts among its attributes keeps an owned deep copy
-    // in `attributes` instead (and `packed` is null).
+    // in `attributes` instead (and `packedCount` is 0).
     AttrValue* attributes;
-    IStackAttr* packed;
+    unsigned char* snapshotBlock;
     uint32_t packedCount;
     bool ownsName;
+    alignas(IStackAttr) unsigned char local[IStackLocalBytes];
 };
 
 // Bounds that keep re-opening linear in the input: at most this many entries

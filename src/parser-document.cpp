@@ -146,8 +146,9 @@ void ParseHtmlInput(Document* doc) {
         }
     }
 
-    CheckAllAttributes(doc, root);
-    ReplaceObsoleteElements(doc, root);
+    // The walk that replaces obsolete elements is needed only when the
+    // attribute checks met one.
+    if (CheckAllAttributesNotingObsolete(doc, root)) ReplaceObsoleteElements(doc, root);
     if (root->firstChild) PruneEmptyElements(doc, root->firstChild);
     CleanTextSpaces(doc, root);
     if (cfgBool(doc, OptEncloseText)) WrapBodyText(doc);

@@ -24,6 +24,10 @@ bool StartsWithWhite(const Lexer* lexer, const Node* text) {
     return text->textEnd > text->textStart && IsWhiteChar(static_cast<uint8_t>(lexer->text[text->textStart]));
 }
 
+bool EndsWithWhite(const Lexer* lexer, const Node* text) {
+    return text->textEnd > text->textStart && IsWhiteChar(static_cast<uint8_t>(lexer->text[text->textEnd - 1]));
+}
+
 bool IsPreformattedElement(const Node* node) {
     return node->tag && node->tag->parser == ParsePreformatted;
 }
@@ -86,16 +90,31 @@ bool StartsInlineRun(Document* doc, const Node* node) {
 
 }  // namespace
 
-void CheckAllAttributes(Document* doc, Node* node) {
-    WalkChain(node, [doc](Node* cur) {
+namespace {
+
+bool IsObsoleteTag(uint32_t tagId) {
+    return tagId == TagDir || tagId == TagMenu || tagId == TagXmp || tagId == TagListing ||
+           tagId == TagPlaintext;
+}
+
+}  // namespace
+
+bool CheckAllAttributesNotingObsolete(Document* doc, Node* node) {
+    bool obsolete = false;
+    WalkChain(node, [doc, &obsolete](Node* cur) {
         assert(cur->next != cur && "next != node");
         if (!IsElement(cur)) return;
         if (cur->tag && cur->tag->attrCheck)
             cur->tag->attrCheck(doc, cur);
-        else
+        else if (cur->attributes)  // with none, the generic check has nothing to look at
             CheckEachAttribute(doc, cur);
+        // Attribute checks never change an element's tag.
+        if (cur->tag && IsObsoleteTag(cur->tag->id)) obsolete = true;
     });
+    return obsolete;
 }
+
+void CheckAllAttributes(Document* doc, Node* node) { CheckAllAttributesNotingObsolete(doc, node); }
 
 void ReplaceObsoleteElements(Document* doc, Node* node) {
     WalkChain(node, [doc](Node* cur) {
@@ -138,13 +157,13 @@ void CleanTextSpaces(Document* doc, Node* node) {
     Node* cur = node;
     while (cur) {
         if (cur->type == TextNode) {
+            // The questions about the neighbours are asked only of a text
+            // that has white space at that end to drop.
             const bool inPre = preAbove || preOpen != 0;
-            if (MayDropLeadingWhite(cur, inPre))
+            if (StartsWithWhite(lexer, cur) && MayDropLeadingWhite(cur, inPre))
                 while (StartsWithWhite(lexer, cur)) ++cur->textStart;
-            if (MayDropTrailingWhite(lexer, cur, inPre))
-                while (cur->textEnd > cur->textStart &&
-                       IsWhiteChar(static_cast<uint8_t>(lexer->text[cur->textEnd - 1])))
-                    --cur->textEnd;
+            if (EndsWithWhite(lexer, cur) && MayDropTrailingWhite(lexer, cur, inPre))
+                while (EndsWithWhite(lexer, cur)) --cur->textEnd;
             if (cur->textEnd <= cur->textStart) {
                 // The step past the node is taken before it goes.
                 Node* after = NextOutsideCountingPre(cur, top, preOpen);

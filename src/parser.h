@@ -47,6 +47,9 @@ void InsertLateDoctype(Document* doc, Node* element, Node* doctype);
 // the chain with all its descendants.
 // The element's attribute checker, or the check of each attribute.
 void CheckAllAttributes(Document* doc, Node* node);
+// The same, answering whether an element that ReplaceObsoleteElements
+// replaces was among those checked.
+bool CheckAllAttributesNotingObsolete(Document* doc, Node* node);
 // dir and menu become ul, xmp, listing and plaintext become pre (warning 20).
 void ReplaceObsoleteElements(Document* doc, Node* node);
 // White space at block boundaries leaves text; text left empty goes.

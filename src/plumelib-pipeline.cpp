@@ -165,9 +165,7 @@ int CleanAndRepair(Document* doc) {
     // "logical-emphasis"; "word-2000"; "clean" / "drop-font-tags";
     // the charset meta rewrite.
     Node* root = &doc->rootNode;
-    DropRepeatedEmphasis(doc, root);
-    ListToBlockquote(doc, root);
-    BlockquoteToDiv(doc, root);
+    TidyEmphasisAndLists(doc, root);
     if (cfgBool(doc, OptLogicalEmphasis)) EmphasisToLogical(doc, root);
     if (cfgBool(doc, OptWord2000) && LooksLikeWord2000(doc)) {
         DropWordSections(doc, root);
@@ -204,12 +202,13 @@ int CleanAndRepair(Document* doc) {
             FixXhtmlDoctype(doc);
         else
             FixHtmlDoctype(doc);
-        // [clean-up] PairAnchorNames (name and id both wanted).
-        PairAnchorNames(doc, &doc->rootNode, true, true);
+        // The namespace of html goes first: the anchor pass never looks at
+        // html, and xmlns keeps its place before an xml:lang added to html.
         SetHtmlNamespaceForOutput(doc, xhtmlOut);
-        // [clean-up] PairLanguageAttributes (xml:lang wanted for XHTML
-        // output, lang always).
-        PairLanguageAttributes(doc, &doc->rootNode, xhtmlOut, true);
+        // [clean-up] PairAnchorNames (name and id both wanted) and
+        // PairLanguageAttributes (xml:lang wanted for XHTML output, lang
+        // always), in one walk.
+        PairAnchorsAndLanguages(doc, &doc->rootNode, true, true, xhtmlOut, true);
         // [document type] the generator meta element.
         if (cfgBool(doc, OptPlumeMark)) AddGeneratorMeta(doc);
     }

@@ -55,8 +55,19 @@ std::string Escaped(size_t n) {
     return s;
 }
 
+// A long run of bytes that need nothing, then one that does.
+const std::string kPlainRun(200, 'a');
+const std::string kPlainRunThenBracket = kPlainRun + "<";
+const std::string kPlainRunEscaped = kPlainRun + "%3C";
+
 const CheckCase kCases[] = {
     // URLs
+    {"a", "href", "", {}, false, "", {}},
+    {"a", "href", "!~=#", {}, false, "!~=#", {}},  // next to the escaped bytes
+    {"a", "href", "\\x\\", {}, false, "/x/", {"<a> converting backslash in URI to slash"}},
+    {"a", "href", " \x80\xFF", {}, false, "%20%80%FF", {"<a> escaping malformed URI reference"}},
+    {"a", "href", kPlainRunThenBracket.c_str(), {}, false, kPlainRunEscaped,
+     {"<a> escaping malformed URI reference"}},
     {"a", "href", "http://x/y?z#w", {}, false, "http://x/y?z#w", {}},
     {"a", "href", "a b", {}, false, "a%20b", {"<a> escaping malformed URI reference"}},
     {"a", "href", "a b", {{OptFixUri, 0}}, false, "a b", {"<a> improperly escaped URI reference"}},

@@ -13,12 +13,15 @@
 #include "clean.h"
 #include "counting_allocator.h"
 #include "document.h"
+#include "lexer-doctype.h"
 #include "lexer.h"
 #include "node.h"
 #include "parser.h"
 #include "tags.h"
+#include "tree_dump.h"
 
 namespace plume {
+
 namespace {
 
 using testing::DocumentTest;
@@ -195,6 +198,84 @@ TEST_F(RepairTest, ObjectsShowingContentMoveToTheBody) {
     EXPECT_TRUE(paramsStay);
     ASSERT_TRUE(NodeHasTag(body->firstChild, TagObject));
     EXPECT_STREQ(NodeAttrByName(body->firstChild, "id")->value, "b");
+}
+
+// The pairing of name / id and of lang / xml:lang in one walk, after the
+// html namespace, leaves the same tree (attributes in the same order) and
+// the same reports as the passes one after the other around it.
+TEST_F(RepairTest, PairingInOneWalkMatchesThePassesInTurn) {
+    const char* pages[] = {
+        "<html lang=en><body><p><a name=top>t</a><a name=\"1x\">u</a></p></body></html>",
+        "<html xml:lang=de xmlns=\"http://www.w3.org/1999/xhtml\"><body><p lang=fr>f</p></body></html>",
+        "<p><img name=x id=y src=a alt=b><a id=z lang=en>v</a><map name=m id=m xml:lang=it></map></p>",
+        "<p lang=en xml:lang=en><a name=n id=n>x</a><form name=f lang=nl><p>y</p></form></p>",
+        "<p>no anchors, no languages</p>",
+    };
+    for (const char* page : pages) {
+        for (bool xhtmlOut : {false, true}) {
+            std::string trees[2];
+            std::vector<std::string> seen[2];
+            for (int oneWalk = 0; oneWalk < 2; ++oneWalk) {
+                Document* d = NewDocument();
+                SetReportFilter(d, Collect);
+                EXPECT_GE(ParseStringValue(d, page), 0);
+                reports.clear();
+                if (oneWalk) {
+                    SetHtmlNamespaceForOutput(d, xhtmlOut);
+                    PairAnchorsAndLanguages(d, &d->rootNode, true, true, xhtmlOut, true);
+                } else {
+                    PairAnchorNames(d, &d->rootNode, true, true);
+                    SetHtmlNamespaceForOutput(d, xhtmlOut);
+                    PairLanguageAttributes(d, &d->rootNode, xhtmlOut, true);
+                }
+                trees[oneWalk] = testing::DumpChildren(d, &d->rootNode);
+                seen[oneWalk] = reports;
+                ReleaseDocument(d);
+                ForgetDocument(d);
+            }
+            EXPECT_EQ(trees[1], trees[0]) << page << (xhtmlOut ? " (xhtml)" : "");
+            EXPECT_EQ(seen[1], seen[0]) << page;
+        }
+    }
+}
+
+// The rewriting starts at the first byte a replacement can start with: the
+// cases put that byte first, last, alone at the end, after a long plain run,
+// and nowhere.
+TEST_F(RepairTest, RewritingStartsAtTheFirstCandidate) {
+    Run("<p>x</p>");
+    Lexer* lexer = doc->lexer;
+    struct Case {
+        const char* bytes;
+        const char* afterNbsp;
+        const char* afterPunctuation;
+    } cases[] = {
+        {"\xC2\xA0" "ab", " ab", "\xC2\xA0" "ab"},
+        {"ab\xC2\xA0", "ab ", "ab\xC2\xA0"},
+        {"ab\xC2", "ab\xC2", "ab\xC2"},
+        {"ab\xE2\x80", "ab\xE2\x80", "ab\xE2\x80"},
+        {"plain plain plain plain plain\xE2\x80\x94\xC2\xA0z", "plain plain plain plain plain\xE2\x80\x94 z",
+         "plain plain plain plain plain-\xC2\xA0z"},
+        {"nothing to do", "nothing to do", "nothing to do"},
+    };
+    Node* p = FindBodyElement(doc)->firstChild;
+    for (const Case& c : cases) {
+        for (bool nbsp : {true, false}) {
+            Node* text = CreateNode(doc, lexer);
+            text->textStart = lexer->textSize;
+            for (const char* b = c.bytes; *b; ++b) AppendTextByte(lexer, static_cast<uint8_t>(*b));
+            text->textEnd = lexer->textSize;
+            AppendTextByte(lexer, 0xA0);  // a byte after the range is not the text's
+            InsertLastChild(p, text);
+            if (nbsp)
+                ReplaceNbspBySpace(lexer, text);
+            else
+                PlainPunctuation(doc, text);
+            EXPECT_EQ(std::string(lexer->text + text->textStart, text->textEnd - text->textStart),
+                      nbsp ? c.afterNbsp : c.afterPunctuation)
+                << c.bytes;
+        }
+    }
 }
 
 // The in-place rewriting never writes more than it read: malformed

@@ -21,6 +21,7 @@
 #include "tree_dump.h"
 
 namespace plume {
+
 namespace {
 
 using testing::DocumentTest;
@@ -210,6 +211,52 @@ TEST_F(CleanTest, RepeatedEmphasisIsUnwrappedOnlyDirectlyInside) {
     EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
     EXPECT_EQ(testing::DumpChildren(doc, p),
               "<b>\n  \"a\"\n  \"b\"\n  \"c\"\n\" \"\n<b>\n  <i>\n    <b>\n      \"d\"\n<i>\n  \"e\"\n  \"f\"\n");
+}
+
+// The three passes in one go do what they do in turn, whether the first
+// node with work for one of them comes early, late, or not at all.
+TEST_F(CleanTest, TidyingInOneGoMatchesThePassesInTurn) {
+    struct Case {
+        const char* page;
+        void (*edit)(Document* d, Node* body);
+        bool changes;
+    } cases[] = {
+        {"<p><b>a</b> <i>b</i></p><ul><li>x</li><li>y</li></ul>", nullptr, false},
+        {"<p>x</p><ul><li>only</li></ul>", nullptr, false},
+        {"<p>x</p><ul><p>not in an item</p></ul>", nullptr, true},
+        {"<ul><li>x</li></ul><p>a<b>b<u>c</u></b></p>",
+         [](Document* d, Node* body) { RenameElement(d, body->lastChild->lastChild->firstChild->next, TagB); },
+         true},
+        {"<div><p>x</p></div><blockquote><p>y</p></blockquote>",
+         [](Document*, Node* body) { body->lastChild->implied = true; }, true},
+        {"<dl><dd>x</dd></dl><ol><ul><li>deep</li></ul></ol>", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        std::string trees[2];
+        std::string before;
+        for (int oneGo = 0; oneGo < 2; ++oneGo) {
+            Document* d = NewDocument();
+            SetReportFilter(d, [](Document*, int32_t, uint32_t, uint32_t, const char*) { return false; });
+            ASSERT_GE(ParseStringValue(d, c.page), 0);
+            Node* body = FindBodyElement(d);
+            ASSERT_NE(body, nullptr);
+            if (c.edit) c.edit(d, body);
+            before = testing::DumpChildren(d, &d->rootNode);
+            if (oneGo) {
+                TidyEmphasisAndLists(d, &d->rootNode);
+            } else {
+                DropRepeatedEmphasis(d, &d->rootNode);
+                ListToBlockquote(d, &d->rootNode);
+                BlockquoteToDiv(d, &d->rootNode);
+            }
+            EXPECT_TRUE(VerifyTreeLinks(&d->rootNode));
+            trees[oneGo] = testing::DumpChildren(d, &d->rootNode);
+            ReleaseDocument(d);
+            ForgetDocument(d);
+        }
+        EXPECT_EQ(trees[1], trees[0]) << c.page;
+        EXPECT_EQ(trees[0] != before, c.changes) << c.page;
+    }
 }
 
 // A page whose head is gone still gets its style rules.

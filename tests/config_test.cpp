@@ -1,6 +1,7 @@
 // Option table and option values: the table row by row, lookups, iteration,
 // defaults, the implication rules, snapshots, copying between Documents, the
 // tag-list options and the declared tags they hand to the tag dictionary.
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -176,6 +177,21 @@ TEST(OptionTable, PickListsInOrder) {
     EXPECT_EQ(words(NewlinePicks), (V{"LF", "CRLF", "CR"}));
     EXPECT_EQ(words(DoctypePicks), (V{"omit", "auto", "strict", "transitional", "user"}));
     EXPECT_EQ(words(SortPicks), (V{"none", "alpha"}));
+}
+
+// Every key is found as written, in capitals, and not without its first
+// byte (the lookup passes over keys by their first byte).
+TEST(OptionTable, EveryKeyIsFoundInAnyCase) {
+    for (uint32_t id = 0; id < N_PLUME_OPTIONS; ++id) {
+        const std::string key = option_defs[id].name;
+        std::string upper = key;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(FindOptionByKey(key.c_str()), &option_defs[id]) << key;
+        EXPECT_EQ(FindOptionByKey(upper.c_str()), &option_defs[id]) << upper;
+        const OptionDef* rest = FindOptionByKey(key.c_str() + 1);
+        EXPECT_TRUE(rest == nullptr || rest != &option_defs[id]) << key;
+    }
+    EXPECT_EQ(FindOptionByKey(""), nullptr);
 }
 
 TEST(OptionTable, KeyLookupIgnoresCaseOnly) {

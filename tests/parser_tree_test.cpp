@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "clean-style.h"
 #include "config.h"
@@ -87,6 +88,61 @@ TEST_F(TreeEditTest, BrokenLinksAreFound) {
     EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
 }
 
+// Every kind of broken link, at the top and deep down, is found, and a
+// link that points back up or around the tree ends the check rather than
+// sending it round for ever.
+struct BrokenLinkCase {
+    const char* what;
+    bool fromB;                      // check from b instead of the root
+    void (*breakIt)(Node* const* n);  // n: div b t1 i t2 em span t3
+};
+
+const BrokenLinkCase kBrokenLinkCases[] = {
+    {"first child with a predecessor", false, [](Node* const* n) { n[1]->prev = n[5]; }},
+    {"deep child naming another parent", false, [](Node* const* n) { n[4]->parent = n[1]; }},
+    {"deep node its own successor", false, [](Node* const* n) { n[2]->next = n[2]; }},
+    {"successor not pointing back", false, [](Node* const* n) { n[5]->prev = nullptr; }},
+    {"wrong last child", false, [](Node* const* n) { n[0]->lastChild = n[5]; }},
+    {"deep wrong last child", false, [](Node* const* n) { n[1]->lastChild = n[2]; }},
+    {"last child without children", false, [](Node* const* n) { n[5]->lastChild = n[2]; }},
+    {"chain back to the first sibling", false, [](Node* const* n) { n[6]->next = n[1]; }},
+    {"chain back to a middle sibling", false, [](Node* const* n) { n[6]->next = n[5]; }},
+    {"child chain into an ancestor", false,
+     [](Node* const* n) {
+         n[5]->firstChild = n[0];
+         n[5]->lastChild = n[0];
+     }},
+    {"successor outside the parent", false, [](Node* const* n) { n[4]->next = n[5]; }},
+    {"top not its parent's first child", true, [](Node* const* n) { n[0]->firstChild = n[5]; }},
+    {"top's successor not pointing back", true, [](Node* const* n) { n[5]->prev = n[6]; }},
+};
+
+class BrokenLinkTest : public TreeEditTest, public ::testing::WithParamInterface<BrokenLinkCase> {};
+
+TEST_P(BrokenLinkTest, IsFound) {
+    const BrokenLinkCase& c = GetParam();
+    // div( b( "t1" i( "t2" ) ) em span( "t3" ) )
+    Node* n[8] = {parent, Make(TagB), CreateLiteralTextNode(doc, "t1"), Make(TagI),
+                  CreateLiteralTextNode(doc, "t2"), Make(TagEm), Make(TagSpan), CreateLiteralTextNode(doc, "t3")};
+    InsertLastChild(n[0], n[1]);
+    InsertLastChild(n[1], n[2]);
+    InsertLastChild(n[1], n[3]);
+    InsertLastChild(n[3], n[4]);
+    InsertLastChild(n[0], n[5]);
+    InsertLastChild(n[0], n[6]);
+    InsertLastChild(n[6], n[7]);
+    const Node* top = c.fromB ? n[1] : &doc->rootNode;
+    ASSERT_TRUE(VerifyTreeLinks(top));
+    Node saved[8];
+    for (int k = 0; k < 8; ++k) saved[k] = *n[k];
+    c.breakIt(n);
+    EXPECT_FALSE(VerifyTreeLinks(top)) << c.what;
+    for (int k = 0; k < 8; ++k) *n[k] = saved[k];
+    EXPECT_TRUE(VerifyTreeLinks(top));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parser, BrokenLinkTest, ::testing::ValuesIn(kBrokenLinkCases));
+
 TEST_F(TreeEditTest, Predicates) {
     Node* pre = Make(TagPre);
     InsertLastChild(parent, pre);
@@ -149,6 +205,37 @@ TEST_F(DocumentTest, EmptyParagraphKeptWithoutDropEmptyParas) {
     auto result = ParseFragment(doc, "<p></p>", options);
     EXPECT_EQ(result.tree, "<p>\n");
 }
+
+// ---- Space trimming at element ends ------------------------------------------------------
+
+// A space at either end of an element's content moves out of it (before it,
+// or to the text after it) unless the element lies in preformatted text;
+// only one end, both, and one text at both ends (a lone space) are cases.
+struct TrimCase {
+    const char* html;
+    const char* tree;
+};
+
+class TrimTest : public DocumentTest, public ::testing::WithParamInterface<TrimCase> {};
+
+TEST_P(TrimTest, BoundarySpaces) {
+    const TrimCase& c = GetParam();
+    auto result = ParseFragment(doc, c.html);
+    EXPECT_TRUE(result.linksHold);
+    EXPECT_EQ(result.tree, c.tree) << c.html;
+}
+
+const TrimCase kTrimCases[] = {
+    {"<p>a<b> x</b>y</p>", "<p>\n  \"a \"\n  <b>\n    \"x\"\n  \"y\"\n"},
+    {"<p>a<b>x </b>y</p>", "<p>\n  \"a\"\n  <b>\n    \"x\"\n  \" y\"\n"},
+    {"<p>a <b> x </b> y</p>", "<p>\n  \"a \"\n  <b>\n    \"x\"\n  \" y\"\n"},
+    {"<p><b> </b>y</p>", "<p>\n  \"\"\n  <b>\n    \"\"\n  \"y\"\n"},
+    {"<p><b><i>x</i></b> y</p>", "<p>\n  <b>\n    <i>\n      \"x\"\n  \" y\"\n"},
+    {"<pre>a<b> x </b>y</pre>", "<pre>\n  \"a\"\n  <b>\n    \" x \"\n  \"y\"\n"},
+    {"<pre><span><b> x </b></span></pre>", "<pre>\n  <span>\n    <b>\n      \" x \"\n"},
+    {"<div> x </div>", "<div>\n  \"x\"\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Parser, TrimTest, ::testing::ValuesIn(kTrimCases));
 
 // ---- Inline stack ----------------------------------------------------------------------------
 
@@ -251,6 +338,138 @@ TEST_F(InlineStackTest, SwapAndReopenFrom) {
     ScheduleReopenFrom(doc, nullptr, b);
     PopOpenInline(doc, nullptr);
     EXPECT_EQ(lexer->insertCursor, nullptr);
+}
+
+// The entries' copies of the attributes, whatever form they take (in the
+// entry, in a block of its own, a deep copy for server-script parts): the
+// re-opened element gets the attributes as written, after the entry was
+// moved by growth and by an exchange, and the bound on equal font entries
+// tells lists apart by every name and value.
+struct SnapshotAttr {
+    std::string name;
+    const char* value;  // null: valueless
+    Char quote;
+};
+
+struct SnapshotCase {
+    const char* what;
+    std::vector<SnapshotAttr> attrs;
+};
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+// One record per attribute (12 bytes), then each name and value with its
+// zero: a title of 93 bytes fills the room in the entry exactly.
+const std::string kFits = Repeat('f', IStackLocalBytes - 12 - sizeof("title") - 1);
+const std::string kOneOver = kFits + "g";
+
+const SnapshotCase kSnapshotCases[] = {
+    {"one short", {{"class", "k", '"'}}},
+    {"valueless and empty", {{"nowrap", nullptr, 0}, {"title", "", '\''}, {"class", "c", 0}}},
+    {"fills the entry", {{"title", kFits.c_str(), '"'}}},
+    {"one byte over", {{"title", kOneOver.c_str(), '"'}}},
+    {"long address", {{"href", nullptr, '"'}, {"class", "x", '"'}}},  // value set below
+    {"more than the kept lengths",
+     {{"a0", "0", '"'}, {"a1", nullptr, 0}, {"a2", "22", '"'}, {"a3", "", '"'}, {"a4", "4444", '\''},
+      {"a5", "5", '"'}, {"a6", "66", '"'}, {"a7", "7", '"'}, {"a8", "888888888", '"'}, {"a9", nullptr, 0},
+      {"title", "ten", '"'}}},
+};
+
+class InlineSnapshotTest : public InlineStackTest, public ::testing::WithParamInterface<SnapshotCase> {
+protected:
+    Node* Font(const std::vector<SnapshotAttr>& attrs) {
+        Node* font = Element(TagFont);
+        for (const SnapshotAttr& a : attrs) {
+            const std::string longHref = "http://example.org/" + Repeat('p', 300);
+            const char* value = a.name == "href" ? longHref.c_str() : a.value;
+            AppendAttribute(font, CreateAttributeWithValue(doc, a.name.c_str(), value, a.quote));
+        }
+        return font;
+    }
+    static void ExpectSameAttributes(const Node* copy, const Node* original) {
+        const AttrValue* a = copy->attributes;
+        const AttrValue* b = original->attributes;
+        for (; a && b; a = a->next, b = b->next) {
+            EXPECT_NE(a, b);
+            EXPECT_STREQ(a->name, b->name);
+            if (b->value) {
+                EXPECT_STREQ(a->value, b->value);
+                EXPECT_NE(a->value, b->value);  // an owned copy
+            } else {
+                EXPECT_EQ(a->value, nullptr);
+            }
+            EXPECT_EQ(a->quote, b->quote);
+            EXPECT_EQ(a->def, b->def);
+        }
+        EXPECT_EQ(a, nullptr);
+        EXPECT_EQ(b, nullptr);
+    }
+};
+
+TEST_P(InlineSnapshotTest, ReopenedAsWrittenAfterMoves) {
+    const SnapshotCase& c = GetParam();
+    Node* font = Font(c.attrs);
+    PushOpenInline(doc, font);
+    Node* b = Element(TagB);
+    PushOpenInline(doc, b);
+    ASSERT_TRUE(SwapOpenInlines(doc, b, font));  // the font entry moves up
+    const uint32_t tags[] = {TagAbbr, TagAcronym, TagBdo, TagBig, TagCite, TagCode,
+                             TagDfn, TagEm, TagI, TagKbd, TagLabel, TagQ};
+    for (uint32_t tag : tags) PushOpenInline(doc, Element(tag));  // and again as the stack grows
+    ASSERT_GT(lexer->inlineCapacity, 12u) << c.what;
+    ASSERT_TRUE(ScheduleReopenFrom(doc, nullptr, font));
+    Node* copy = MakeReopenedToken(doc);
+    CancelReopen(doc);
+    ASSERT_TRUE(NodeHasTag(copy, TagFont)) << c.what;
+    ExpectSameAttributes(copy, font);
+    // The copy's last attribute is known, so appending needs no walk.
+    AppendAttribute(copy, CreateAttributeWithValue(doc, "size", "2", '"'));
+    const AttrValue* last = copy->attributes;
+    while (last->next) last = last->next;
+    EXPECT_STREQ(last->name, "size");
+    ReleaseNodeChain(doc, copy);
+}
+
+TEST_P(InlineSnapshotTest, EqualFontEntriesAreBounded) {
+    const SnapshotCase& c = GetParam();
+    for (uint32_t n = 0; n < InlineSameEntryLimit + 2; ++n) PushOpenInline(doc, Font(c.attrs));
+    EXPECT_EQ(lexer->inlineCount, InlineSameEntryLimit) << c.what;
+    // A list that differs anywhere, or is one shorter or longer, is another.
+    std::vector<SnapshotAttr> shorter(c.attrs.begin(), c.attrs.end() - 1);
+    std::vector<SnapshotAttr> longer = c.attrs;
+    longer.push_back({"id", "x", '"'});
+    std::vector<SnapshotAttr> otherValue = c.attrs;
+    otherValue.back().value = "other";
+    std::vector<SnapshotAttr> otherName = c.attrs;
+    otherName.front().name = "lang";
+    uint32_t expected = InlineSameEntryLimit;
+    for (const auto* attrs : {&shorter, &longer, &otherValue, &otherName}) {
+        PushOpenInline(doc, Font(*attrs));
+        EXPECT_EQ(lexer->inlineCount, ++expected) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parser, InlineSnapshotTest, ::testing::ValuesIn(kSnapshotCases));
+
+TEST_F(InlineStackTest, ServerScriptAttributesAreCopiedWhole) {
+    Node* b = Element(TagB);
+    AppendAttribute(b, CreateAttributeWithValue(doc, "class", "k", '"'));
+    AttrValue* script = CreateAttribute(doc);
+    script->aspNode = CreateNode(doc, lexer);
+    script->aspNode->type = AspTag;
+    AppendAttribute(b, script);
+    PushOpenInline(doc, b);
+    ASSERT_EQ(ScheduleReopen(doc, nullptr), 1);
+    Node* copy = MakeReopenedToken(doc);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->attributes, nullptr);
+    EXPECT_STREQ(copy->attributes->value, "k");
+    const AttrValue* copiedScript = copy->attributes->next;
+    ASSERT_NE(copiedScript, nullptr);
+    ASSERT_NE(copiedScript->aspNode, nullptr);
+    EXPECT_NE(copiedScript->aspNode, script->aspNode);
+    EXPECT_EQ(copiedScript->aspNode->type, AspTag);
+    ReleaseNodeChain(doc, copy);
 }
 
 // ---- Style helpers ------------------------------------------------------------------------------
