@@ -100,13 +100,8 @@ void FreeBlock(Allocator* allocator, void* block) {
     if (block) allocator->vtbl->Free(allocator, block);
 }
 
-void* DocAlloc(Document* doc, size_t size) { return AllocateBlock(doc->allocator, size); }
+// DocAlloc, DocRealloc and DocFree: alloc-text.cpp (they know the text slab).
 
-void* DocRealloc(Document* doc, void* block, size_t size) {
-    return ReallocateBlock(doc->allocator, block, size);
-}
-
-void DocFree(Document* doc, void* block) { FreeBlock(doc->allocator, block); }
 
 void DocPanic(Document* doc, const char* message) {
     Allocator* allocator = doc->allocator;

@@ -23,6 +23,7 @@ struct Document {
     Lexer* lexer;               // owned; null before the first parse
     RecordPool nodePool;        // Node records (lexer-pool.cpp)
     RecordPool attrPool;        // AttrValue records
+    TextSlab textSlab;          // short texts (alloc-text.cpp)
     OptionBlock config;         // current and snapshot option values
     TagDictionary tagDict;      // XML TagDef, declared tags, tag hash
     AttrDictionary attrDict;    // anchors, attribute hash

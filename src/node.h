@@ -4,6 +4,7 @@
 #pragma once
 #include <plume/tags.h>
 #include <plume/tree.h>
+#include "alloc.h"
 #include "forward.h"
 
 namespace plume {
@@ -67,21 +68,6 @@ struct RecordPool {
     char* carveEnd;
     size_t live;              // records handed out and not given back
 };
-// Under AddressSanitizer every record is a block of its own, so that a
-// record used after its release is still caught where it happens (a build
-// may still choose with -DPLUME_POOL_RECORDS=0 or 1).
-#ifndef PLUME_POOL_RECORDS
-#if defined(__SANITIZE_ADDRESS__)
-#define PLUME_POOL_RECORDS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLUME_POOL_RECORDS 0
-#endif
-#endif
-#endif
-#ifndef PLUME_POOL_RECORDS
-#define PLUME_POOL_RECORDS 1
-#endif
 
 // The whole of TakePoolRecord / GivePoolRecord (lexer-pool.cpp); the inline
 // parts below take and give back records through the free list.

@@ -55,6 +55,7 @@ void ReleaseDocument(Document* doc) {
     FreeTagDictionary(doc);
 
     Allocator* allocator = doc->allocator;
+    ReleaseTextSlab(doc);
     FreeBlock(allocator, doc);
 }
 

@@ -50,10 +50,24 @@ char* DupTextN(Allocator* allocator, const char* text, size_t n) {
     return copy;
 }
 
-char* DupText(Document* doc, const char* text) { return DupText(doc->allocator, text); }
+// Copies for a Document take short texts from its text slab.
+char* DupText(Document* doc, const char* text) {
+    if (!text) return nullptr;
+    const size_t len = std::strlen(text);
+    char* copy = TakeSlabText(doc, len + 1);
+    if (copy == nullptr) copy = static_cast<char*>(AllocateBlock(doc->allocator, len + 1));
+    std::memcpy(copy, text, len + 1);
+    return copy;
+}
 
 char* DupTextN(Document* doc, const char* text, size_t n) {
-    return DupTextN(doc->allocator, text, n);
+    if (!text || n == 0) return nullptr;
+    const size_t len = strnlen(text, n);
+    char* copy = TakeSlabText(doc, len + 1);
+    if (copy == nullptr) return DupTextN(doc->allocator, text, n);
+    std::memcpy(copy, text, len);
+    copy[len] = '\0';
+    return copy;
 }
 
 size_t CopyTextN(char* destination, const char* source, size_t size) {

@@ -2,11 +2,13 @@
 // helpers: every request is satisfied or the process ends.
 #include <csetjmp>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "alloc.h"
 #include "counting_allocator.h"
 #include "document.h"
+#include "strings.h"
 
 namespace plume {
 namespace {
@@ -196,6 +198,44 @@ TEST_F(DocumentTest, ContainersAllocateThroughTheDocument) {
     // An impossible element count is refused, not wrapped.
     DocAllocator<int64_t> big(doc);
     EXPECT_THROW(big.allocate(static_cast<size_t>(-1) / 4), testing::AllocatorPanic);
+}
+
+// Short texts of a Document share chunks; they are freed, grown and reused
+// like any block, and the chunks go when the last text does.
+TEST_F(DocumentTest, ShortTextsShareChunksAndLeaveNothing) {
+    const size_t before = alloc.LiveBlocks();
+    std::vector<char*> texts;
+    for (size_t len : {0u, 1u, 7u, 14u, 15u, 16u, 61u, 62u, 63u, 64u, 200u}) {
+        const std::string text(len, 'x');
+        char* copy = DupText(doc, text.c_str());
+        ASSERT_EQ(std::string(copy), text);
+        texts.push_back(copy);
+        char* part = DupTextN(doc, (text + "tail").c_str(), len + 2);
+        ASSERT_EQ(std::string(part), text + "ta");
+        texts.push_back(part);
+    }
+    // A text grown past its block keeps what it held.
+    char* grown = static_cast<char*>(DocRealloc(doc, texts[2], 500));
+    EXPECT_EQ(std::string(grown), "x");
+    texts[2] = grown;
+    // A block given back is reused for a text of its size.
+    DocFree(doc, texts[4]);
+    char* again = DupText(doc, "abcdefg");
+#if PLUME_POOL_RECORDS
+    EXPECT_EQ(again, texts[4]);
+#endif
+    texts[4] = again;
+    for (char* t : texts) DocFree(doc, t);
+    EXPECT_EQ(alloc.LiveBlocks(), before);
+    // Many texts over several chunks, freed out of order.
+    texts.clear();
+    for (int i = 0; i < 5000; ++i) texts.push_back(DupText(doc, std::to_string(i).c_str()));
+    for (size_t i = 0; i < texts.size(); i += 2) DocFree(doc, texts[i]);
+    for (size_t i = 1; i < texts.size(); i += 2) {
+        ASSERT_EQ(std::string(texts[i]), std::to_string(i));
+        DocFree(doc, texts[i]);
+    }
+    EXPECT_EQ(alloc.LiveBlocks(), before);
 }
 
 TEST(CheckedSize, OverflowIsRefused) {
