@@ -59,61 +59,33 @@ bool SameFoldedName(const char* anchorName, const char* name) {
 constexpr uint32_t kNameIndexSize = 512;  // a power of two, over twice the rows
 static_assert(kNameIndexSize >= 2 * (N_ATTRIBS + 1), "attribute name index too small");
 
-// The hash every lookup measures a name with: the bucket hash of a
-// Document's cache (HashAttrName before its modulo), which also picks the
-// index slot, in the one pass that finds the name's length.
-struct NameKey {
-    uint32_t hash;
-    size_t length;
-};
-inline NameKey KeyOf(const char* name) {
-    uint32_t h = 0;
-    const char* p = name;
-    for (; *p; ++p) h = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p))) + 31u * h;
-    return {h, static_cast<size_t>(p - name)};
-}
-inline uint32_t SlotOf(uint32_t hash) { return (hash ^ (hash >> 9)) & (kNameIndexSize - 1); }
-
-inline bool SameBytes(const char* a, const char* b, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+uint32_t NameIndexHash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    return h & (kNameIndexSize - 1);
 }
 
 struct AttrNameIndex {
     uint16_t slot[kNameIndexSize] = {};
-    // Beside each slot: the hash and length of its row's name; bytes are
-    // compared only where both agree.
-    uint32_t hash[kNameIndexSize] = {};
-    uint32_t length[kNameIndexSize] = {};
     AttrNameIndex() {
         for (uint32_t row = 0; AttrTable[row].name; ++row) {
-            const char* name = AttrTable[row].name;
-            const NameKey key = KeyOf(name);
-            uint32_t h = SlotOf(key.hash);
+            uint32_t h = NameIndexHash(AttrTable[row].name);
             bool seen = false;
             for (; slot[h]; h = (h + 1) & (kNameIndexSize - 1))
-                if (std::strcmp(AttrTable[slot[h] - 1].name, name) == 0) seen = true;
-            if (!seen) {
-                slot[h] = static_cast<uint16_t>(row + 1);
-                hash[h] = key.hash;
-                length[h] = static_cast<uint32_t>(key.length);
-            }
+                if (std::strcmp(AttrTable[slot[h] - 1].name, AttrTable[row].name) == 0) seen = true;
+            if (!seen) slot[h] = static_cast<uint16_t>(row + 1);
         }
     }
-    // The row named `name`, or null.
-    const AttrDef* Find(const char* name, const NameKey& key) const {
-        for (uint32_t h = SlotOf(key.hash); slot[h]; h = (h + 1) & (kNameIndexSize - 1))
-            if (hash[h] == key.hash && length[h] == key.length &&
-                SameBytes(AttrTable[slot[h] - 1].name, name, key.length))
-                return &AttrTable[slot[h] - 1];
+    const AttrDef* Find(const char* name) const {
+        for (uint32_t h = NameIndexHash(name); slot[h]; h = (h + 1) & (kNameIndexSize - 1))
+            if (std::strcmp(AttrTable[slot[h] - 1].name, name) == 0) return &AttrTable[slot[h] - 1];
         return nullptr;
     }
 };
 
-const AttrNameIndex& AttrIndex() {
+const AttrDef* FindInAttrTable(const char* name) {
     static const AttrNameIndex index;
-    return index;
+    return index.Find(name);
 }
 
 }  // namespace
@@ -154,21 +126,18 @@ void FreeAttrDictionary(Document* doc) {
 
 const AttrDef* LookupAttribute(Document* doc, const char* name) {
     if (!name) return nullptr;
-    // The cache only ever holds rows the table index gave for their names,
-    // so the index answers first and the cache only says whether the row
-    // was asked for before.
-    const NameKey key = KeyOf(name);
-    const AttrDef* def = AttrIndex().Find(name, key);
-    if (def == nullptr) return nullptr;  // misses are not cached
     AttrDictionary* block = &doc->attrDict;
-    const uint32_t bucket = key.hash % ATTR_HASH_SIZE;
+    const uint32_t bucket = HashAttrName(name);
     for (const AttrHashEntry* entry = block->attrHash[bucket]; entry; entry = entry->next)
-        if (entry->def == def) return def;
-    auto* entry = static_cast<AttrHashEntry*>(DocAlloc(doc, sizeof(AttrHashEntry)));
-    entry->def = def;
-    entry->next = block->attrHash[bucket];
-    block->attrHash[bucket] = entry;
-    return def;
+        if (std::strcmp(entry->def->name, name) == 0) return entry->def;
+    if (const AttrDef* def = FindInAttrTable(name)) {
+        auto* entry = static_cast<AttrHashEntry*>(DocAlloc(doc, sizeof(AttrHashEntry)));
+        entry->def = def;
+        entry->next = block->attrHash[bucket];
+        block->attrHash[bucket] = entry;
+        return def;
+    }
+    return nullptr;  // misses are not cached
 }
 
 const AttrDef* FindAttrDef(Document* doc, const AttrValue* attr) {

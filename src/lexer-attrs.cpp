@@ -33,6 +33,11 @@ bool AtEndOfInput(Document* doc) {
     if (in->hasPushed || in->tabSpaces > 0 || in->byteBackCount > 0 || in->hasPendingRaw) {
         return false;
     }
+    // Bytes left in the mapped window: not at the end, without the call.
+    if (in->source.getByte == MappedSourceGetByte) {
+        const auto* m = static_cast<const MappedSource*>(in->source.data);
+        if (m->view != nullptr && m->cursor < m->end) return false;
+    }
     return SourceAtEnd(&in->source);
 }
 
@@ -64,43 +69,49 @@ bool KeepsOuterWhite(const char* name) {
     }
 }
 
-// Appends and takes the plain bytes of a value at the read position, as the
-// character loop of ReadValue would, up to the first byte that needs that
-// loop: a reference, a backslash, anything not printable ASCII, in quotes a
-// space that the repair drops with a report, or the end of the value. True
-// when the value ended there: at its closing quote or, for a bare value, at
-// a space (both read) or a '>' (left for the tag). `delimiter` is the
-// quote, 0 for a bare value.
-bool TakeValueRun(Document* doc, Char delimiter, bool repair, bool urlAttribute, bool foldCase,
-                  uint32_t start) {
-    const ScanWindow w = OpenScanWindow(doc);
-    if (w.next == nullptr) return false;
+// Appends the plain bytes of a value from `p` in the open window `w` on, as
+// the character loop of ReadValue would, up to the first byte that needs
+// that loop: a reference, a backslash, anything not printable ASCII, in
+// quotes a space that the repair drops with a report, or the end of the
+// value; then takes the bytes of the window up to there (those before `p`
+// included). True when the value ended there: at its closing quote or, for
+// a bare value, at a space (both read) or a '>' (left for the tag).
+// `delimiter` is the quote, 0 for a bare value.
+bool RunValueFrom(Document* doc, const ScanWindow& w, const uint8_t* p, Char delimiter, bool repair,
+                  bool urlAttribute, bool foldCase, uint32_t start) {
     Lexer* lexer = doc->lexer;
     const uint32_t room = ScanTextRoom(lexer);
-    if (room == 0) return false;
+    if (room == 0) {
+        TakeScannedBytes(doc, w, p);
+        return false;
+    }
     const uint8_t bits = delimiter == '"'    ? ScanValueDouble
                          : delimiter == '\'' ? ScanValueSingle
                                              : ScanValueBare;
     char* const base = lexer->text;
     char* out = base + lexer->textSize;
-    char* const limit = out + room;
-    const uint8_t* p = w.next;
+    // Each byte adds at most one to the text: within `room` bytes of input
+    // the text cannot run out of room.
+    const uint8_t* const end = static_cast<size_t>(w.end - p) > room ? p + room : w.end;
+    const bool blocks = delimiter != 0 && !foldCase;
     bool ended = false;
-    for (; p < w.end; ++p) {
+    for (;;) {
+        if (blocks) p = CopyQuotedBlocks(p, end, out, static_cast<uint8_t>(delimiter));
+        if (p == end) break;
         const uint8_t b = *p;
         if ((ScanClasses[b] & bits) != 0) {
-            if (out == limit) break;
             *out++ = static_cast<char>(foldCase ? ScanLower[b] : b);
+            ++p;
             continue;
         }
         if (b == ' ' && delimiter != 0) {
             // Inside quotes the repair keeps one space of a run.
             if (repair && out > base + start && out[-1] == ' ') {
                 if (urlAttribute) break;  // reported by the character loop
-                continue;
+            } else {
+                *out++ = ' ';
             }
-            if (out == limit) break;
-            *out++ = ' ';
+            ++p;
             continue;
         }
         if (delimiter != 0 ? b == delimiter : b == ' ') {
@@ -115,6 +126,123 @@ bool TakeValueRun(Document* doc, Char delimiter, bool repair, bool urlAttribute,
     base[lexer->textSize] = 0;
     TakeScannedBytes(doc, w, p);
     return ended;
+}
+
+// RunValueFrom at the read position, in a window opened for it.
+bool TakeValueRun(Document* doc, Char delimiter, bool repair, bool urlAttribute, bool foldCase,
+                  uint32_t start) {
+    const ScanWindow w = OpenScanWindow(doc);
+    if (w.next == nullptr) return false;
+    return RunValueFrom(doc, w, w.next, delimiter, repair, urlAttribute, foldCase, start);
+}
+
+// Bytes looked at in a window but not taken yet, handed from one step of
+// the attribute list to the next (the end of a name to the start of its
+// value) so that both are taken at once. Nothing may read the stream while
+// bytes are held: the holder takes them or hands them on.
+struct HeldBytes {
+    ScanWindow w{nullptr, nullptr, nullptr, nullptr};
+    const uint8_t* at = nullptr;  // the first byte not looked at
+};
+
+// How far the plain-byte start of ParseAttributeName got.
+enum NameStart {
+    NameNotBegun,  // nothing but spaces taken: the character loops go on
+    NameBegun,     // a name begun in the text: its loop goes on
+    NameDone,      // a whole name in the text, ended as its loop would end it
+    NameTagEnd,    // the '>' that ends the tag, read
+};
+
+// The common start of an attribute in one pass over the plain bytes: the
+// spaces before it (the character loop skips them), a '>' ending the tag,
+// or a name of plain bytes with what ends it: a space (read), or a '=', '>'
+// or '<' (left unread where the loop reads and gives it back).
+// On NameDone with `hold` given, the bytes stay held there instead of taken.
+NameStart TakeNameStart(Document* doc, bool xml, uint32_t* start, HeldBytes* hold) {
+    const ScanWindow w = OpenScanWindow(doc);
+    if (w.next == nullptr) return NameNotBegun;
+    const uint8_t* p = w.next;
+    while (p < w.end && *p == ' ') ++p;
+    NameStart result = NameNotBegun;
+    Lexer* lexer = doc->lexer;
+    const uint32_t room = ScanTextRoom(lexer);
+    if (p < w.end && *p == '>') {
+        ++p;
+        result = NameTagEnd;
+    } else if (p < w.end && *p != '/' && (ScanClasses[*p] & ScanAttrName) != 0 && room > 0) {
+        // ('/' starts a name only after the look for "/>".)
+        const uint8_t* end = static_cast<size_t>(w.end - p) > room ? p + room : w.end;
+        *start = lexer->textSize;
+        char* out = lexer->text + lexer->textSize;
+        p = AppendRun(xml ? ScanAttrNameMaps.keep : ScanAttrNameMaps.fold, p, end, out);
+        lexer->textSize = static_cast<uint32_t>(out - lexer->text);
+        lexer->text[lexer->textSize] = 0;
+        result = NameBegun;
+        if (p < end) {  // stopped at a byte of another class
+            if (*p == ' ') {
+                ++p;
+                result = NameDone;
+            } else if (*p == '=' || *p == '>' || *p == '<') {
+                result = NameDone;
+            }
+        }
+    }
+    if (result == NameDone && hold != nullptr) {
+        hold->w = w;
+        hold->at = p;
+    } else {
+        TakeScannedBytes(doc, w, p);
+    }
+    return result;
+}
+
+// How far the plain-byte start of ReadValue got.
+enum ValueStart {
+    ValueNotBegun,     // nothing but spaces taken
+    ValueAfterEquals,  // the '=' and the spaces after it taken
+    ValueQuoted,       // up to and with the opening quote, the window left open
+    ValueAbsent,       // no '=' or quote follows: the byte is left unread
+};
+
+// The common start of a value in one pass over the plain bytes: spaces, the
+// '=', spaces, the opening quote. On ValueQuoted the bytes are not taken
+// yet: `w` and `after` hand the open window to the value's first run
+// (RunValueFrom), which takes them with its own; nothing may read the
+// stream in between.
+ValueStart TakeValueStart(Document* doc, Char* delimiter, ScanWindow* open, const uint8_t** after,
+                          const HeldBytes& held) {
+    // Bytes held from the name go on in their window.
+    const ScanWindow w = held.w.next != nullptr ? held.w : OpenScanWindow(doc);
+    if (w.next == nullptr) return ValueNotBegun;
+    const uint8_t* p = held.w.next != nullptr ? held.at : w.next;
+    while (p < w.end && *p == ' ') ++p;
+    ValueStart result = ValueNotBegun;
+    if (p < w.end) {
+        const uint8_t b = *p;
+        if (b == '=') {
+            ++p;
+            result = ValueAfterEquals;
+            while (p < w.end && *p == ' ') ++p;
+            if (p < w.end && IsQuote(*p)) {
+                *delimiter = *p++;
+                result = ValueQuoted;
+            }
+        } else if (IsQuote(b)) {
+            *delimiter = b;
+            ++p;
+            result = ValueQuoted;
+        } else if (b > 0x20 && b < 0x7F) {
+            // The character loop would read it and give it back.
+            result = ValueAbsent;
+        }
+    }
+    if (result == ValueQuoted) {
+        *open = w;
+        *after = p;
+    } else {
+        TakeScannedBytes(doc, w, p);
+    }
+    return result;
 }
 
 }  // namespace
@@ -142,13 +270,17 @@ Node* ParseAttributeServerBlock(Document* doc, Char kind) {
     return node;
 }
 
-char* ParseAttributeName(Document* doc, bool* isEmpty, Node** asp, Node** php) {
+namespace {
+
+// ParseAttributeName from where TakeNameStart left it (NameNotBegun or
+// NameBegun) on, character by character. Out of line: most names are done
+// by TakeNameStart alone.
+[[gnu::noinline]] char* ReadNameSlowly(Document* doc, bool xml, NameStart begun, uint32_t start,
+                                       bool* isEmpty, Node** asp, Node** php) {
     Lexer* lexer = doc->lexer;
-    const bool xml = cfgBool(doc, OptInputXml);
-    *asp = nullptr;
-    *php = nullptr;
-    Char c;
-    for (;;) {
+    Char c = EndOfStream;
+    if (begun == NameBegun) c = LexReadChar(doc);
+    for (; begun == NameNotBegun;) {
         c = LexReadChar(doc);
         if (c == '/') {
             Char c2 = LexReadChar(doc);
@@ -192,8 +324,8 @@ char* ParseAttributeName(Document* doc, bool* isEmpty, Node** asp, Node** php) {
         if (IsWhiteChar(c)) continue;
         break;
     }
+    if (begun == NameNotBegun) start = lexer->textSize;
 
-    const uint32_t start = lexer->textSize;
     for (;;) {
         if (c == '=' || c == '>' || c == '<' || c == EndOfStream) {
             LexUngetChar(doc, c);
@@ -209,13 +341,32 @@ char* ParseAttributeName(Document* doc, bool* isEmpty, Node** asp, Node** php) {
         // The rest of a plain name in one run; a '=', '>' or '<' after it is
         // left unread instead of read and given back, a space after it is
         // read with it.
-        const ScanStop stop = TakeScanRun(doc, ScanAttrName, xml ? nullptr : ScanLower.data(),
+        const ScanStop stop = TakeScanRun(doc, xml ? ScanAttrNameMaps.keep : ScanAttrNameMaps.fold,
                                           [](uint8_t b) { return b == ' '; });
         if (stop.taken) break;  // the space after the name, read
         if (stop.byte == '=' || stop.byte == '>' || stop.byte == '<') break;
         c = LexReadChar(doc);
     }
     return TakeText(doc, start);
+}
+
+// ParseAttributeName; a name ended by the plain-byte start may leave its
+// bytes held in `hold` for the value (ReadValue).
+char* ReadName(Document* doc, bool* isEmpty, Node** asp, Node** php, HeldBytes* hold) {
+    const bool xml = cfgBool(doc, OptInputXml);
+    *asp = nullptr;
+    *php = nullptr;
+    uint32_t start = 0;
+    const NameStart begun = TakeNameStart(doc, xml, &start, hold);
+    if (begun == NameTagEnd) return nullptr;
+    if (begun == NameDone) return TakeText(doc, start);  // (reads no stream)
+    return ReadNameSlowly(doc, xml, begun, start, isEmpty, asp, php);
+}
+
+}  // namespace
+
+char* ParseAttributeName(Document* doc, bool* isEmpty, Node** asp, Node** php) {
+    return ReadName(doc, isEmpty, asp, php, nullptr);
 }
 
 Char ParseServerValue(Document* doc) {
@@ -264,19 +415,36 @@ namespace {
 
 // ParseAttributeValue; also hands out the dictionary entry of the name when
 // it was looked up (for a quoted or bare value), so that the attribute list
-// need not look the same name up again.
+// need not look the same name up again. Bytes `held` by ReadName are taken
+// with the value's.
 char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, Char* quote,
-                const AttrDef** def, bool* looked) {
+                const AttrDef** def, bool* looked, const HeldBytes& held) {
     Lexer* lexer = doc->lexer;
     const bool repair = !cfgBool(doc, OptLiteralAttributes);
     *quote = '"';
 
     Char c;
-    do {
-        c = LexReadChar(doc);
-    } while (IsWhiteChar(c));
     Char delimiter = 0;
-    if (c == '=') {
+    ScanWindow open{nullptr, nullptr, nullptr, nullptr};
+    const uint8_t* after = nullptr;
+    const ValueStart begun = TakeValueStart(doc, &delimiter, &open, &after, held);
+    if (begun == ValueAbsent) return nullptr;
+    bool equals = begun == ValueAfterEquals;
+    if (begun == ValueNotBegun) {
+        do {
+            c = LexReadChar(doc);
+        } while (IsWhiteChar(c));
+        if (c == '=') {
+            equals = true;
+        } else if (IsQuote(c)) {
+            // A quote right after the name: the '=' is missing.
+            delimiter = c;
+        } else {
+            LexUngetChar(doc, c);
+            return nullptr;
+        }
+    }
+    if (equals) {
         do {
             c = LexReadChar(doc);
         } while (IsWhiteChar(c));
@@ -290,12 +458,6 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
         } else {
             LexUngetChar(doc, c);
         }
-    } else if (IsQuote(c)) {
-        // A quote right after the name: the '=' is missing.
-        delimiter = c;
-    } else {
-        LexUngetChar(doc, c);
-        return nullptr;
     }
 
     const AttrDef* entry = LookupAttribute(doc, name);
@@ -306,7 +468,14 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
     uint32_t suspicious = 0;  // line feeds, '<' and '>' inside the quotes
     bool sawGreater = false;
     for (;;) {
-        if (TakeValueRun(doc, delimiter, repair, urlAttribute, foldCase, start)) break;
+        if (open.next != nullptr) {
+            // The window the quote was found in goes on with the value.
+            const ScanWindow w = open;
+            open.next = nullptr;
+            if (RunValueFrom(doc, w, after, delimiter, repair, urlAttribute, foldCase, start)) break;
+        } else if (TakeValueRun(doc, delimiter, repair, urlAttribute, foldCase, start)) {
+            break;
+        }
         c = LexReadChar(doc);
         if (c == EndOfStream) {
             ReportForToken(doc, 75);
@@ -424,7 +593,7 @@ char* ParseAttributeValue(Document* doc, const char* name, bool foldCase, bool* 
                           Char* quote) {
     const AttrDef* def = nullptr;
     bool looked = false;
-    return ReadValue(doc, name, foldCase, isEmpty, quote, &def, &looked);
+    return ReadValue(doc, name, foldCase, isEmpty, quote, &def, &looked, HeldBytes{});
 }
 
 AttrValue* ParseAttributes(Document* doc, bool* isEmpty) {
@@ -435,8 +604,10 @@ AttrValue* ParseAttributes(Document* doc, bool* isEmpty) {
     while (!AtEndOfInput(doc)) {
         Node* asp = nullptr;
         Node* php = nullptr;
-        char* name = ParseAttributeName(doc, isEmpty, &asp, &php);
+        HeldBytes held;
+        char* name = ReadName(doc, isEmpty, &asp, &php, &held);
         if (name == nullptr) {
+            if (held.w.next != nullptr) TakeScannedBytes(doc, held.w, held.at);
             if (asp == nullptr && php == nullptr) break;
             AttrValue* holder = CreateAttribute(doc);
             holder->aspNode = asp;
@@ -447,7 +618,7 @@ AttrValue* ParseAttributes(Document* doc, bool* isEmpty) {
         Char quote = '"';
         const AttrDef* def = nullptr;
         bool looked = false;
-        char* value = ReadValue(doc, name, false, isEmpty, &quote, &def, &looked);
+        char* value = ReadValue(doc, name, false, isEmpty, &quote, &def, &looked, held);
         AttrValue* attr = CreateAttribute(doc);
         attr->name = name;
         attr->value = value;

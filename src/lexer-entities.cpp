@@ -3,6 +3,7 @@
 #include "config.h"
 #include "document.h"
 #include "entities.h"
+#include "lexer-scan.h"
 #include "lexer.h"
 #include "localize.h"
 #include "streamio.h"
@@ -36,6 +37,20 @@ void ReadEntityReference(Document* doc, LexMode mode) {
     uint32_t digits = 0;
     bool semicolon = false;
     for (;;) {
+        if (kind == NamedReference) {
+            // The name characters of a named reference in one run, with the
+            // ';' that ends it; any other plain byte after them ends the
+            // reference unread (the loop reads it and gives it back), except
+            // a '#' right after the '&'.
+            const uint32_t before = lexer->textSize;
+            const ScanStop stop = TakeScanRun(doc, ScanTagNameMaps.keep, [](uint8_t b) { return b == ';'; });
+            read += lexer->textSize - before;
+            if (stop.taken) {
+                semicolon = true;
+                break;
+            }
+            if (stop.byte >= 0 && (stop.byte != '#' || read > 0)) break;
+        }
         Char c = LexReadChar(doc);
         if (c == ';') {
             semicolon = true;

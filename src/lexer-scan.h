@@ -11,7 +11,9 @@
 // back (a line feed is never part of a run, so the line stays).
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include "buffio.h"
 #include "document.h"
 #include "lexer.h"
@@ -22,7 +24,7 @@ namespace plume {
 
 // ---- Byte classes of the runs ------------------------------------------------------
 // One bit for each kind of run a byte may continue; only printable ASCII
-// (0x21 to 0x7E, and the space where a run allows it) ever has a bit.
+// other than the space (0x21 to 0x7E) ever has a bit.
 enum : uint8_t {
     ScanTagName = 1,      // element names: letters, digits, '-', '.', ':', '_'
     ScanAttrName = 2,     // attribute names: up to '=', '>', '<', a quote or white space
@@ -59,13 +61,66 @@ constexpr std::array<uint8_t, 256> MakeLower() {
         t[static_cast<size_t>(c)] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     return t;
 }
+constexpr std::array<uint8_t, 256> MakeRunMap(uint8_t bits, bool fold) {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        if ((ClassOf(c) & bits) == 0) continue;
+        t[static_cast<size_t>(c)] = static_cast<uint8_t>(fold && c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return t;
+}
 }  // namespace scan_detail
 
 inline constexpr std::array<uint8_t, 256> ScanClasses = scan_detail::MakeClasses();
+// For one class: each byte of it as the text keeps it (lower-cased in
+// `fold`), 0 for every other byte; one load both tests and maps a byte.
+struct ScanRunMaps {
+    std::array<uint8_t, 256> keep;
+    std::array<uint8_t, 256> fold;
+};
+inline constexpr ScanRunMaps ScanTagNameMaps{scan_detail::MakeRunMap(ScanTagName, false),
+                                             scan_detail::MakeRunMap(ScanTagName, true)};
+inline constexpr ScanRunMaps ScanAttrNameMaps{scan_detail::MakeRunMap(ScanAttrName, false),
+                                              scan_detail::MakeRunMap(ScanAttrName, true)};
 // ToLowerChar of each byte.
 inline constexpr std::array<uint8_t, 256> ScanLower = scan_detail::MakeLower();
 // ToLowerChar, inline: only 'A' to 'Z' change.
 inline Char ScanFoldChar(Char c) { return c < 0x80 ? ScanLower[c] : c; }
+
+// ---- Blocks of sixteen bytes ------------------------------------------------------
+typedef uint8_t ScanBytes16 __attribute__((vector_size(16)));
+typedef uint64_t ScanLanes2 __attribute__((vector_size(16)));
+
+// Copies the bytes of a quoted value from `p` to `out` sixteen at a time
+// while a whole block is ordinary (printable ASCII other than the space,
+// `quote`, '<', '>', '&' and '\\'), then the ordinary start of the block
+// that is not; stops with fewer than sixteen bytes before `end`. The first
+// byte not copied. Up to sixteen bytes past the copied ones may be written:
+// `out` must have room for `end - p` bytes.
+inline const uint8_t* CopyQuotedBlocks(const uint8_t* p, const uint8_t* end, char*& out, uint8_t quote) {
+    if constexpr (std::endian::native != std::endian::little) return p;
+    while (end - p >= 16) {
+        ScanBytes16 v;
+        std::memcpy(&v, p, sizeof v);
+        const auto stop = (v < 0x21) | (v > 0x7E) | (v == quote) | (v == '<') | (v == '>') | (v == '&') |
+                          (v == '\\');
+        std::memcpy(out, p, sizeof v);
+        ScanLanes2 lanes;
+        std::memcpy(&lanes, &stop, sizeof lanes);
+        if ((lanes[0] | lanes[1]) == 0) {
+            p += 16;
+            out += 16;
+            continue;
+        }
+        // Each lane holds eight bytes, the first in its low bits.
+        const uint32_t k = lanes[0] != 0 ? static_cast<uint32_t>(std::countr_zero(lanes[0])) / 8
+                                         : 8 + static_cast<uint32_t>(std::countr_zero(lanes[1])) / 8;
+        p += k;
+        out += k;
+        break;
+    }
+    return p;
+}
 
 // ---- The stream side -----------------------------------------------------------------
 // The bytes at the read position that the stream holds in one piece:
@@ -74,42 +129,50 @@ inline Char ScanFoldChar(Char c) { return c < 0x80 ? ScanLower[c] : c; }
 struct ScanWindow {
     const uint8_t* next;
     const uint8_t* end;
+    MappedSource* mapped;  // the source the bytes are in: one of these two
+    Buffer* buffer;
 };
 
-inline ScanWindow OpenScanWindow(const Document* doc) {
+[[gnu::always_inline]] inline ScanWindow OpenScanWindow(const Document* doc) {
     const StreamIn* s = doc->docIn;
-    ScanWindow w{nullptr, nullptr};
-    if (s->hasPushed || s->tabSpaces != 0 || s->hasPendingRaw || s->byteBackCount != 0 ||
+    ScanWindow w{nullptr, nullptr, nullptr, nullptr};
+    // (One test for the four states in which the stream has characters of
+    // its own to deliver first.)
+    if ((static_cast<uint32_t>(s->hasPushed) | static_cast<uint32_t>(s->hasPendingRaw) |
+         static_cast<uint32_t>(s->tabSpaces) | s->byteBackCount) != 0 ||
         ((AsciiAsItselfEncodings >> (s->encoding & 31)) & 1u) == 0)
         return w;
     if (doc->lexer != nullptr && doc->lexer->textOverflow) return w;
     if (s->source.getByte == MappedSourceGetByte) {
-        const MappedSource* m = static_cast<const MappedSource*>(s->source.data);
+        MappedSource* m = static_cast<MappedSource*>(s->source.data);
         if (!m->echo && m->cursor < m->end) {
             w.next = m->cursor;
             w.end = m->end;
+            w.mapped = m;
         }
     } else if (s->source.getByte == BufferSourceGetByte) {
-        const Buffer* b = static_cast<const Buffer*>(s->source.data);
+        Buffer* b = static_cast<Buffer*>(s->source.data);
         if (b->next < b->length) {
             w.next = b->bp + b->next;
             w.end = b->bp + b->length;
+            w.buffer = b;
         }
     }
     return w;
 }
 
-// Takes the bytes [w.next, upTo) of a window just opened: each is printable
-// ASCII other than a line feed. The same line, column and column ring as
-// reading them one at a time.
-inline void TakeScannedBytes(Document* doc, const ScanWindow& w, const uint8_t* upTo) {
+// Takes the bytes [w.next, upTo) of an open window (nothing has read the
+// stream since it was opened): each is printable ASCII, the space included,
+// never a line feed. The same line, column and column ring as reading them
+// one at a time.
+[[gnu::always_inline]] inline void TakeScannedBytes(Document* doc, const ScanWindow& w, const uint8_t* upTo) {
     StreamIn* s = doc->docIn;
     const uint32_t n = static_cast<uint32_t>(upTo - w.next);
     if (n == 0) return;
-    if (s->source.getByte == MappedSourceGetByte) {
-        static_cast<MappedSource*>(s->source.data)->cursor = upTo;
+    if (w.mapped != nullptr) {
+        w.mapped->cursor = upTo;
     } else {
-        static_cast<Buffer*>(s->source.data)->next += n;
+        w.buffer->next += n;
     }
     static_assert((StreamColumnRingSize & (StreamColumnRingSize - 1)) == 0, "ring size is a power of two");
     constexpr uint32_t mask = StreamColumnRingSize - 1;
@@ -120,16 +183,39 @@ inline void TakeScannedBytes(Document* doc, const ScanWindow& w, const uint8_t* 
     const uint32_t held = (top - s->ringBottom) & mask;
     const uint32_t kept = held + n < mask ? held + n : mask;
     const uint32_t newTop = (top + n) & mask;
-    // Only the last ring-full of columns can still be asked for. (Runs are
-    // mostly short: a plain loop beats a vectorised one here.)
-    const uint32_t first = n > StreamColumnRingSize ? n - StreamColumnRingSize : 0;
-    uint32_t slot = top + 1 + first;
-    const int32_t last = s->column + static_cast<int32_t>(n);
-    for (int32_t column = s->column + static_cast<int32_t>(first); column < last; ++column, ++slot)
-        s->colRing[slot & mask] = column;
+    // Mostly the run fits below the ring's end and is written straight;
+    // else only its last ring-full of columns can still be asked for.
+    const uint32_t slot = (top + 1) & mask;
+    const int32_t column = s->column;
+    if (n <= StreamColumnRingSize - slot) {
+        int32_t* const ring = s->colRing + slot;
+        for (uint32_t i = 0; i < n; ++i) ring[i] = column + static_cast<int32_t>(i);
+    } else {
+        // The last ring-full, from the slot of its first column to the
+        // ring's end and on from the start.
+        const uint32_t first = n > StreamColumnRingSize ? n - StreamColumnRingSize : 0;
+        const uint32_t from = (top + 1 + first) & mask;
+        const int32_t base = column + static_cast<int32_t>(first);
+        const uint32_t upper = StreamColumnRingSize - from;
+        const uint32_t count = n - first;
+        const uint32_t high = count < upper ? count : upper;
+        for (uint32_t i = 0; i < high; ++i) s->colRing[from + i] = base + static_cast<int32_t>(i);
+        for (uint32_t i = high; i < count; ++i) s->colRing[i - high] = base + static_cast<int32_t>(i);
+    }
     s->ringTop = static_cast<uint16_t>(newTop);
     s->ringBottom = static_cast<uint16_t>((newTop - kept) & mask);
-    s->column += static_cast<int32_t>(n);
+    s->column = column + static_cast<int32_t>(n);
+}
+
+// The next byte when it is printable ASCII (the space included) that the
+// stream would deliver as itself, else -1; nothing is read. Where the lexer
+// reads a character only to give it back, a plain byte it would give back
+// can be left in place instead: the stream ends the same.
+inline int32_t PeekScanByte(const Document* doc) {
+    const ScanWindow w = OpenScanWindow(doc);
+    if (w.next == nullptr) return -1;
+    const uint8_t b = *w.next;
+    return b >= 0x20 && b < 0x7F ? b : -1;
 }
 
 // ---- The lexer side ------------------------------------------------------------------
@@ -148,12 +234,25 @@ struct ScanStop {
     bool taken;
 };
 
-// Appends and takes the run of bytes of class `bits` at the read position,
-// each through `fold` when given. The byte that ends the run is taken too
-// when it is printable ASCII and `takeStop(byte)` says so (a delimiter the
-// caller would read next and act on), else left unread.
+// Appends the bytes of the run that `map` (a ScanRunMaps member) keeps,
+// from `p` on, to the lexer text at `out`, up to `end`; the first byte not
+// appended.
+inline const uint8_t* AppendRun(const std::array<uint8_t, 256>& map, const uint8_t* p,
+                                const uint8_t* end, char*& out) {
+    for (; p < end; ++p) {
+        const uint8_t v = map[*p];
+        if (v == 0) break;
+        *out++ = static_cast<char>(v);
+    }
+    return p;
+}
+
+// Appends and takes the run of bytes that `map` keeps at the read position.
+// The byte that ends the run is taken too when it is printable ASCII and
+// `takeStop(byte)` says so (a delimiter the caller would read next and act
+// on), else left unread.
 template <typename TakeStop>
-inline ScanStop TakeScanRun(Document* doc, uint8_t bits, const uint8_t* fold, TakeStop takeStop) {
+inline ScanStop TakeScanRun(Document* doc, const std::array<uint8_t, 256>& map, TakeStop takeStop) {
     ScanStop stop{-1, false};
     const ScanWindow w = OpenScanWindow(doc);
     if (w.next == nullptr) return stop;
@@ -164,11 +263,7 @@ inline ScanStop TakeScanRun(Document* doc, uint8_t bits, const uint8_t* fold, Ta
     const uint8_t* end = w.end;
     if (static_cast<size_t>(end - p) > room) end = p + room;
     char* out = lexer->text + lexer->textSize;
-    if (fold != nullptr) {
-        for (; p < end && (ScanClasses[*p] & bits) != 0; ++p) *out++ = static_cast<char>(fold[*p]);
-    } else {
-        for (; p < end && (ScanClasses[*p] & bits) != 0; ++p) *out++ = static_cast<char>(*p);
-    }
+    p = AppendRun(map, p, end, out);
     lexer->textSize = static_cast<uint32_t>(out - lexer->text);
     lexer->text[lexer->textSize] = 0;
     // Below `end` the run stopped at a byte of another class.
@@ -182,6 +277,5 @@ inline ScanStop TakeScanRun(Document* doc, uint8_t bits, const uint8_t* fold, Ta
     TakeScannedBytes(doc, w, p);
     return stop;
 }
-
 
 }  // namespace plume

@@ -63,7 +63,7 @@ Char ReadTagName(Document* doc) {
     for (;;) {
         // Most names are plain ASCII: taken in one run with the byte that
         // ends them (the same name characters for HTML and XML below 0x80).
-        const ScanStop stop = TakeScanRun(doc, ScanTagName, xml ? nullptr : ScanLower.data(),
+        const ScanStop stop = TakeScanRun(doc, xml ? ScanTagNameMaps.keep : ScanTagNameMaps.fold,
                                           [](uint8_t) { return true; });
         if (stop.taken) {
             c = static_cast<Char>(stop.byte);

@@ -62,33 +62,14 @@ namespace {
 constexpr uint32_t kNameIndexSize = 512;  // a power of two, over twice the rows
 static_assert(kNameIndexSize >= 2 * (N_TAGS + 1), "tag name index too small");
 
-// The hash every lookup measures a name with: the bucket hash of a
-// Document's cache (HashTagName before its modulo), which also picks the
-// index slot, in the one pass that finds the name's length.
-struct NameKey {
-    uint32_t hash;
-    size_t length;
-};
-inline NameKey KeyOf(const char* name) {
-    uint32_t h = 0;
-    const char* p = name;
-    for (; *p; ++p) h = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p))) + 31u * h;
-    return {h, static_cast<size_t>(p - name)};
-}
-inline uint32_t SlotOf(uint32_t hash) { return (hash ^ (hash >> 9)) & (kNameIndexSize - 1); }
-
-inline bool SameBytes(const char* a, const char* b, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+uint32_t NameIndexHash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    return h & (kNameIndexSize - 1);
 }
 
 struct TagNameIndex {
     uint16_t slot[kNameIndexSize] = {};
-    // Beside each slot: the hash and length of its row's name; bytes are
-    // compared only where both agree.
-    uint32_t hash[kNameIndexSize] = {};
-    uint32_t length[kNameIndexSize] = {};
     // The first row of each id up to N_TAGS; larger ids (none in the table
     // as it stands) are left to the scan.
     const TagDef* byId[N_TAGS + 1] = {};
@@ -96,25 +77,16 @@ struct TagNameIndex {
         for (uint32_t row = 1; tag_defs[row].name; ++row) {
             const uint32_t id = tag_defs[row].id;
             if (id <= N_TAGS && !byId[id]) byId[id] = &tag_defs[row];
-            const char* name = tag_defs[row].name;
-            const NameKey key = KeyOf(name);
-            uint32_t h = SlotOf(key.hash);
+            uint32_t h = NameIndexHash(tag_defs[row].name);
             bool seen = false;
             for (; slot[h]; h = (h + 1) & (kNameIndexSize - 1))
-                if (std::strcmp(tag_defs[slot[h]].name, name) == 0) seen = true;
-            if (!seen) {
-                slot[h] = static_cast<uint16_t>(row);
-                hash[h] = key.hash;
-                length[h] = static_cast<uint32_t>(key.length);
-            }
+                if (std::strcmp(tag_defs[slot[h]].name, tag_defs[row].name) == 0) seen = true;
+            if (!seen) slot[h] = static_cast<uint16_t>(row);
         }
     }
-    // The row named `name`, or null.
-    const TagDef* Find(const char* name, const NameKey& key) const {
-        for (uint32_t h = SlotOf(key.hash); slot[h]; h = (h + 1) & (kNameIndexSize - 1))
-            if (hash[h] == key.hash && length[h] == key.length &&
-                SameBytes(tag_defs[slot[h]].name, name, key.length))
-                return &tag_defs[slot[h]];
+    const TagDef* Find(const char* name) const {
+        for (uint32_t h = NameIndexHash(name); slot[h]; h = (h + 1) & (kNameIndexSize - 1))
+            if (std::strcmp(tag_defs[slot[h]].name, name) == 0) return &tag_defs[slot[h]];
         return nullptr;
     }
 };
@@ -136,19 +108,11 @@ static const TagDef* CacheTag(Document* doc, uint32_t bucket, const TagDef* tag)
 
 const TagDef* LookupTag(Document* doc, const char* name) {
     if (!name) return nullptr;
-    const NameKey key = KeyOf(name);
-    const uint32_t bucket = key.hash % TAG_HASH_SIZE;
-    // The table row of a name comes first: a declared tag is only cached
-    // under a name the table lacks, so a row found here is the answer, and
-    // the cache only says whether it was asked for before.
-    if (const TagDef* row = TagIndex().Find(name, key)) {
-        for (const TagHashEntry* e = doc->tagDict.tagHash[bucket]; e; e = e->next)
-            if (e->tag == row) return row;
-        return CacheTag(doc, bucket, row);
-    }
+    const uint32_t bucket = HashTagName(name);
     for (const TagHashEntry* e = doc->tagDict.tagHash[bucket]; e; e = e->next) {
         if (std::strcmp(e->tag->name, name) == 0) return e->tag;
     }
+    if (const TagDef* row = TagIndex().Find(name)) return CacheTag(doc, bucket, row);
     for (const TagDef* tag = doc->tagDict.declaredTags; tag; tag = tag->next) {
         if (std::strcmp(tag->name, name) == 0) return CacheTag(doc, bucket, tag);
     }
