@@ -170,8 +170,19 @@ Node* ReadStartTag(Document* doc, LexMode mode) {
 
     if ((mode != LexModePre && ExpectsContent(token)) || IsTagId(token, TagBr) ||
         IsTagId(token, TagHr)) {
-        c = LexReadChar(doc);
-        if (c != '\n' && c != '\f') LexUngetChar(doc, c);
+        // A line end right after the tag is dropped. Where the next byte
+        // can be looked at in place it is read only when it is that line
+        // end (a printable byte would only be read and given back).
+        const uint8_t* next = nullptr;
+        const int32_t ahead = !lexer->textOverflow && PeekPlainBytes(doc->docIn, &next) != 0 ? next[0] : -1;
+        if (ahead >= 0x20 && ahead < 0x80) {
+            // Neither LF nor FF: it stays unread.
+        } else if (ahead == '\n') {
+            TakeTextBytes(doc->docIn, next, 1);
+        } else {
+            c = LexReadChar(doc);
+            if (c != '\n' && c != '\f') LexUngetChar(doc, c);
+        }
         lexer->lastWasWhite = true;
     } else {
         lexer->lastWasWhite = false;
