@@ -20,8 +20,12 @@ inline size_t ClassBlockSize(uint32_t cls) { return (static_cast<size_t>(cls) + 
 
 // The chunk holding `p`, or -1: a binary search over the chunks in address
 // order (std::less: a total order on unrelated pointers).
-int64_t ChunkOf(const TextSlab& slab, const void* p) {
+int64_t ChunkOf(TextSlab& slab, const void* p) {
     const std::less<const void*> before;
+    if (slab.lastChunk < slab.chunkCount) {
+        const char* base = slab.chunks[slab.lastChunk];
+        if (!before(p, base) && before(p, base + TextSlabChunkSize)) return slab.lastChunk;
+    }
     uint32_t lo = 0, hi = slab.chunkCount;
     while (lo < hi) {
         const uint32_t mid = lo + (hi - lo) / 2;
@@ -30,7 +34,9 @@ int64_t ChunkOf(const TextSlab& slab, const void* p) {
     }
     if (lo == 0) return -1;
     const char* base = slab.chunks[lo - 1];
-    return before(p, base + TextSlabChunkSize) ? static_cast<int64_t>(lo - 1) : -1;
+    if (!before(p, base + TextSlabChunkSize)) return -1;
+    slab.lastChunk = lo - 1;
+    return static_cast<int64_t>(lo - 1);
 }
 
 void FreeChunks(Document* doc, TextSlab* slab) {

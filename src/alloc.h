@@ -62,6 +62,8 @@ struct TextSlab {
     char* carveEnd;
     char* freeBlocks[TextSlabClasses];  // blocks given back, by class; each holds the next
     size_t live;            // texts handed out and not given back
+    uint32_t lastChunk;     // the chunk a text was last found in (texts come
+                            // back much in the order they were made)
 };
 // Room for `bytes` bytes (at most TextSlabLargest), or null when short
 // texts are not carved in this build.

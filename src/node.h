@@ -22,29 +22,31 @@ struct AttrValue {
 };
 
 struct Node {
+    // The links, the tag and the type come first: every walk over the tree
+    // reads them at each node, and together they fill one cache line.
     Node* parent;
     Node* prev;
     Node* next;
     Node* firstChild;       // owned chain of children
     Node* lastChild;
-    AttrValue* attributes;  // owned, source order
-    const TagDef* priorTag; // entry before coercion; used to match end tags
     const TagDef* tag;      // null for unknown elements and non-element nodes
+    NodeType type;
+    bool closed;
+    bool implied;
+    bool lineBreakAfter;
+    bool borrowedName;      // elementName is not owned (see below)
+    uint32_t textStart;     // offsets into Lexer::text
+    uint32_t textEnd;
+    AttrValue* attributes;  // owned, source order
     // Owned unless `borrowedName`: then it is the name of a TagDef (a table
     // row, or a declared tag that outlives every tree read with it), which
     // most elements carry unchanged and need not copy. Written only through
     // SetElementName / BorrowElementName / FreeElementName; never changed in
     // place while borrowed.
     char* elementName;
-    uint32_t textStart;     // offsets into Lexer::text
-    uint32_t textEnd;
-    NodeType type;
+    const TagDef* priorTag; // entry before coercion; used to match end tags
     uint32_t line;
     uint32_t column;
-    bool closed;
-    bool implied;
-    bool lineBreakAfter;
-    bool borrowedName;      // elementName is not owned (see above)
     // Cache of the last entry of `attributes`, so that appending to a tag
     // with very many attributes does not walk the list; null means unknown
     // (the next AppendAttribute finds the end again). Every attribute
@@ -52,6 +54,7 @@ struct Node {
     // it to null.
     AttrValue* lastAttribute;
 };
+static_assert(sizeof(Node) == 104, "Node layout: the hot fields fill the first 64 bytes");
 
 // ---- Record pools (lexer-pool.cpp) ----------------------------------------
 // Node and AttrValue records are carved from blocks of many records taken
