@@ -141,7 +141,7 @@ bool TakeValueRun(Document* doc, Char delimiter, bool repair, bool urlAttribute,
 // value) so that both are taken at once. Nothing may read the stream while
 // bytes are held: the holder takes them or hands them on.
 struct HeldBytes {
-    ScanWindow w{nullptr, nullptr, nullptr, nullptr};
+    ScanWindow w{nullptr, nullptr};
     const uint8_t* at = nullptr;  // the first byte not looked at
 };
 
@@ -425,7 +425,7 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
 
     Char c;
     Char delimiter = 0;
-    ScanWindow open{nullptr, nullptr, nullptr, nullptr};
+    ScanWindow open{nullptr, nullptr};
     const uint8_t* after = nullptr;
     const ValueStart begun = TakeValueStart(doc, &delimiter, &open, &after, held);
     if (begun == ValueAbsent) return nullptr;

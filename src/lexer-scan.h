@@ -129,35 +129,17 @@ inline const uint8_t* CopyQuotedBlocks(const uint8_t* p, const uint8_t* end, cha
 struct ScanWindow {
     const uint8_t* next;
     const uint8_t* end;
-    MappedSource* mapped;  // the source the bytes are in: one of these two
-    Buffer* buffer;
 };
 
 [[gnu::always_inline]] inline ScanWindow OpenScanWindow(const Document* doc) {
-    const StreamIn* s = doc->docIn;
-    ScanWindow w{nullptr, nullptr, nullptr, nullptr};
-    // (One test for the four states in which the stream has characters of
-    // its own to deliver first.)
-    if ((static_cast<uint32_t>(s->hasPushed) | static_cast<uint32_t>(s->hasPendingRaw) |
-         static_cast<uint32_t>(s->tabSpaces) | s->byteBackCount) != 0 ||
-        ((AsciiAsItselfEncodings >> (s->encoding & 31)) & 1u) == 0)
-        return w;
+    ScanWindow w{nullptr, nullptr};
     if (doc->lexer != nullptr && doc->lexer->textOverflow) return w;
-    if (s->source.getByte == MappedSourceGetByte) {
-        MappedSource* m = static_cast<MappedSource*>(s->source.data);
-        if (!m->echo && m->cursor < m->end) {
-            w.next = m->cursor;
-            w.end = m->end;
-            w.mapped = m;
-        }
-    } else if (s->source.getByte == BufferSourceGetByte) {
-        Buffer* b = static_cast<Buffer*>(s->source.data);
-        if (b->next < b->length) {
-            w.next = b->bp + b->next;
-            w.end = b->bp + b->length;
-            w.buffer = b;
-        }
+    const uint32_t avail = PeekPlainBytes(doc->docIn, &w.next);
+    if (avail == 0) {
+        w.next = nullptr;
+        return w;
     }
+    w.end = w.next + avail;
     return w;
 }
 
@@ -166,45 +148,7 @@ struct ScanWindow {
 // never a line feed. The same line, column and column ring as reading them
 // one at a time.
 [[gnu::always_inline]] inline void TakeScannedBytes(Document* doc, const ScanWindow& w, const uint8_t* upTo) {
-    StreamIn* s = doc->docIn;
-    const uint32_t n = static_cast<uint32_t>(upTo - w.next);
-    if (n == 0) return;
-    if (w.mapped != nullptr) {
-        w.mapped->cursor = upTo;
-    } else {
-        w.buffer->next += n;
-    }
-    static_assert((StreamColumnRingSize & (StreamColumnRingSize - 1)) == 0, "ring size is a power of two");
-    constexpr uint32_t mask = StreamColumnRingSize - 1;
-    // Each read moves the top up one and, on a full ring, the bottom with
-    // it: the ring then holds min(held + n, size - 1) columns, the last
-    // ones being those of the bytes taken.
-    const uint32_t top = s->ringTop;
-    const uint32_t held = (top - s->ringBottom) & mask;
-    const uint32_t kept = held + n < mask ? held + n : mask;
-    const uint32_t newTop = (top + n) & mask;
-    // Mostly the run fits below the ring's end and is written straight;
-    // else only its last ring-full of columns can still be asked for.
-    const uint32_t slot = (top + 1) & mask;
-    const int32_t column = s->column;
-    if (n <= StreamColumnRingSize - slot) {
-        int32_t* const ring = s->colRing + slot;
-        for (uint32_t i = 0; i < n; ++i) ring[i] = column + static_cast<int32_t>(i);
-    } else {
-        // The last ring-full, from the slot of its first column to the
-        // ring's end and on from the start.
-        const uint32_t first = n > StreamColumnRingSize ? n - StreamColumnRingSize : 0;
-        const uint32_t from = (top + 1 + first) & mask;
-        const int32_t base = column + static_cast<int32_t>(first);
-        const uint32_t upper = StreamColumnRingSize - from;
-        const uint32_t count = n - first;
-        const uint32_t high = count < upper ? count : upper;
-        for (uint32_t i = 0; i < high; ++i) s->colRing[from + i] = base + static_cast<int32_t>(i);
-        for (uint32_t i = high; i < count; ++i) s->colRing[i - high] = base + static_cast<int32_t>(i);
-    }
-    s->ringTop = static_cast<uint16_t>(newTop);
-    s->ringBottom = static_cast<uint16_t>((newTop - kept) & mask);
-    s->column = column + static_cast<int32_t>(n);
+    TakePlainBytes(doc->docIn, static_cast<uint32_t>(upTo - w.next));
 }
 
 // The next byte when it is printable ASCII (the space included) that the

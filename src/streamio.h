@@ -190,7 +190,10 @@ inline Char PopStreamChar(StreamIn* s) {
 // are only valid until the next read. Only printable ASCII (0x20 to 0x7F)
 // and LF among them mean themselves: the caller stops before any other byte.
 inline uint32_t PeekPlainBytes(StreamIn* s, const uint8_t** bytes) {
-    if (s->hasPushed || s->tabSpaces != 0 || s->hasPendingRaw || s->byteBackCount != 0 ||
+    // (One test for the four states in which the stream has characters of
+    // its own to deliver first.)
+    if ((static_cast<uint32_t>(s->hasPushed) | static_cast<uint32_t>(s->hasPendingRaw) |
+         static_cast<uint32_t>(s->tabSpaces) | s->byteBackCount) != 0 ||
         ((AsciiAsItselfEncodings >> (s->encoding & 31)) & 1u) == 0)
         return 0;
     if (s->source.getByte == MappedSourceGetByte) {
@@ -215,20 +218,37 @@ inline void TakePlainBytes(StreamIn* s, uint32_t count) {
     if (count == 0) return;
     if (s->source.getByte == MappedSourceGetByte) static_cast<MappedSource*>(s->source.data)->cursor += count;
     else static_cast<Buffer*>(s->source.data)->next += count;
-    // The ring keeps the columns of the last characters read, oldest lost
-    // first: only the last StreamColumnRingSize of these can still be in it.
-    const uint32_t kept = count < StreamColumnRingSize ? count : StreamColumnRingSize;
-    int32_t column = s->column + static_cast<int32_t>(count - kept);
-    uint32_t held = (s->ringTop + StreamColumnRingSize - s->ringBottom) % StreamColumnRingSize;
-    held = held + count < StreamColumnRingSize - 1 ? held + count : StreamColumnRingSize - 1;
-    s->ringTop = static_cast<uint16_t>((s->ringTop + count) % StreamColumnRingSize);
-    s->ringBottom = static_cast<uint16_t>((s->ringTop + StreamColumnRingSize - held) % StreamColumnRingSize);
-    uint32_t slot = (s->ringTop + StreamColumnRingSize + 1 - kept) % StreamColumnRingSize;
-    for (uint32_t i = 0; i < kept; ++i) {
-        s->colRing[slot] = column++;
-        slot = (slot + 1) % StreamColumnRingSize;
+    static_assert((StreamColumnRingSize & (StreamColumnRingSize - 1)) == 0, "ring size is a power of two");
+    constexpr uint32_t mask = StreamColumnRingSize - 1;
+    // Each read moves the top up one and, on a full ring, the bottom with
+    // it: the ring then holds min(held + count, size - 1) columns, the last
+    // ones being those of the bytes taken.
+    const uint32_t top = s->ringTop;
+    const uint32_t held = (top - s->ringBottom) & mask;
+    const uint32_t kept = held + count < mask ? held + count : mask;
+    const uint32_t newTop = (top + count) & mask;
+    // Mostly the run fits below the ring's end and is written straight;
+    // else only its last ring-full of columns can still be asked for.
+    const uint32_t slot = (top + 1) & mask;
+    const int32_t column = s->column;
+    if (count <= StreamColumnRingSize - slot) {
+        int32_t* const ring = s->colRing + slot;
+        for (uint32_t i = 0; i < count; ++i) ring[i] = column + static_cast<int32_t>(i);
+    } else {
+        // The last ring-full, from the slot of its first column to the
+        // ring's end and on from the start.
+        const uint32_t first = count > StreamColumnRingSize ? count - StreamColumnRingSize : 0;
+        const uint32_t from = (top + 1 + first) & mask;
+        const int32_t base = column + static_cast<int32_t>(first);
+        const uint32_t upper = StreamColumnRingSize - from;
+        const uint32_t left = count - first;
+        const uint32_t high = left < upper ? left : upper;
+        for (uint32_t i = 0; i < high; ++i) s->colRing[from + i] = base + static_cast<int32_t>(i);
+        for (uint32_t i = high; i < left; ++i) s->colRing[i - high] = base + static_cast<int32_t>(i);
     }
-    s->column = column;
+    s->ringTop = static_cast<uint16_t>(newTop);
+    s->ringBottom = static_cast<uint16_t>((newTop - kept) & mask);
+    s->column = column + static_cast<int32_t>(count);
 }
 
 // Character or EndOfStream. Inline for its common case, printable ASCII or
