@@ -7,7 +7,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 corpus="${1:-$here/corpus/debian}"
-plume="${2:-$here/../build/plume}"
+default="$here/../build-bench/plume"
+[ -x "$default" ] || default="$here/../build/plume"
+plume="${2:-$default}"
 command -v xmllint >/dev/null || { echo "xmllint missing (Debian libxml2-utils)"; exit 1; }
 mapfile -d '' files < <(find "$corpus" -type f -name '*.html' -print0 | sort -z)
 bytes=$(cat "${files[@]}" | wc -c)
