@@ -68,8 +68,8 @@ inline uint32_t DecodeAt(const char* text, uint32_t i, uint32_t end, Char* c) {
 }
 
 // Appends a UTF-8 name, decoding non-ASCII characters; ASCII letters are
-// upper-cased on request.
-void AppendName(PrintBuffer* pb, const char* name, bool upper) {
+// upper-cased on request. Inline where it runs for every attribute.
+[[gnu::always_inline]] inline void AppendNameInline(PrintBuffer* pb, const char* name, bool upper) {
     if (name == nullptr) return;
     // Names are nearly always ASCII: those bytes go straight in, and the
     // length is measured only when a multi-byte character needs it.
@@ -82,21 +82,23 @@ void AppendName(PrintBuffer* pb, const char* name, bool upper) {
         const uint8_t* p = from;
         Char* to = pb->lineChars + len;
         Char* const stop = len < limit ? pb->lineChars + limit : to;
-        // A byte from 1 to 0x7F: one comparison.
+        // A printable byte, 0x20 to 0x7F: one comparison. Those never make
+        // the line mixed.
         if (upper) {
-            for (; to < stop && static_cast<uint32_t>(*p) - 1u < 0x7Fu; ++p) {
+            for (; to < stop && static_cast<uint32_t>(*p) - 0x20u < 0x60u; ++p) {
                 const uint8_t b = *p;
                 *to++ = static_cast<uint32_t>(b) - 'a' < 26u ? b - ('a' - 'A') : b;
             }
         } else {
-            for (; to < stop && static_cast<uint32_t>(*p) - 1u < 0x7Fu; ++p) *to++ = *p;
+            for (; to < stop && static_cast<uint32_t>(*p) - 0x20u < 0x60u; ++p) *to++ = *p;
         }
         i += static_cast<uint32_t>(p - from);
         pb->lineLength = len + static_cast<uint32_t>(p - from);
         uint8_t b = *p;
         if (b == 0) return;
         if (b >= 0x80) break;
-        // The block is full: AppendChar grows it or drops the character.
+        // The block is full, or a control character: AppendChar grows the
+        // block or drops the character, and notes a line end.
         if (upper && b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - ('a' - 'A'));
         AppendChar(pb, b);
         ++i;
@@ -108,6 +110,127 @@ void AppendName(PrintBuffer* pb, const char* name, bool upper) {
         if (upper && c >= 'a' && c <= 'z') c -= 'a' - 'A';
         AppendChar(pb, c);
     }
+}
+
+void AppendName(PrintBuffer* pb, const char* name, bool upper) { AppendNameInline(pb, name, upper); }
+
+// The names of the tag table's elements as line characters, lower and
+// upper case, each padded with zeros to sixteen: the name of a known
+// element, which most start and end tags carry as the row's own text, is
+// then copied in four vector moves rather than a byte at a time.
+constexpr uint32_t TagFormWidth = 16;
+struct TagNameForms {
+    const char* names[N_TAGS];   // the rows' names; null where no form is kept
+    uint32_t lengths[N_TAGS];
+    alignas(16) Char lower[N_TAGS][TagFormWidth];
+    alignas(16) Char upper[N_TAGS][TagFormWidth];
+};
+
+TagNameForms MakeTagNameForms() {
+    TagNameForms f{};
+    // Row 0 is the placeholder of unknown elements: it never names one.
+    // The rows are not in the order of their ids.
+    for (const TagDef* row = GetTagTable() + 1; row->name != nullptr; ++row) {
+        const uint32_t id = row->id;
+        if (id == 0 || id >= N_TAGS) continue;
+        const char* name = row->name;
+        const size_t n = std::strlen(name);
+        bool plain = n < TagFormWidth;
+        for (size_t k = 0; plain && k < n; ++k) plain = static_cast<uint8_t>(name[k]) - 0x20u < 0x60u;
+        if (!plain) continue;
+        f.names[id] = name;
+        f.lengths[id] = static_cast<uint32_t>(n);
+        for (size_t k = 0; k < n; ++k) {
+            const uint8_t b = static_cast<uint8_t>(name[k]);
+            f.lower[id][k] = b;
+            f.upper[id][k] = b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b;
+        }
+    }
+    return f;
+}
+
+// Made when the program starts, from the constant table: a tag printed
+// then reads it without a check for whether it is made yet.
+const TagNameForms TagFormsTable = MakeTagNameForms();
+
+inline const TagNameForms& TagForms() { return TagFormsTable; }
+
+// The same for the names of the attribute table's rows, whose index is
+// their id. An attribute's own name is a copy, so it is compared with the
+// row's before the form stands in for it.
+struct AttrNameForms {
+    const char* names[N_ATTRIBS];   // the rows' names; null where no form is kept
+    uint32_t lengths[N_ATTRIBS];
+    alignas(16) Char lower[N_ATTRIBS][TagFormWidth];
+    alignas(16) Char upper[N_ATTRIBS][TagFormWidth];
+};
+
+AttrNameForms MakeAttrNameForms() {
+    AttrNameForms f{};
+    for (uint32_t id = 1; id < N_ATTRIBS && AttrTable[id].name != nullptr; ++id) {
+        if (AttrTable[id].id != id) continue;
+        const char* name = AttrTable[id].name;
+        const size_t n = std::strlen(name);
+        bool plain = n > 0 && n < TagFormWidth;
+        for (size_t k = 0; plain && k < n; ++k) plain = static_cast<uint8_t>(name[k]) - 0x20u < 0x60u;
+        if (!plain) continue;
+        f.names[id] = name;
+        f.lengths[id] = static_cast<uint32_t>(n);
+        for (size_t k = 0; k < n; ++k) {
+            const uint8_t b = static_cast<uint8_t>(name[k]);
+            f.lower[id][k] = b;
+            f.upper[id][k] = b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b;
+        }
+    }
+    return f;
+}
+
+const AttrNameForms AttrFormsTable = MakeAttrNameForms();
+
+// An attribute's name: from its row's form when the name is the row's and
+// the block has room for the whole form, else as AppendName has it.
+[[gnu::always_inline]] inline void AppendAttrName(PrintBuffer* pb, const AttrValue* attr, bool upper) {
+    const AttrDef* def = attr->def;
+    if (def != nullptr && def->id < N_ATTRIBS) {
+        const uint32_t id = def->id;
+        const char* name = AttrFormsTable.names[id];
+        if (name != nullptr && attr->name != nullptr && std::strcmp(attr->name, name) == 0 &&
+            (pb->lineLength + TagFormWidth < pb->lineCap || GrowPrintLine(pb, TagFormWidth))) {
+            std::memcpy(pb->lineChars + pb->lineLength, upper ? AttrFormsTable.upper[id] : AttrFormsTable.lower[id],
+                        sizeof AttrFormsTable.lower[id]);
+            pb->lineLength += AttrFormsTable.lengths[id];
+            return;
+        }
+    }
+    AppendNameInline(pb, attr->name, upper);
+}
+
+[[gnu::noinline]] void AppendTagOpenSlowly(PrintBuffer* pb, const Node* node, bool endTag, bool upper) {
+    AppendChar(pb, '<');
+    if (endTag) AppendChar(pb, '/');
+    AppendName(pb, node->elementName, upper);
+}
+
+// '<', then '/' for an end tag, then the element's name: from its tag's
+// form when the element carries the row's own name and the block has room
+// for the whole form, else a character at a time as AppendName has it.
+[[gnu::always_inline]] inline void AppendTagOpen(PrintBuffer* pb, const Node* node, bool endTag, bool upper) {
+    const TagDef* tag = node->tag;
+    if (tag != nullptr && tag->id < N_TAGS) {
+        const TagNameForms& forms = TagForms();
+        const uint32_t id = tag->id;
+        if (forms.names[id] != nullptr && forms.names[id] == node->elementName &&
+            (pb->lineLength + 2 + TagFormWidth < pb->lineCap || GrowPrintLine(pb, 2 + TagFormWidth))) {
+            Char* to = pb->lineChars + pb->lineLength;
+            to[0] = '<';
+            to[1] = '/';
+            to += endTag ? 2 : 1;
+            std::memcpy(to, upper ? forms.upper[id] : forms.lower[id], sizeof forms.lower[id]);
+            pb->lineLength += (endTag ? 2 : 1) + forms.lengths[id];
+            return;
+        }
+    }
+    AppendTagOpenSlowly(pb, node, endTag, upper);
 }
 
 void AppendReference(PrintBuffer* pb, const char* name, Char c) {
@@ -283,6 +406,12 @@ void EndContentLines(Document* doc, uint32_t indent) {
 
 // ---- The walk ----------------------------------------------------------------
 
+// Inline forms of printers that run for nearly every node, for the walk;
+// the public operations of the same names call them.
+[[gnu::always_inline]] inline bool ShouldIndentContentInline(Document* doc, Node* node);
+[[gnu::always_inline]] inline void PrintTextInline(Document* doc, uint32_t mode, uint32_t indent, Node* node);
+[[gnu::always_inline]] inline void WriteEndTagInline(Document* doc, Node* node);
+
 enum HtmlKind : uint8_t {
     KindRoot,      // children only
     KindPre,       // preformatted element
@@ -307,9 +436,8 @@ struct HtmlFrame {
 
 using HtmlStack = PrintStack<HtmlFrame>;
 
-HtmlFrame MakeFrame(Node* node, HtmlKind kind, uint32_t mode, uint32_t indent, uint32_t childMode,
-                    uint32_t childIndent) {
-    HtmlFrame f{};
+void FillFrame(HtmlFrame& f, Node* node, HtmlKind kind, uint32_t mode, uint32_t indent, uint32_t childMode,
+               uint32_t childIndent) {
     f.node = node;
     f.next = node->firstChild;
     f.mode = mode;
@@ -317,6 +445,23 @@ HtmlFrame MakeFrame(Node* node, HtmlKind kind, uint32_t mode, uint32_t indent, u
     f.childMode = childMode;
     f.childIndent = childIndent;
     f.kind = kind;
+    f.indentContent = false;
+    f.wrapped = false;
+    f.wrappers = {nullptr, nullptr};
+}
+
+HtmlFrame MakeFrame(Node* node, HtmlKind kind, uint32_t mode, uint32_t indent, uint32_t childMode,
+                    uint32_t childIndent) {
+    HtmlFrame f;
+    FillFrame(f, node, kind, mode, indent, childMode, childIndent);
+    return f;
+}
+
+// Pushes a new frame for `node`, filled in in place.
+[[gnu::always_inline]] inline HtmlFrame& PushFrame(HtmlStack& stack, Node* node, HtmlKind kind, uint32_t mode, uint32_t indent,
+                     uint32_t childMode, uint32_t childIndent) {
+    HtmlFrame& f = stack.PushEntry();
+    FillFrame(f, node, kind, mode, indent, childMode, childIndent);
     return f;
 }
 
@@ -373,7 +518,7 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
     switch (node->type) {
     case TextNode: PrintText(doc, mode, indent, node); return;
     case CommentTag: PrintComment(doc, indent, node); return;
-    case RootNode: stack.Push(MakeFrame(node, KindRoot, mode, indent, mode, indent)); return;
+    case RootNode: PushFrame(stack, node, KindRoot, mode, indent, mode, indent); return;
     case DocTypeTag: PrintDoctype(doc, indent, node); return;
     case ProcInsTag: PrintProcInstr(doc, indent, node); return;
     case XmlDecl: PrintXmlDecl(doc, indent, node); return;
@@ -403,7 +548,7 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
         if (verticalSpace && node->prev != nullptr) FlushLine(doc, indent);
         PrintStartTag(doc, mode, indent, node);
         FlushLine(doc, 0);
-        stack.Push(MakeFrame(node, KindPre, mode, indent, mode | ModePre | ModeNoWrap, 0));
+        PushFrame(stack, node, KindPre, mode, indent, mode | ModePre | ModeNoWrap, 0);
         return;
     }
     if (NodeHasTag(node, TagScript) || NodeHasTag(node, TagStyle)) {
@@ -412,20 +557,20 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
     }
     if (IsInlineElement(node)) {
         if (cfgBool(doc, OptClean) && NodeHasTag(node, TagNobr)) {
-            stack.Push(MakeFrame(node, KindNobr, mode, indent, mode | ModeNoWrap, indent));
+            PushFrame(stack, node, KindNobr, mode, indent, mode | ModeNoWrap, indent);
             return;
         }
         PrintStartTag(doc, mode, indent, node);
-        bool ic = ShouldIndentContent(doc, node);
+        bool ic = ShouldIndentContentInline(doc, node);
         uint32_t c = ic ? indent + IndentSpaces(doc) : indent;
         if (ic) CondFlushLine(doc, c);
-        HtmlFrame& f = stack.Push(MakeFrame(node, KindInline, mode, indent, mode, c));
+        HtmlFrame& f = PushFrame(stack, node, KindInline, mode, indent, mode, c);
         f.indentContent = ic;
         return;
     }
 
     // Block elements.
-    bool ic = ShouldIndentContent(doc, node);
+    bool ic = ShouldIndentContentInline(doc, node);
     uint32_t c = ic ? indent + IndentSpaces(doc) : indent;
     if (verticalSpace && node->prev != nullptr && !NodeHasTag(node, TagHtml)) FlushLine(doc, indent);
     CondFlushLine(doc, indent);
@@ -438,7 +583,7 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
     } else if (BreaksAroundContent(node)) {
         FlushLine(doc, c);
     }
-    HtmlFrame& f = stack.Push(MakeFrame(node, KindBlock, mode, indent, mode, c));
+    HtmlFrame& f = PushFrame(stack, node, KindBlock, mode, indent, mode, c);
     f.indentContent = ic;
 }
 
@@ -464,7 +609,7 @@ void LeaveNode(Document* doc, const HtmlFrame& f) {
     case KindScript: CloseScriptOrStyle(doc, f); return;
     case KindInline:
         if (f.indentContent) EndContentLines(doc, f.indent);
-        WriteEndTag(doc, f.mode, f.indent, node);
+        WriteEndTagInline(doc, node);
         return;
     case KindBlock: break;
     }
@@ -474,10 +619,10 @@ void LeaveNode(Document* doc, const HtmlFrame& f) {
     bool endTag = !(hide && HasContentModel(node, CM_OPT));
     if (f.indentContent || (!hide && BreaksAroundContent(node))) {
         EndContentLines(doc, f.indent);
-        if (endTag) WriteEndTag(doc, f.mode, f.indent, node);
+        if (endTag) WriteEndTagInline(doc, node);
     } else if (endTag) {
         if (verticalSpace && !HasTextChild(node)) FlushLine(doc, f.indent);
-        WriteEndTag(doc, f.mode, f.indent, node);
+        WriteEndTagInline(doc, node);
     }
     if (cfgAutoBool(doc, OptIndent) == 0 && !hide && !NodeHasTag(node, TagHtml) && !verticalSpace) {
         FlushLine(doc, f.indent);
@@ -492,12 +637,18 @@ void Walk(Document* doc, HtmlStack& stack) {
         HtmlFrame& top = stack.Top();
         Node* child = top.next;
         if (child == nullptr) {
-            HtmlFrame done = top;
+            // Nothing that ends an element touches the stack.
+            LeaveNode(doc, top);
             stack.Pop();
-            LeaveNode(doc, done);
             continue;
         }
         top.next = child->next;
+        // Text, the most common child, straight to its printer: nothing
+        // comes before it (BeforeChild acts only for elements).
+        if (child->type == TextNode) {
+            PrintTextInline(doc, top.childMode, top.childIndent, child);
+            continue;
+        }
         BeforeChild(doc, top, child);
         uint32_t mode = top.childMode;
         uint32_t indent = top.childIndent;
@@ -555,7 +706,11 @@ void PrintScriptOrStyle(Document* doc, uint32_t mode, uint32_t indent, Node* nod
     Walk(doc, stack);
 }
 
-bool ShouldIndentContent(Document* doc, Node* node) {
+bool ShouldIndentContent(Document* doc, Node* node) { return ShouldIndentContentInline(doc, node); }
+
+namespace {
+
+inline bool ShouldIndentContentInline(Document* doc, Node* node) {
     uint32_t indent = cfgAutoBool(doc, OptIndent);
     if (indent == 0 || NodeHasTag(node, TagTextarea)) return false;
     if (indent == 2) {
@@ -572,6 +727,8 @@ bool ShouldIndentContent(Document* doc, Node* node) {
     if (HasContentModel(node, CM_FIELD | CM_OBJECT) || NodeHasTag(node, TagMap)) return true;
     return !IsInlineElement(node) && node->firstChild != nullptr;
 }
+
+}  // namespace
 
 namespace {
 
@@ -761,10 +918,9 @@ struct SixteenBytes {
     uint32_t spaces;
 };
 
-inline SixteenBytes ClassifySixteen(const uint8_t* p) {
+inline SixteenBytes ClassifyVector(__m128i v) {
     SixteenBytes r;
-    r.bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i v = r.bytes;
+    r.bytes = v;
     // Signed bytes: 0x80 and above are negative, so they fail the first test.
     __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
     const __m128i escaped =
@@ -775,6 +931,10 @@ inline SixteenBytes ClassifySixteen(const uint8_t* p) {
     r.plain = static_cast<uint32_t>(_mm_movemask_epi8(plain));
     r.spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
     return r;
+}
+
+inline SixteenBytes ClassifySixteen(const uint8_t* p) {
+    return ClassifyVector(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
 // The sixteen bytes as sixteen characters.
@@ -796,8 +956,9 @@ inline void WidenSixteen(__m128i bytes, Char* to) {
 // neither reaches the width (CheckWrapIndent does nothing then) nor fills
 // its block; at that limit one byte takes the single step that makes the
 // checks, and the limit is worked out anew.
-uint32_t AppendTextRun(Document* doc, uint32_t indent, uint32_t width, const uint8_t* kinds, bool markup,
-                       const char* text, uint32_t i, uint32_t end) {
+[[gnu::always_inline]] inline uint32_t AppendTextRun(Document* doc, uint32_t indent, uint32_t width,
+                                                     const uint8_t* kinds, bool markup, const char* text,
+                                                     uint32_t i, uint32_t end) {
     PrintBuffer* pb = PB(doc);
     for (;;) {
         uint32_t len = pb->lineLength;
@@ -870,8 +1031,9 @@ uint32_t AppendTextRun(Document* doc, uint32_t indent, uint32_t width, const uin
 // or ' (never plain bytes), as the loop of PrintAttrValue has them: a space
 // of a wrappable value is a wrap point (the single step), and once a wrap
 // point is noted the line is wrapped when it reaches the width.
-uint32_t AppendValueRun(Document* doc, uint32_t indent, uint32_t width, const uint8_t* kinds, bool markup,
-                        bool wrappable, const char* value, uint32_t i, uint32_t end) {
+[[gnu::always_inline]] inline uint32_t AppendValueRun(Document* doc, uint32_t indent, uint32_t width,
+                                                      const uint8_t* kinds, bool markup, bool wrappable,
+                                                      const char* value, uint32_t i, uint32_t end) {
     PrintBuffer* pb = PB(doc);
     for (;;) {
         uint32_t len = pb->lineLength;
@@ -927,7 +1089,11 @@ uint32_t AppendValueRun(Document* doc, uint32_t indent, uint32_t width, const ui
 
 void PrintChar(Document* doc, Char c, uint32_t mode) { PrintCharWith(doc, ReadEscapeFacts(doc), c, mode); }
 
-void PrintText(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
+void PrintText(Document* doc, uint32_t mode, uint32_t indent, Node* node) { PrintTextInline(doc, mode, indent, node); }
+
+namespace {
+
+inline void PrintTextInline(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     assert(node != nullptr && "node != NULL");
     const char* text = LexText(doc);
     if (text == nullptr) return;
@@ -940,7 +1106,10 @@ void PrintText(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
             for (uint32_t skipped = 0; start < end && skipped < indent && IsBlank(text[start]); ++skipped) ++start;
         }
     }
-    const EscapeFacts facts = ReadEscapeFacts(doc);
+    // Read at the first character that takes the full path: most texts
+    // have none.
+    EscapeFacts facts{};
+    bool haveFacts = false;
     const uint32_t width = cfg(doc, OptWrap);
     // A space of markup text: as it is in preformatted text and attribute
     // values, a reference where lines must not break, else a wrap point.
@@ -962,17 +1131,111 @@ void PrintText(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
                 for (uint32_t skipped = 0; i < end && skipped < indent && IsBlank(text[i]); ++skipped) ++i;
             }
         } else {
+            if (!haveFacts) {
+                facts = ReadEscapeFacts(doc);
+                haveFacts = true;
+            }
             PrintCharWith(doc, facts, c, mode);
         }
     }
 }
 
+}  // namespace
+
+namespace {
+
+// The characters of an attribute value from `i` on that take the full
+// path, with the runs of plain bytes between them: the rarer part of a
+// value, kept out of the common one, which has only plain bytes.
+[[gnu::noinline]] void PrintAttrValueRest(Document* doc, uint32_t indent, const char* value, uint32_t i,
+                                          uint32_t end, Char quote, uint32_t mode, bool wrappable,
+                                          bool scriptAttr, const uint8_t* kinds) {
+    PrintBuffer* pb = PB(doc);
+    bool quoteMarks = cfgBool(doc, OptQuoteMarks);
+    bool trackLiterals = scriptAttr && cfgBool(doc, OptWrapScriptLiterals);
+    bool literalAttrs = cfgBool(doc, OptLiteralAttributes);
+    const EscapeFacts facts = ReadEscapeFacts(doc);
+    const uint32_t width = cfg(doc, OptWrap);
+    const bool cdata = (mode & ModeCData) != 0;
+    const bool runs = quote == '"' || quote == '\'';
+    while (i < end) {
+        Char c = static_cast<uint8_t>(value[i]);
+        if (runs && kinds[c] != ByteFull) {
+            i = AppendValueRun(doc, indent, width, kinds, !cdata, wrappable, value, i, end);
+            continue;
+        }
+        // Where the value and the open string literal began, in the line as
+        // it stands now (a wrap moves them).
+        const IndentState& slot = pb->indents[pb->indentSlot];
+        int32_t stringStart = slot.stringStart;
+        if (wrappable) {
+            if (c == ' ') MarkAttrWrapPoint(doc, indent, slot.attrValueStart, stringStart);
+            uint32_t current = pb->indents[0].spaces < 0 ? 0u : static_cast<uint32_t>(pb->indents[0].spaces);
+            if (pb->wrapAt > 0 && static_cast<uint64_t>(current) + pb->lineLength >= cfg(doc, OptWrap))
+                WrapAttrValueLine(doc);
+        }
+        if (c == quote) {
+            AppendText(pb, quote == '"' ? "&quot;" : "&#39;");
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            // The other quote kind, inside the value.
+            if (c == '"') AppendText(pb, quoteMarks ? "&quot;" : "\"");
+            else AppendText(pb, quoteMarks ? "&#39;" : "'");
+            if (trackLiterals) ToggleStringStart(pb);
+            ++i;
+        } else {
+            i += DecodeAt(value, i, end, &c);
+            if (c == '\n') FlushLine(doc, (stringStart >= 0 || literalAttrs) ? 0 : indent);
+            else PrintCharWith(doc, facts, c, mode);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// PrintAttrValue, inline where it runs for every attribute with a value.
+[[gnu::always_inline]] inline void PrintAttrValueInline(Document* doc, uint32_t indent, const char* value,
+                                                        Char quote, bool wrappable, bool scriptAttr) {
+    PrintBuffer* pb = PB(doc);
+    if (value == nullptr) value = "";
+    uint32_t mode = ModeAttrValue | (wrappable ? 0 : ModePre);
+    if (value[0] == '<' && (value[1] == '%' || value[1] == '@' ||
+                            (value[1] == '?' && value[2] == 'p' && value[3] == 'h' && value[4] == 'p')))
+        mode |= ModeCData;
+    if (quote == 0) quote = '"';
+    AppendChar(pb, '=');
+    if (!(cfgBool(doc, OptOutputXml) && !cfgBool(doc, OptOutputXhtml))) {
+        MarkWrapPoint(doc, indent);
+        WrapIfReached(doc, indent);
+    }
+    AppendChar(pb, quote);
+
+    BeginAttrValue(pb);
+    ClearStringStart(pb);
+    // The quotes always take the full path; a space of a wrappable value is
+    // a wrap point there.
+    const bool cdata = (mode & ModeCData) != 0;
+    const uint8_t* kinds = wrappable ? (cdata ? LiteralWrapAttrKinds.kind : WrapAttrKinds.kind)
+                                     : (cdata ? LiteralAttrKinds.kind : AttrKinds.kind);
+    const uint32_t end = static_cast<uint32_t>(std::strlen(value));
+    // Most values are plain bytes from end to end: one run prints them.
+    uint32_t i = 0;
+    if ((quote == '"' || quote == '\'') && end > 0 && kinds[static_cast<uint8_t>(value[0])] != ByteFull)
+        i = AppendValueRun(doc, indent, cfg(doc, OptWrap), kinds, !cdata, wrappable, value, 0, end);
+    if (i < end) PrintAttrValueRest(doc, indent, value, i, end, quote, mode, wrappable, scriptAttr, kinds);
+    EndAttrValue(pb);
+    ClearStringStart(pb);
+    AppendChar(pb, quote);
+}
+
+}  // namespace
+
 void PrintStartTag(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     PrintBuffer* pb = PB(doc);
     bool xhtml = cfgBool(doc, OptOutputXhtml);
-    AppendChar(pb, '<');
-    if (node->type == EndTag) AppendChar(pb, '/');
-    AppendName(pb, node->elementName, cfgBool(doc, OptUppercaseTags));
+    AppendTagOpen(pb, node, node->type == EndTag, cfgBool(doc, OptUppercaseTags));
     PrintAttributes(doc, indent, node);
     if ((cfgBool(doc, OptOutputXml) || xhtml) && (node->type == StartEndTag || HasContentModel(node, CM_EMPTY)))
         AppendText(pb, " /");
@@ -988,32 +1251,22 @@ void PrintStartTag(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     }
 }
 
-void WriteEndTag(Document* doc, uint32_t /*mode*/, uint32_t /*indent*/, Node* node) {
+void WriteEndTag(Document* doc, uint32_t /*mode*/, uint32_t /*indent*/, Node* node) { WriteEndTagInline(doc, node); }
+
+namespace {
+
+inline void WriteEndTagInline(Document* doc, Node* node) {
     PrintBuffer* pb = PB(doc);
-    AppendChar(pb, '<');
-    AppendChar(pb, '/');
-    AppendName(pb, node->elementName, cfgBool(doc, OptUppercaseTags));
+    AppendTagOpen(pb, node, true, cfgBool(doc, OptUppercaseTags));
     AppendChar(pb, '>');
 }
 
-void PrintAttributes(Document* doc, uint32_t indent, Node* node) {
-    if (cfgBool(doc, OptOutputXml) && cfgBool(doc, OptAddXmlSpace) && NodeAttrByName(node, "xml:space") == nullptr &&
-        PreservesWhiteSpace(doc, node))
-        AppendNewAttribute(doc, node, "xml:space", "preserve");
-    for (AttrValue* attr = node->attributes; attr != nullptr; attr = attr->next) {
-        if (attr->name != nullptr) {
-            PrintAttribute(doc, indent, node, attr);
-        } else if (attr->aspNode != nullptr) {
-            AppendChar(PB(doc), ' ');
-            PrintAspBlock(doc, indent, attr->aspNode);
-        } else if (attr->phpNode != nullptr) {
-            AppendChar(PB(doc), ' ');
-            PrintPhpBlock(doc, indent, attr->phpNode);
-        }
-    }
-}
+}  // namespace
 
-void PrintAttribute(Document* doc, uint32_t indent, Node* node, AttrValue* attr) {
+namespace {
+
+// PrintAttribute, inline in the loop over an element's attributes.
+[[gnu::always_inline]] inline void PrintAttributeInline(Document* doc, uint32_t indent, Node* node, AttrValue* attr) {
     PrintBuffer* pb = PB(doc);
     bool indentAttrs = cfgBool(doc, OptIndentAttributes);
     bool xml = cfgBool(doc, OptOutputXml);
@@ -1054,15 +1307,15 @@ void PrintAttribute(Document* doc, uint32_t indent, Node* node, AttrValue* attr)
     if (!first && !MarkWrapPoint(doc, indent)) FlushLine(doc, indent + extra);
     else if (pb->lineLength > 0) AppendChar(pb, ' ');
 
-    AppendName(pb, attr->name, cfgBool(doc, OptUppercaseAttributes));
+    AppendAttrName(pb, attr, cfgBool(doc, OptUppercaseAttributes));
     WrapIfReached(doc, indent);
 
     if (attr->value != nullptr) {
         // String literals of a script value are tracked so that a break
         // inside one is continued with a backslash, not left to break the
         // script.
-        PrintAttrValue(doc, indent, attr->value, attr->quote, wrappable,
-                       wrappable && IsScriptAttributeName(doc, attr->name));
+        PrintAttrValueInline(doc, indent, attr->value, attr->quote, wrappable,
+                             wrappable && IsScriptAttributeName(doc, attr->name));
     } else if (xml) {
         PrintAttrValue(doc, indent, IsBooleanAttribute(attr) ? attr->name : "", attr->quote, false,
                        IsEventHandlerAttribute(attr));
@@ -1073,70 +1326,32 @@ void PrintAttribute(Document* doc, uint32_t indent, Node* node, AttrValue* attr)
     }
 }
 
+}  // namespace
+
+void PrintAttribute(Document* doc, uint32_t indent, Node* node, AttrValue* attr) {
+    PrintAttributeInline(doc, indent, node, attr);
+}
+
+void PrintAttributes(Document* doc, uint32_t indent, Node* node) {
+    if (cfgBool(doc, OptOutputXml) && cfgBool(doc, OptAddXmlSpace) && NodeAttrByName(node, "xml:space") == nullptr &&
+        PreservesWhiteSpace(doc, node))
+        AppendNewAttribute(doc, node, "xml:space", "preserve");
+    for (AttrValue* attr = node->attributes; attr != nullptr; attr = attr->next) {
+        if (attr->name != nullptr) {
+            PrintAttributeInline(doc, indent, node, attr);
+        } else if (attr->aspNode != nullptr) {
+            AppendChar(PB(doc), ' ');
+            PrintAspBlock(doc, indent, attr->aspNode);
+        } else if (attr->phpNode != nullptr) {
+            AppendChar(PB(doc), ' ');
+            PrintPhpBlock(doc, indent, attr->phpNode);
+        }
+    }
+}
+
 void PrintAttrValue(Document* doc, uint32_t indent, const char* value, Char quote, bool wrappable,
                     bool scriptAttr) {
-    PrintBuffer* pb = PB(doc);
-    if (value == nullptr) value = "";
-    uint32_t mode = ModeAttrValue | (wrappable ? 0 : ModePre);
-    if (value[0] == '<' && (value[1] == '%' || value[1] == '@' ||
-                            (value[1] == '?' && value[2] == 'p' && value[3] == 'h' && value[4] == 'p')))
-        mode |= ModeCData;
-    if (quote == 0) quote = '"';
-    AppendChar(pb, '=');
-    if (!(cfgBool(doc, OptOutputXml) && !cfgBool(doc, OptOutputXhtml))) {
-        MarkWrapPoint(doc, indent);
-        WrapIfReached(doc, indent);
-    }
-    AppendChar(pb, quote);
-
-    BeginAttrValue(pb);
-    ClearStringStart(pb);
-    bool quoteMarks = cfgBool(doc, OptQuoteMarks);
-    bool trackLiterals = scriptAttr && cfgBool(doc, OptWrapScriptLiterals);
-    bool literalAttrs = cfgBool(doc, OptLiteralAttributes);
-    const EscapeFacts facts = ReadEscapeFacts(doc);
-    const uint32_t width = cfg(doc, OptWrap);
-    // The quotes always take the full path; a space of a wrappable value is
-    // a wrap point there.
-    const bool cdata = (mode & ModeCData) != 0;
-    const uint8_t* kinds = wrappable ? (cdata ? LiteralWrapAttrKinds.kind : WrapAttrKinds.kind)
-                                     : (cdata ? LiteralAttrKinds.kind : AttrKinds.kind);
-    const bool runs = quote == '"' || quote == '\'';
-    uint32_t end = static_cast<uint32_t>(std::strlen(value));
-    for (uint32_t i = 0; i < end;) {
-        Char c = static_cast<uint8_t>(value[i]);
-        if (runs && kinds[c] != ByteFull) {
-            i = AppendValueRun(doc, indent, width, kinds, !cdata, wrappable, value, i, end);
-            continue;
-        }
-        // Where the value and the open string literal began, in the line as
-        // it stands now (a wrap moves them).
-        const IndentState& slot = pb->indents[pb->indentSlot];
-        int32_t stringStart = slot.stringStart;
-        if (wrappable) {
-            if (c == ' ') MarkAttrWrapPoint(doc, indent, slot.attrValueStart, stringStart);
-            uint32_t current = pb->indents[0].spaces < 0 ? 0u : static_cast<uint32_t>(pb->indents[0].spaces);
-            if (pb->wrapAt > 0 && static_cast<uint64_t>(current) + pb->lineLength >= cfg(doc, OptWrap))
-                WrapAttrValueLine(doc);
-        }
-        if (c == quote) {
-            AppendText(pb, quote == '"' ? "&quot;" : "&#39;");
-            ++i;
-        } else if (c == '"' || c == '\'') {
-            // The other quote kind, inside the value.
-            if (c == '"') AppendText(pb, quoteMarks ? "&quot;" : "\"");
-            else AppendText(pb, quoteMarks ? "&#39;" : "'");
-            if (trackLiterals) ToggleStringStart(pb);
-            ++i;
-        } else {
-            i += DecodeAt(value, i, end, &c);
-            if (c == '\n') FlushLine(doc, (stringStart >= 0 || literalAttrs) ? 0 : indent);
-            else PrintCharWith(doc, facts, c, mode);
-        }
-    }
-    EndAttrValue(pb);
-    ClearStringStart(pb);
-    AppendChar(pb, quote);
+    PrintAttrValueInline(doc, indent, value, quote, wrappable, scriptAttr);
 }
 
 void PrintComment(Document* doc, uint32_t indent, Node* node) {

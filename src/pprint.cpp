@@ -6,6 +6,9 @@
 #include "pprint.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "alloc.h"
 #include "config.h"
@@ -16,10 +19,14 @@ namespace plume {
 
 namespace {
 
+// A multiple of sixteen, as every size the block grows to: the line
+// writer reads it in groups of sixteen characters.
 constexpr uint32_t InitialLineCap = 256;
+static_assert(InitialLineCap % 16 == 0);
 
 void ResetState(PrintBuffer* pb) {
     pb->lineLength = 0;
+    pb->lineMixed = false;
     pb->wrapAt = 0;
     pb->indentSlot = 0;
     for (IndentState& s : pb->indents) s = {-1, -1, -1};
@@ -96,13 +103,52 @@ PrintBatch::~PrintBatch() {
 
 namespace {
 
-void PutSpaces(Document* doc, uint32_t n) {
-    if (doc->docOut != nullptr) WriteStreamRepeat(' ', n, doc->docOut);
+// Bytes a line writer may store past the end of what it writes: whole
+// vectors of sixteen.
+constexpr uint32_t NarrowSlack = 16;
+
+// `spaces` spaces and then the first `count` characters of the line, every
+// one below 0x80 and none a line end, as bytes at `to`, sixteen at a time:
+// up to fifteen bytes past the end are written too, and up to fifteen
+// characters past `count` read (the block holds a multiple of sixteen
+// entries, zeroed when it grew, so they are there).
+inline void NarrowLine(const Char* chars, uint32_t spaces, uint32_t count, uint8_t* to) {
+#if defined(__SSE2__)
+    const __m128i blanks = _mm_set1_epi8(' ');
+    for (uint32_t i = 0; i < spaces; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), blanks);
+    to += spaces;
+    for (uint32_t i = 0; i < count; i += 16) {
+        const __m128i* from = reinterpret_cast<const __m128i*>(chars + i);
+        const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1);
+        const __m128i c = _mm_loadu_si128(from + 2), d = _mm_loadu_si128(from + 3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+    }
+#else
+    std::memset(to, ' ', spaces);
+    to += spaces;
+    for (uint32_t i = 0; i < count; ++i) to[i] = static_cast<uint8_t>(chars[i]);
+#endif
 }
 
-// The stream copies the line's ASCII runs into its batch in one loop.
-void PutChars(Document* doc, uint32_t n) {
-    if (doc->docOut != nullptr) WriteStreamChars(doc->printBuffer.lineChars, n, doc->docOut);
+// The indentation and the first `count` characters of the line. A line
+// that is not mixed goes straight into the stream's batch; any other, or a
+// stream that takes no bytes so, character by character as the stream
+// encodes them.
+[[gnu::always_inline]] inline void PutLine(Document* doc, uint32_t spaces, uint32_t count) {
+    StreamOut* out = doc->docOut;
+    if (out == nullptr) return;
+    const PrintBuffer* pb = &doc->printBuffer;
+    if (!pb->lineMixed) {
+        uint8_t* to = StreamAsciiRoom(out, static_cast<uint64_t>(spaces) + count + NarrowSlack);
+        if (to != nullptr) {
+            NarrowLine(pb->lineChars, spaces, count, to);
+            CommitStreamBytes(out, spaces + count);
+            return;
+        }
+    }
+    if (spaces > 0) WriteStreamRepeat(' ', spaces, out);
+    WriteStreamChars(pb->lineChars, count, out);
 }
 
 // A start position in the line after a wrap: positions beyond the wrap point
@@ -143,21 +189,23 @@ void ShiftLine(PrintBuffer* pb) {
         uint32_t rest = pb->lineLength - pb->wrapAt;
         std::memmove(pb->lineChars, pb->lineChars + pb->wrapAt, static_cast<size_t>(rest) * sizeof(Char));
         pb->lineLength = rest;
+        if (rest == 0) pb->lineMixed = false;
     } else {
         pb->lineLength = 0;
+        pb->lineMixed = false;
     }
     ResetIndentState(pb);
 }
 
-void WriteLine(Document* doc) {
+// Its callers hold the batch open.
+[[gnu::always_inline]] inline void WriteLine(Document* doc) {
     PrintBuffer* pb = &doc->printBuffer;
-    PrintBatch batch(doc);
     CheckWrapLine(doc);
-    if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
-    PutChars(doc, pb->lineLength);
+    PutLine(doc, WantIndent(doc) ? CurrentIndent(pb) : 0, pb->lineLength);
     if (InString(pb)) Put(doc, '\\');
     ResetIndentState(pb);
     pb->lineLength = 0;
+    pb->lineMixed = false;
 }
 
 }  // namespace
@@ -179,7 +227,13 @@ void FreePrintBuffer(Document* doc) {
 void AppendText(PrintBuffer* buffer, const char* text) {
     size_t n = std::strlen(text);
     if (n >= UINT32_MAX || !GrowPrintLine(buffer, static_cast<uint32_t>(n))) return;
-    for (size_t i = 0; i < n; ++i) buffer->lineChars[buffer->lineLength++] = static_cast<uint8_t>(text[i]);
+    bool mixed = false;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t b = static_cast<uint8_t>(text[i]);
+        mixed |= b >= 0x80 || b == '\n';
+        buffer->lineChars[buffer->lineLength++] = b;
+    }
+    if (mixed) buffer->lineMixed = true;
 }
 
 void FlushLine(Document* doc, uint32_t indent) {
@@ -265,8 +319,7 @@ void WrapLine(Document* doc) {
     PrintBuffer* pb = &doc->printBuffer;
     if (pb->wrapAt == 0) return;
     PrintBatch batch(doc);
-    if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
-    PutChars(doc, pb->wrapAt);
+    PutLine(doc, WantIndent(doc) ? CurrentIndent(pb) : 0, pb->wrapAt);
     if (WrapInString(pb)) Put(doc, '\\');
     Put(doc, '\n');
     ShiftLine(pb);
@@ -275,8 +328,7 @@ void WrapLine(Document* doc) {
 void WrapAttrValueLine(Document* doc) {
     PrintBuffer* pb = &doc->printBuffer;
     PrintBatch batch(doc);
-    if (WantIndent(doc)) PutSpaces(doc, CurrentIndent(pb));
-    PutChars(doc, pb->wrapAt);
+    PutLine(doc, WantIndent(doc) ? CurrentIndent(pb) : 0, pb->wrapAt);
     Put(doc, WrapInString(pb) ? '\\' : ' ');
     Put(doc, '\n');
     ShiftLine(pb);

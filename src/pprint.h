@@ -24,6 +24,11 @@ struct PrintBuffer {
     uint32_t lineLength;     // characters in the current line
     uint32_t wrapAt;         // where the line may be broken; 0 means nowhere
     uint32_t indentSlot;     // 0 or 1: which IndentState receives updates
+    // The line may hold a character at or above 0x80 or a line end: one that
+    // is not its own byte in every output encoding. While it is false the
+    // line is written by narrowing it straight into the output batch. Set by
+    // whatever appends such a character; cleared only when the line empties.
+    bool lineMixed;
     IndentState indents[2];  // the current line (0), the line after the wrap point (1)
 };
 
@@ -79,6 +84,12 @@ public:
         items_[count_] = item;
         return items_[count_++];
     }
+    // A new top entry for the caller to fill in, without building the
+    // entry elsewhere first and copying it.
+    T& PushEntry() {
+        if (count_ == cap_) Grow();
+        return items_[count_++];
+    }
 
 private:
     void Grow() {
@@ -123,6 +134,7 @@ bool GrowPrintLine(PrintBuffer* buffer, uint32_t needed);
 // Inline: it runs once for every character printed.
 inline void AppendChar(PrintBuffer* buffer, Char c) {
     if (buffer->lineLength + 1 >= buffer->lineCap && !GrowPrintLine(buffer, 1)) return;
+    if (c >= 0x80 || c == '\n') buffer->lineMixed = true;
     buffer->lineChars[buffer->lineLength++] = c;
 }
 void AppendText(PrintBuffer* buffer, const char* text);  // ASCII only

@@ -462,6 +462,11 @@ static inline void PutByte(StreamOut* out, Char byte) {
     SinkPutByte(&out->sink, static_cast<uint8_t>(byte));
 }
 
+void HandOnStreamBatch(StreamOut* out) {
+    assert(out != nullptr && out->batching);
+    DeliverBatch(out);
+}
+
 void BeginStreamBatch(StreamOut* out) {
     assert(out != nullptr && !out->batching && "stream batches do not nest");
     out->batching = true;

@@ -317,6 +317,25 @@ inline void WriteStreamChar(Char c, StreamOut* out) {
 void WriteStreamChars(const Char* chars, uint32_t count, StreamOut* stream);
 // The same as `count` calls of WriteStreamChar (c, stream).
 void WriteStreamRepeat(Char c, uint32_t count, StreamOut* stream);
+// Hands the bytes collected so far on to the sink; the batch stays open.
+void HandOnStreamBatch(StreamOut* stream);
+// Room in the open batch for `need` bytes written straight into it, each
+// a character below 0x80 other than a line end (which every encoding that
+// writes ASCII as itself writes as that one byte): where to write them, or
+// null when the stream cannot take them so (no batch, another encoding, or
+// more than a batch holds). The batch is handed on first when it lacks the
+// room, which changes no byte the sink receives. CommitStreamBytes then
+// counts the bytes written, at most `need`; what lies beyond them is not
+// output, so a writer may store whole vectors past its end within the room.
+inline uint8_t* StreamAsciiRoom(StreamOut* out, uint64_t need) {
+    if (!out->batching || ((AsciiAsItselfEncodings >> (out->encoding & 31)) & 1u) == 0 || need >= StreamBatchSize)
+        return nullptr;
+    // The batch is left at least one byte short of full, as every writer
+    // leaves it.
+    if (out->batchCount + need >= StreamBatchSize) HandOnStreamBatch(out);
+    return out->batchBytes + out->batchCount;
+}
+inline void CommitStreamBytes(StreamOut* out, uint32_t count) { out->batchCount += count; }
 // Starts collecting the bytes written to the stream; EndStreamBatch hands
 // on what is left and stops collecting. Batches do not nest.
 void BeginStreamBatch(StreamOut* stream);

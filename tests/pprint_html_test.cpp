@@ -790,6 +790,64 @@ const char* const BulkTexts[] = {
 
 const uint32_t BulkEncodings[] = {EncUtf8, EncAscii, EncLatin1, EncUtf16le, EncWin1252};
 
+// The name of a known element that carries its tag's own text is copied
+// from a form made once per tag, and an attribute's name that is its row's
+// from that row's form: the tags must read as the names do, in either case,
+// with the line's block about to fill or grow, and a name that only looks
+// like its tag's or row's (a copy, another spelling) prints as it is.
+TEST_F(BulkPrintTest, KnownNamesPrintAsTheirOwnText) {
+    Set(OptWrap, 100000);
+    const std::string leads[] = {"<p>", std::string(236, 'x'), std::string(253, 'x'), std::string(254, 'x')};
+    const auto upperCase = [](std::string t) {
+        for (char& ch : t)
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        return t;
+    };
+    for (const TagDef* row = GetTagTable() + 1; row->name != nullptr; ++row) {
+        Node* borrowed = CreateNode(doc, doc->lexer);
+        borrowed->type = StartTag;
+        borrowed->tag = row;
+        BorrowElementName(doc, borrowed, row->name);
+        Node* copied = CreateNode(doc, doc->lexer);
+        copied->type = StartTag;
+        copied->tag = row;
+        copied->elementName = DupText(doc, row->name);
+        for (bool upper : {false, true}) {
+            Set(OptUppercaseTags, upper);
+            const std::string name = upper ? upperCase(row->name) : std::string(row->name);
+            for (const std::string& lead : leads) {
+                for (Node* node : {borrowed, copied}) {
+                    const std::string got = Capture(lead.c_str(), -1, [&] {
+                        PrintStartTag(doc, TextPreMode, 0, node);
+                        WriteEndTag(doc, 0, 0, node);
+                    });
+                    ASSERT_EQ(got, lead + "<" + name + "></" + name + ">\n")
+                        << row->name << (node == borrowed ? " borrowed" : " copied") << " after " << lead.size();
+                }
+            }
+        }
+        ReleaseNodeChain(doc, borrowed);
+        ReleaseNodeChain(doc, copied);
+    }
+    Set(OptUppercaseTags, false);
+
+    Node* a = Element(Root(), "a");
+    Attr(a, "href", "x");
+    AttrValue* respelled = Attr(a, "title", "y");
+    DocFree(doc, respelled->name);
+    respelled->name = DupText(doc, "TiTle");  // its row stays that of "title"
+    Attr(a, "data-thing", "z");                // no row
+    for (bool upper : {false, true}) {
+        Set(OptUppercaseAttributes, upper);
+        for (const std::string& lead : leads) {
+            const std::string got = Capture(lead.c_str(), -1, [&] { PrintStartTag(doc, TextPreMode, 0, a); });
+            const std::string want = upper ? "<a HREF=\"x\" TITLE=\"y\" DATA-THING=\"z\">"
+                                           : "<a href=\"x\" TiTle=\"y\" data-thing=\"z\">";
+            ASSERT_EQ(got, lead + want + "\n") << "upper " << upper << " after " << lead.size();
+        }
+    }
+}
+
 TEST_F(BulkPrintTest, TextPrintsAsCharacterByCharacter) {
     std::vector<Node*> nodes;
     for (const char* t : BulkTexts) nodes.push_back(Text(Root(), t));

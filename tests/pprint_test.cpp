@@ -3,6 +3,7 @@
 // punctuation wrap table.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "config.h"
 #include "counting_allocator.h"
@@ -44,7 +45,6 @@ protected:
         }
     }
 
-private:
     Buffer out_{};
 };
 
@@ -186,6 +186,108 @@ TEST_F(PrintBufferTest, ABreakInsideAStringLiteralEndsWithABackslash) {
     EXPECT_EQ(pb()->lineLength, 6u) << "the space of a break inside an attribute value stays";
     EXPECT_EQ(ToggleStringStart(pb()), -1);
     EndAttrValue(pb());
+}
+
+// A line of ASCII without a line end goes from the line into the output
+// batch as bytes in groups of sixteen; any other line, and any stream that
+// cannot take bytes so, goes a character at a time through the encoder.
+// Either way the bytes must be those of writing the indentation, the line
+// and its end one character at a time, whatever the encoding, the newline
+// style, the line's length (group ends, a grown block) and how full the
+// batch already is; and a line that held such a character and was written
+// must not leave the next line taken for one that holds it.
+TEST_F(PrintBufferTest, LinesWriteWhatSingleCharactersWrite) {
+    using Chars = std::vector<Char>;
+    std::vector<Chars> lines;
+    for (uint32_t length : {0u, 1u, 15u, 16u, 17u, 33u, 300u}) {
+        Chars line;
+        for (uint32_t i = 0; i < length; ++i) line.push_back('a' + i % 26);
+        lines.push_back(line);
+    }
+    for (Char special : {Char{'\n'}, Char{0x01}, Char{0x7F}, Char{0x80}, Char{0xE9}, Char{0x20AC}}) {
+        for (uint32_t at : {0u, 15u, 16u, 39u}) {
+            Chars line;
+            for (uint32_t i = 0; i < 40; ++i) line.push_back(i == at ? special : 'a' + i % 26);
+            lines.push_back(line);
+        }
+    }
+    const EncodingId encodings[] = {EncUtf8, EncAscii, EncLatin1, EncWin1252, EncUtf16le, EncIso2022, EncShiftjis};
+    SetIntValue(doc, OptWrap, 100000);
+    DeleteStreamOut(doc, doc->docOut);
+    for (EncodingId enc : encodings) {
+        for (NewlineStyle nl : {NewlineLF, NewlineCRLF, NewlineCR}) {
+            for (uint32_t before : {0u, 4000u, 4070u, 4095u}) {
+                for (uint32_t indent : {0u, 3u, 20u}) {
+                    for (const Chars& line : lines) {
+                        // The line, then a plain one after it.
+                        Chars expected(before, 'x');
+                        for (const Chars* l : {&line, static_cast<const Chars*>(&lines[3])}) {
+                            if (!l->empty()) expected.insert(expected.end(), indent, ' ');
+                            expected.insert(expected.end(), l->begin(), l->end());
+                            expected.push_back('\n');
+                        }
+                        Buffer want{};
+                        BufferInitWithAllocator(&want, &alloc);
+                        StreamOut* w = NewBufferStreamOut(doc, &want, enc, nl);
+                        for (Char c : expected) WriteStreamChar(c, w);
+                        DeleteStreamOut(doc, w);
+
+                        Buffer got{};
+                        BufferInitWithAllocator(&got, &alloc);
+                        doc->docOut = NewBufferStreamOut(doc, &got, enc, nl);
+                        // With a batch already open, or none (the flush opens its own).
+                        if (before > 0) BeginStreamBatch(doc->docOut);
+                        WriteStreamRepeat('x', before, doc->docOut);
+                        for (const Chars* l : {&line, static_cast<const Chars*>(&lines[3])}) {
+                            pb()->indents[0].spaces = static_cast<int32_t>(indent);
+                            for (Char c : *l) AppendChar(pb(), c);
+                            FlushLine(doc, indent);
+                        }
+                        if (before > 0) EndStreamBatch(doc->docOut);
+                        DeleteStreamOut(doc, doc->docOut);
+                        doc->docOut = nullptr;
+                        ASSERT_EQ(std::string(reinterpret_cast<char*>(got.bp), got.length),
+                                  std::string(reinterpret_cast<char*>(want.bp), want.length))
+                            << "encoding " << enc << " newline " << nl << " after " << before << " indent " << indent
+                            << " line of " << line.size();
+                        BufferFree(&got);
+                        BufferFree(&want);
+                    }
+                }
+            }
+        }
+    }
+    doc->docOut = NewBufferStreamOut(doc, &out_, EncUtf8, NewlineLF);
+}
+
+// A wrapped line is written up to its wrap point and the rest starts the
+// next line, by the same two ways.
+TEST_F(PrintBufferTest, WrappedLinesWriteWhatSingleCharactersWrite) {
+    SetIntValue(doc, OptWrap, 100000);
+    for (Char special : {Char{'b'}, Char{0xE9}}) {
+        for (uint32_t length : {2u, 17u, 40u, 70u}) {
+            for (uint32_t indent : {0u, 5u}) {
+                const std::string before = Output();
+                pb()->indents[0].spaces = static_cast<int32_t>(indent);
+                const uint32_t cut = length / 2;
+                for (uint32_t i = 0; i < length; ++i) AppendChar(pb(), i == length - 1 ? special : 'a' + i % 26);
+                pb()->wrapAt = cut;
+                WrapLine(doc);
+                FlushLine(doc, indent);
+                std::string want;
+                for (int half = 0; half < 2; ++half) {
+                    want += std::string(indent, ' ');
+                    for (uint32_t i = half == 0 ? 0 : cut; i < (half == 0 ? cut : length); ++i) {
+                        const Char c = i == length - 1 ? special : 'a' + i % 26;
+                        if (c == 0xE9) want += "\xC3\xA9";
+                        else want += static_cast<char>(c);
+                    }
+                    want += '\n';
+                }
+                ASSERT_EQ(Output().substr(before.size()), want) << "length " << length << " indent " << indent;
+            }
+        }
+    }
 }
 
 TEST(PunctuationTable, HoldsTheRowsInOrderWithTheirClasses) {

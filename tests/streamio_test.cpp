@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -518,6 +519,43 @@ TEST_F(StreamTest, CharacterRunsInABatchWriteWhatSingleCharactersWrite) {
                         << "encoding " << enc << " newline " << nl << " after " << before << " bytes, run of "
                         << run.size();
                 }
+            }
+        }
+    }
+}
+
+// Bytes written straight into the batch: room is given only inside a batch,
+// for an encoding that writes ASCII as itself, and for less than a batch; a
+// batch without the room is handed on first; the bytes then follow what the
+// stream wrote before them and stay one byte short of a full batch.
+TEST_F(StreamTest, StraightBytesFollowWhatWasWrittenBefore) {
+    for (EncodingId enc : AllEncodings) {
+        const bool itself = ((AsciiAsItselfEncodings >> enc) & 1u) != 0;
+        for (uint32_t before : {0u, 100u, 4000u, 4094u}) {
+            for (uint32_t need : {1u, 16u, 96u, 4095u, 4096u}) {
+                Buffer out;
+                BufferInitWithAllocator(&out, doc->allocator);
+                StreamOut* s = NewBufferStreamOut(doc, &out, enc, NewlineLF);
+                EXPECT_EQ(StreamAsciiRoom(s, need), nullptr);  // no batch
+                BeginStreamBatch(s);
+                WriteStreamRepeat('x', before, s);
+                uint8_t* to = StreamAsciiRoom(s, need);
+                const bool given = itself && need < StreamBatchSize;
+                ASSERT_EQ(to != nullptr, given) << "encoding " << enc << " need " << need;
+                uint32_t wrote = 0;
+                if (to != nullptr) {
+                    EXPECT_LT(s->batchCount + need, StreamBatchSize);
+                    std::memset(to, 'y', need);
+                    wrote = need > 8 ? need - 8 : need;  // what lies past the count is not output
+                    CommitStreamBytes(s, wrote);
+                }
+                WriteStreamChar('z', s);
+                EndStreamBatch(s);
+                DeleteStreamOut(doc, s);
+                std::string bytes(reinterpret_cast<char*>(out.bp), out.length);
+                BufferFree(&out);
+                ASSERT_EQ(bytes, Encode(Chars(before, 'x'), enc) + std::string(wrote, 'y') + Encode(Chars{'z'}, enc))
+                    << "encoding " << enc << " after " << before << " need " << need;
             }
         }
     }
