@@ -256,9 +256,7 @@ void CheckNameValue(Document* doc, Node* node, AttrValue* attr) {
     }
     if (!IsAnchorElement(doc, node)) return;
     if (cfgBool(doc, OptOutputXml) && !HasOnlyXmlNameChars(attr->value)) Report(doc, node, attr, 51);
-    Node* other = GetNodeByAnchor(doc, attr->value);
-    if (other && other != node) Report(doc, node, attr, 66);
-    else AddAnchor(doc, attr->value, node);
+    if (DefineAnchor(doc, attr->value, node)) Report(doc, node, attr, 66);
 }
 
 void CheckIdValue(Document* doc, Node* node, AttrValue* attr) {
@@ -270,9 +268,7 @@ void CheckIdValue(Document* doc, Node* node, AttrValue* attr) {
         if (InputIsXhtml(doc) && IsValidXmlId(attr->value)) Report(doc, node, attr, 71);
         else Report(doc, node, attr, 51);
     }
-    Node* other = GetNodeByAnchor(doc, attr->value);
-    if (other && other != node) Report(doc, node, attr, 66);
-    else AddAnchor(doc, attr->value, node);
+    if (DefineAnchor(doc, attr->value, node)) Report(doc, node, attr, 66);
 }
 
 void CheckMethodValue(Document* doc, Node* node, AttrValue* attr) {

@@ -4,6 +4,8 @@
 #include "attrs.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <vector>
@@ -27,15 +29,25 @@ size_t AddSize(Document* doc, size_t a, size_t b) {
     return a + b;
 }
 
-// The bucket of a name as it would be after lower-casing (anchors are kept
-// lower-cased; the searched name is folded on the fly).
-uint32_t HashFolded(const char* name) {
+// Case folding of one byte for anchor names: only 'A' to 'Z' change, as
+// ToLowerChar folds them.
+constexpr std::array<uint8_t, 256> MakeFoldTable() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return t;
+}
+constexpr std::array<uint8_t, 256> kFold = MakeFoldTable();
+
+inline uint8_t FoldByte(char c) { return kFold[static_cast<unsigned char>(c)]; }
+
+// The hash of a name as it would be after lower-casing (anchors are kept
+// lower-cased; the searched name is folded on the fly), over the folded
+// bytes as signed values; *length gets the name's length.
+uint32_t HashFolded(const char* name, size_t* length) {
     uint32_t h = 0;
-    for (const char* p = name; *p; ++p) {
-        const auto c = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(
-            ToLowerChar(static_cast<unsigned char>(*p)))));
-        h = c + 31u * h;
-    }
+    const char* p = name;
+    for (; *p; ++p) h = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(FoldByte(*p)))) + 31u * h;
+    *length = static_cast<size_t>(p - name);
     return h;
 }
 
@@ -44,8 +56,7 @@ bool SameFoldedName(const char* anchorName, const char* name) {
     const char* a = anchorName;
     const char* b = name;
     for (;; ++a, ++b) {
-        const Char fb = ToLowerChar(static_cast<unsigned char>(*b));
-        if (static_cast<unsigned char>(*a) != fb) return false;
+        if (static_cast<unsigned char>(*a) != FoldByte(*b)) return false;
         if (*a == '\0') return true;
     }
 }
@@ -54,38 +65,84 @@ bool SameFoldedName(const char* anchorName, const char* name) {
 // names a document uses but the table lacks (custom and misspelt attributes)
 // are asked for again and again, and a scan of the whole table for each of
 // them cost more than the rest of the lookup. Open addressing over a fixed
-// array; a slot holds a row index plus one, 0 for empty. A name that occurs
-// twice keeps its first row, as the scan in table order did.
-constexpr uint32_t kNameIndexSize = 512;  // a power of two, over twice the rows
+// array. A name is keyed by its length and its first eight bytes packed
+// into one word, so that most names (eight bytes or fewer) compare in one
+// step; longer ones compare their remaining bytes as well. A name that
+// occurs twice keeps its first row, as the scan in table order did.
+constexpr uint32_t kNameIndexBits = 9;
+constexpr uint32_t kNameIndexSize = 1u << kNameIndexBits;  // over twice the rows
 static_assert(kNameIndexSize >= 2 * (N_ATTRIBS + 1), "attribute name index too small");
+constexpr size_t kKeyBytes = 8;
 
-uint32_t NameIndexHash(const char* name) {
-    uint32_t h = 2166136261u;
-    for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-    return h & (kNameIndexSize - 1);
+// The first eight bytes of a zero-terminated name (fewer for a shorter
+// name) packed into one word; *length gets their count.
+inline uint64_t KeyWordOf(const char* name, size_t* length) {
+    uint64_t word = 0;
+    size_t i = 0;
+    for (; i < kKeyBytes; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == 0) break;
+        word |= static_cast<uint64_t>(c) << (8 * i);
+    }
+    *length = i;
+    return word;
+}
+
+inline uint32_t SlotOf(uint64_t word, size_t length) {
+    const uint64_t mixed = (word ^ (static_cast<uint64_t>(length) << 58)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(mixed >> (64 - kNameIndexBits));
 }
 
 struct AttrNameIndex {
-    uint16_t slot[kNameIndexSize] = {};
+    struct Slot {
+        uint64_t word;
+        uint32_t length;
+        uint32_t row;  // row index plus one, 0 for an empty slot
+    };
+    Slot slot[kNameIndexSize] = {};
     AttrNameIndex() {
         for (uint32_t row = 0; AttrTable[row].name; ++row) {
-            uint32_t h = NameIndexHash(AttrTable[row].name);
-            bool seen = false;
-            for (; slot[h]; h = (h + 1) & (kNameIndexSize - 1))
-                if (std::strcmp(AttrTable[slot[h] - 1].name, AttrTable[row].name) == 0) seen = true;
-            if (!seen) slot[h] = static_cast<uint16_t>(row + 1);
+            const char* name = AttrTable[row].name;
+            if (Find(name)) continue;
+            size_t head = 0;
+            const uint64_t word = KeyWordOf(name, &head);
+            const size_t length = std::strlen(name);
+            uint32_t h = SlotOf(word, length);
+            while (slot[h].row) h = (h + 1) & (kNameIndexSize - 1);
+            slot[h] = Slot{word, static_cast<uint32_t>(length), row + 1};
         }
     }
+    // The row plus one of a name of at most eight bytes, given as its key;
+    // 0 for none.
+    uint32_t FindShort(uint64_t word, size_t length) const {
+        for (uint32_t h = SlotOf(word, length); slot[h].row; h = (h + 1) & (kNameIndexSize - 1))
+            if (slot[h].word == word && slot[h].length == length) return slot[h].row;
+        return 0;
+    }
+    // The same for a name of more than eight bytes, whose first eight are `word`.
+    [[gnu::noinline]] uint32_t FindLong(const char* name, uint64_t word) const {
+        const size_t length = kKeyBytes + std::strlen(name + kKeyBytes);
+        for (uint32_t h = SlotOf(word, length); slot[h].row; h = (h + 1) & (kNameIndexSize - 1))
+            if (slot[h].word == word && slot[h].length == length &&
+                std::memcmp(AttrTable[slot[h].row - 1].name + kKeyBytes, name + kKeyBytes, length - kKeyBytes) == 0)
+                return slot[h].row;
+        return 0;
+    }
+    uint32_t FindRow(const char* name) const {
+        size_t length = 0;
+        const uint64_t word = KeyWordOf(name, &length);
+        if (length < kKeyBytes || name[kKeyBytes] == '\0') return FindShort(word, length);
+        return FindLong(name, word);
+    }
     const AttrDef* Find(const char* name) const {
-        for (uint32_t h = NameIndexHash(name); slot[h]; h = (h + 1) & (kNameIndexSize - 1))
-            if (std::strcmp(AttrTable[slot[h] - 1].name, name) == 0) return &AttrTable[slot[h] - 1];
-        return nullptr;
+        const uint32_t row = FindRow(name);
+        return row ? &AttrTable[row - 1] : nullptr;
     }
 };
 
-const AttrDef* FindInAttrTable(const char* name) {
+const AttrNameIndex& AttrIndex() {
     static const AttrNameIndex index;
-    return index.Find(name);
+    return index;
 }
 
 }  // namespace
@@ -124,20 +181,39 @@ void FreeAttrDictionary(Document* doc) {
     std::memset(static_cast<void*>(block), 0, sizeof *block);
 }
 
+// The first lookup of a table row by this Document enters it in the hash.
+[[gnu::noinline]] static const AttrDef* EnterAttrRow(Document* doc, uint32_t row) {
+    AttrDictionary* block = &doc->attrDict;
+    const AttrDef* def = &AttrTable[row];
+    block->hashedRows[row] = true;
+    const uint32_t bucket = HashAttrName(def->name);
+    auto* entry = static_cast<AttrHashEntry*>(DocAlloc(doc, sizeof(AttrHashEntry)));
+    entry->def = def;
+    entry->next = block->attrHash[bucket];
+    block->attrHash[bucket] = entry;
+    return def;
+}
+
+// The answer for a row plus one found in the index (0: none).
+inline const AttrDef* AnswerRow(Document* doc, uint32_t row) {
+    if (!row) return nullptr;  // misses are not cached
+    if (!doc->attrDict.hashedRows[row - 1]) return EnterAttrRow(doc, row - 1);
+    return &AttrTable[row - 1];
+}
+
+// LookupAttribute of a name of more than eight bytes, whose first eight are
+// `word`; apart, so that the common lookup makes no call it must come back from.
+[[gnu::noinline]] static const AttrDef* LookupLongAttribute(Document* doc, const char* name, uint64_t word) {
+    return AnswerRow(doc, AttrIndex().FindLong(name, word));
+}
+
 const AttrDef* LookupAttribute(Document* doc, const char* name) {
     if (!name) return nullptr;
-    AttrDictionary* block = &doc->attrDict;
-    const uint32_t bucket = HashAttrName(name);
-    for (const AttrHashEntry* entry = block->attrHash[bucket]; entry; entry = entry->next)
-        if (std::strcmp(entry->def->name, name) == 0) return entry->def;
-    if (const AttrDef* def = FindInAttrTable(name)) {
-        auto* entry = static_cast<AttrHashEntry*>(DocAlloc(doc, sizeof(AttrHashEntry)));
-        entry->def = def;
-        entry->next = block->attrHash[bucket];
-        block->attrHash[bucket] = entry;
-        return def;
-    }
-    return nullptr;  // misses are not cached
+    // The hash holds table rows only, so the table's own index answers.
+    size_t length = 0;
+    const uint64_t word = KeyWordOf(name, &length);
+    if (length == kKeyBytes && name[kKeyBytes] != '\0') return LookupLongAttribute(doc, name, word);
+    return AnswerRow(doc, AttrIndex().FindShort(word, length));
 }
 
 const AttrDef* FindAttrDef(Document* doc, const AttrValue* attr) {
@@ -156,38 +232,54 @@ namespace {
 // scan did. Ids beyond the layout (none as the tables stand) are scanned.
 struct PairVersions {
     static constexpr uint32_t kTags = N_TAGS + 1;
-    bool hasRow[kTags] = {};
-    bool has[kTags][N_ATTRIBS] = {};
+    // The versions of the pair in the tag's row, 0 for a pair not there.
     Versions versions[kTags][N_ATTRIBS] = {};
+    // AttributeVersions of the pair, for the table's own attribute rows.
+    Versions answer[kTags][N_ATTRIBS] = {};
     PairVersions() {
         for (uint32_t tag = 0; tag < kTags; ++tag) {
             const AttrVersion* row = AttrVersionsForTag(tag);
-            if (!row) continue;
-            hasRow[tag] = true;
-            for (; row->attribute != AttrUnknown; ++row) {
+            const bool hasRow = row != nullptr;
+            bool has[N_ATTRIBS] = {};
+            for (; row && row->attribute != AttrUnknown; ++row) {
                 const AttrIdType id = row->attribute;
-                if (id >= N_ATTRIBS || has[tag][id]) continue;
-                has[tag][id] = true;
+                if (id >= N_ATTRIBS || has[id]) continue;
+                has[id] = true;
                 versions[tag][id] = row->versions;
             }
+            for (uint32_t id = 0; id < N_ATTRIBS; ++id)
+                answer[tag][id] = VersionsOfPair(AttrTable[id].versions, hasRow, has[id], versions[tag][id]);
         }
+    }
+    // A standard attribute that an element with a row does not have is
+    // allowed in no version; a proprietary or XML attribute keeps its own
+    // versions, and so does every attribute of an element without a row.
+    static Versions VersionsOfPair(Versions own, bool hasRow, bool inRow, Versions inRowVersions) {
+        if (!hasRow) return own;
+        if (inRow) return inRowVersions;
+        return (own & VersAll) ? 0 : own;
     }
 };
 
-const PairVersions& Pairs() {
+// The layout once built; asked for twice for every attribute checked, so the
+// common case is one load rather than a call past the guard of a static.
+std::atomic<const PairVersions*> builtPairs{nullptr};
+
+[[gnu::noinline]] const PairVersions& BuildPairs() {
     static const PairVersions pairs;
+    builtPairs.store(&pairs, std::memory_order_release);
     return pairs;
 }
 
+inline const PairVersions& Pairs() {
+    const PairVersions* pairs = builtPairs.load(std::memory_order_acquire);
+    return pairs ? *pairs : BuildPairs();
+}
+
 // The versions of the pair in the tag's row: *inRow says whether the pair is
-// there, *hasRow whether the tag has a row at all.
-Versions PairVersionsOf(uint32_t tagId, AttrIdType id, bool* hasRow, bool* inRow) {
-    if (tagId < PairVersions::kTags && id < N_ATTRIBS) {
-        const PairVersions& pairs = Pairs();
-        *hasRow = pairs.hasRow[tagId];
-        *inRow = pairs.has[tagId][id];
-        return pairs.versions[tagId][id];
-    }
+// there, *hasRow whether the tag has a row at all; by a scan of the row, for
+// ids beyond the layout.
+[[gnu::noinline]] Versions ScanPairVersions(uint32_t tagId, AttrIdType id, bool* hasRow, bool* inRow) {
     const AttrVersion* row = AttrVersionsForTag(tagId);
     *hasRow = row != nullptr;
     *inRow = false;
@@ -205,9 +297,11 @@ Versions PairVersionsOf(uint32_t tagId, AttrIdType id, bool* hasRow, bool* inRow
 
 Versions AttrVersionsForTag(const Node* node, AttrIdType id) {
     if (!node || !node->tag) return 0;
+    const uint32_t tagId = node->tag->id;
+    if (tagId < PairVersions::kTags && id < N_ATTRIBS) return Pairs().versions[tagId][id];
     bool hasRow = false;
     bool inRow = false;
-    const Versions v = PairVersionsOf(node->tag->id, id, &hasRow, &inRow);
+    const Versions v = ScanPairVersions(tagId, id, &hasRow, &inRow);
     return inRow ? v : 0;
 }
 
@@ -215,14 +309,15 @@ Versions AttributeVersions(const Node* node, const AttrValue* attr) {
     if (!attr || !attr->def) return 0;
     const AttrDef* def = attr->def;
     if (!node || !node->tag) return def->versions;
+    const uint32_t tagId = node->tag->id;
+    const AttrIdType id = def->id;
+    if (tagId < PairVersions::kTags && id < N_ATTRIBS && def == &AttrTable[id]) return Pairs().answer[tagId][id];
+    // A definition that is no table row (none as the code stands), or ids
+    // beyond the layout: the row's scan finds the same first versions.
     bool hasRow = false;
     bool inRow = false;
-    const Versions v = PairVersionsOf(node->tag->id, def->id, &hasRow, &inRow);
-    if (!hasRow) return def->versions;
-    if (inRow) return v;
-    // A standard attribute that this element does not have is allowed in no
-    // version; a proprietary or XML attribute keeps its own versions.
-    return (def->versions & VersAll) ? 0 : def->versions;
+    const Versions v = ScanPairVersions(tagId, id, &hasRow, &inRow);
+    return PairVersions::VersionsOfPair(def->versions, hasRow, inRow, v);
 }
 
 bool IsProprietaryAttribute(const Node* node, const AttrValue* attr) {
@@ -252,6 +347,9 @@ void RemoveAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue*
 // attribute was removed.
 bool CheckAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* attr) {
     const AttrDef* def = attr->def;
+    // The value checks change neither the attribute's definition nor its
+    // name nor the element's tag, so its versions serve both questions.
+    const Versions versions = AttributeVersions(node, attr);
     if (def) {
         if (def->versions & VersXML) {
             // An XML attribute in the input: the document is XHTML.
@@ -261,10 +359,11 @@ bool CheckAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* 
                 SetBoolValue(doc, OptOutputXml, true);
             }
         }
-        ConstrainVersions(doc, AttributeVersions(node, attr));
+        ConstrainVersions(doc, versions);
         if (def->valueCheck) def->valueCheck(doc, node, attr);
     }
-    if (IsProprietaryAttribute(node, attr)) {
+    // IsProprietaryAttribute, with the versions known.
+    if (node && node->tag && attr->name && (node->tag->versions & VersAll) && !(versions & VersAll)) {
         ReportAttributeProblem(doc, node, attr, 53);
         if (cfgBool(doc, OptDropProprietaryAttributes)) {
             if (prev && prev->next == attr) RemoveAttributeAfter(doc, node, prev, attr);
@@ -651,9 +750,7 @@ void ResolveByIndex(Document* doc, Node* node, bool isXml, bool keepLast, uint32
     joined.Release();
 }
 
-}  // namespace
-
-void ResolveRepeatedAttributes(Document* doc, Node* node, bool isXml) {
+[[gnu::noinline]] void ResolveRepeatedAttributesOfList(Document* doc, Node* node, bool isXml) {
     const bool keepLast = cfg(doc, OptRepeatedAttributes) == KeepLast;
     size_t count = 0;
     for (const AttrValue* a = node->attributes; a && count <= DirectResolveLimit; a = a->next) ++count;
@@ -665,6 +762,14 @@ void ResolveRepeatedAttributes(Document* doc, Node* node, bool isXml) {
     for (const AttrValue* a = node->attributes; a; a = a->next) ++count;
     if (count >= 0xFFFFFFFEu) DocPanic(doc, "Out of memory!");
     ResolveByIndex(doc, node, isXml, keepLast, static_cast<uint32_t>(count));
+}
+
+}  // namespace
+
+void ResolveRepeatedAttributes(Document* doc, Node* node, bool isXml) {
+    // Most tags have no attribute or one: nothing can repeat.
+    if (!node->attributes || !node->attributes->next) return;
+    ResolveRepeatedAttributesOfList(doc, node, isXml);
 }
 
 // ---- Sorting ----------------------------------------------------------------------------
@@ -842,16 +947,30 @@ void Unchain(Anchor** link, Anchor* anchor, Anchor* Anchor::*field) {
 
 }  // namespace
 
-void AddAnchor(Document* doc, const char* name, Node* node) {
-    if (!name) return;
+namespace {
+
+// The oldest anchor named `name` (folded), whose folded hash is `hash`.
+Anchor* FindAnchor(const AttrDictionary* block, const char* name, uint32_t hash) {
+    if (!block->anchorBucketCount) return nullptr;
+    Anchor* found = nullptr;
+    for (Anchor* a = block->anchorBuckets[hash & (block->anchorBucketCount - 1)]; a; a = a->hashNext)
+        if (a->nameHash == hash && SameFoldedName(a->name, name)) found = a;  // keep the oldest
+    return found;
+}
+
+// Defines an anchor for `node`: `name`, of `length` bytes and folded hash
+// `hash`, is kept lower-cased.
+void AppendAnchor(Document* doc, const char* name, size_t length, uint32_t hash, Node* node) {
     AttrDictionary* block = &doc->attrDict;
     GrowAnchorIndex(doc);
-    auto* anchor = static_cast<Anchor*>(DocAlloc(doc, sizeof(Anchor)));
+    auto* anchor = static_cast<Anchor*>(TakePoolRecord(doc, &block->anchorPool, sizeof(Anchor)));
     anchor->next = nullptr;
     anchor->node = node;
-    anchor->name = LowerCaseText(DupText(doc, name));
+    char* lowered = DupText(doc, name);
+    for (size_t i = 0; i < length; ++i) lowered[i] = static_cast<char>(FoldByte(lowered[i]));
+    anchor->name = lowered;
     // Hashed once: every growth of the index places each anchor again.
-    anchor->nameHash = HashFolded(anchor->name);
+    anchor->nameHash = hash;
     anchor->prev = block->anchorTail;
     anchor->hashNext = nullptr;
     anchor->nodeNext = nullptr;
@@ -862,15 +981,30 @@ void AddAnchor(Document* doc, const char* name, Node* node) {
     IndexAnchor(block, anchor);
 }
 
+}  // namespace
+
+void AddAnchor(Document* doc, const char* name, Node* node) {
+    if (!name) return;
+    size_t length = 0;
+    const uint32_t hash = HashFolded(name, &length);
+    AppendAnchor(doc, name, length, hash, node);
+}
+
 Node* GetNodeByAnchor(Document* doc, const char* name) {
     if (!name) return nullptr;
-    AttrDictionary* block = &doc->attrDict;
-    if (!block->anchorBucketCount) return nullptr;
-    const uint32_t bucket = HashFolded(name) & (block->anchorBucketCount - 1);
-    Anchor* found = nullptr;
-    for (Anchor* a = block->anchorBuckets[bucket]; a; a = a->hashNext)
-        if (SameFoldedName(a->name, name)) found = a;  // keep the oldest
+    size_t length = 0;
+    const Anchor* found = FindAnchor(&doc->attrDict, name, HashFolded(name, &length));
     return found ? found->node : nullptr;
+}
+
+Node* DefineAnchor(Document* doc, const char* name, Node* node) {
+    if (!name) return nullptr;
+    size_t length = 0;
+    const uint32_t hash = HashFolded(name, &length);
+    const Anchor* found = FindAnchor(&doc->attrDict, name, hash);
+    if (found && found->node != node) return found->node;
+    AppendAnchor(doc, name, length, hash, node);
+    return nullptr;
 }
 
 void RemoveAnchorForNode(Document* doc, Node* node) {
@@ -890,7 +1024,7 @@ void RemoveAnchorForNode(Document* doc, Node* node) {
             &Anchor::hashNext);
     --block->anchorCount;
     DocFree(doc, found->name);
-    DocFree(doc, found);
+    GivePoolRecord(doc, &block->anchorPool, found);
 }
 
 void FreeAnchors(Document* doc) {
@@ -899,7 +1033,7 @@ void FreeAnchors(Document* doc) {
     while (a) {
         Anchor* next = a->next;
         DocFree(doc, a->name);
-        DocFree(doc, a);
+        GivePoolRecord(doc, &block->anchorPool, a);
         a = next;
     }
     if (block->anchorBuckets) DocFree(doc, block->anchorBuckets);

@@ -6,6 +6,7 @@
 // attrs-check.cpp.)
 #pragma once
 #include "forward.h"
+#include "node.h"
 #include "tags.h"
 
 namespace plume {
@@ -229,6 +230,13 @@ struct AttrDictionary {
     Anchor** anchorNodeBuckets;
     uint32_t anchorBucketCount;
     uint32_t anchorCount;
+    // Anchor records: a page defines many, each one allocator request cost
+    // more than the rest of its definition.
+    RecordPool anchorPool;
+    // One flag per table row: set once the row has its entry in attrHash, so
+    // that a lookup answered from the table's own index enters each row in
+    // the hash only the first time.
+    bool hashedRows[N_ATTRIBS];
 };
 
 // The constant attribute table: N_ATTRIBS rows and a terminator whose name is
@@ -292,6 +300,9 @@ bool IsAnchorElement(Document* doc, const Node* node);
 // ---- Anchors ---------------------------------------------------------------------
 void AddAnchor(Document* doc, const char* name, Node* node);
 Node* GetNodeByAnchor(Document* doc, const char* name);
+// GetNodeByAnchor, then AddAnchor unless another node has the name: the
+// other node, or null once `node` has the anchor (the name hashed once).
+Node* DefineAnchor(Document* doc, const char* name, Node* node);
 void RemoveAnchorForNode(Document* doc, Node* node);
 void FreeAnchors(Document* doc);
 

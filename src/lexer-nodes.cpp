@@ -57,21 +57,49 @@ void FreeAttributeRecord(Document* doc, AttrValue* attr) {
 static_assert(alignof(Node) <= alignof(void*) && alignof(AttrValue) <= alignof(void*),
               "pool records need no more than pointer alignment");
 
-Node* CreateNode(Document* doc, Lexer* lexer) {
+// Every field of a Node, each set in CreateNode: field by field, the
+// compiler clears the record with a few wide stores, where a clearing of the
+// whole record became a string instruction slower to start than the rest of
+// the node's making. A field added to Node changes the size, and must be
+// set there too.
+static_assert(sizeof(Node) == 6 * sizeof(void*) + 4 + 4 + 8 + 3 * sizeof(void*) + 8 + sizeof(void*),
+              "CreateNode sets every field of Node");
+
+namespace {
+
+// CreateNode, inline in the token makers: one call for each token.
+[[gnu::always_inline]] inline Node* MakeNode(Document* doc, Lexer* lexer) {
     Node* node = static_cast<Node*>(TakePoolRecord(doc, &doc->nodePool, sizeof(Node)));
-    std::memset(node, 0, sizeof *node);
+    node->parent = nullptr;
+    node->prev = nullptr;
+    node->next = nullptr;
+    node->firstChild = nullptr;
+    node->lastChild = nullptr;
+    node->tag = nullptr;
     node->type = TextNode;
-    if (lexer != nullptr) {
-        node->line = lexer->line;
-        node->column = lexer->column;
-    }
+    node->closed = false;
+    node->implied = false;
+    node->lineBreakAfter = false;
+    node->borrowedName = false;
+    node->textStart = 0;
+    node->textEnd = 0;
+    node->attributes = nullptr;
+    node->elementName = nullptr;
+    node->priorTag = nullptr;
+    node->line = lexer != nullptr ? lexer->line : 0;
+    node->column = lexer != nullptr ? lexer->column : 0;
+    node->lastAttribute = nullptr;
     return node;
 }
+
+}  // namespace
+
+Node* CreateNode(Document* doc, Lexer* lexer) { return MakeNode(doc, lexer); }
 
 Node* CreateTextToken(Document* doc) {
     Lexer* lexer = doc->lexer;
     assert(lexer != NULL);
-    Node* node = CreateNode(doc, lexer);
+    Node* node = MakeNode(doc, lexer);
     node->textStart = lexer->textStart;
     node->textEnd = lexer->textEnd;
     return node;
@@ -113,23 +141,20 @@ Node* CreateImpliedElement(Document* doc, uint32_t tagId) {
 Node* CreateTagToken(Document* doc, NodeType type) {
     Lexer* lexer = doc->lexer;
     assert(lexer != NULL);
-    Node* node = CreateNode(doc, lexer);
+    Node* node = MakeNode(doc, lexer);
     node->type = type;
     const bool isTag = type == StartTag || type == EndTag || type == StartEndTag;
     if (lexer->textEnd > lexer->textStart) {
         // A known tag name is the dictionary's own text (lookups are exact),
-        // so the element borrows it instead of copying: looked up in place,
-        // with the buffer cut at the name's end for the moment.
+        // so the element borrows it instead of copying: looked up in place.
         const TagDef* known = nullptr;
-        if (isTag && doc->config.values[OptInputXml].v == 0) {
-            char* name = lexer->text + lexer->textStart;
-            const char saved = lexer->text[lexer->textEnd];
-            lexer->text[lexer->textEnd] = 0;
-            known = LookupTag(doc, name);
-            lexer->text[lexer->textEnd] = saved;
-        }
+        if (isTag && doc->config.values[OptInputXml].v == 0)
+            known = LookupTagN(doc, lexer->text + lexer->textStart, lexer->textEnd - lexer->textStart,
+                               lexer->textCapacity - lexer->textStart);
         if (known != nullptr) {
-            BorrowElementName(doc, node, known->name);
+            // BorrowElementName, on a node that has no name yet.
+            node->elementName = const_cast<char*>(known->name);
+            node->borrowedName = known->name != nullptr;
             node->tag = known;
         } else {
             node->elementName =
@@ -193,8 +218,9 @@ void BorrowElementName(Document* doc, Node* node, const char* name) {
 
 // ---- Release --------------------------------------------------------------------------
 
-void ReleaseNodeChain(Document* doc, Node* node) {
-    if (node == nullptr) return;
+namespace {
+
+[[gnu::noinline]] void ReleaseWholeChain(Document* doc, Node* node) {
     Node* pending = node;
     if (node->type == RootNode) {
         // The root is part of the Document: only what hangs from it goes.
@@ -226,6 +252,21 @@ void ReleaseNodeChain(Document* doc, Node* node) {
         if (!n->borrowedName) DocFree(doc, n->elementName);
         GivePoolRecord(doc, &doc->nodePool, n);
     }
+}
+
+}  // namespace
+
+void ReleaseNodeChain(Document* doc, Node* node) {
+    if (node == nullptr) return;
+    // Most releases are of one token that owns nothing: the chain's loop
+    // does no more for it than this.
+    if (node->next == nullptr && node->firstChild == nullptr && node->attributes == nullptr &&
+        node->type != RootNode) {
+        if (!node->borrowedName) DocFree(doc, node->elementName);
+        GivePoolRecord(doc, &doc->nodePool, node);
+        return;
+    }
+    ReleaseWholeChain(doc, node);
 }
 
 void ReleaseAttribute(Document* doc, AttrValue* attr) {

@@ -136,8 +136,10 @@ bool GrowText(Lexer* lexer) {
     // keeps room for the terminating 0).
     if (capacity > static_cast<size_t>(limit) + 1) capacity = static_cast<size_t>(limit) + 1;
     char* text = static_cast<char*>(ReallocateBlock(lexer->allocator, lexer->text, capacity));
-    // The new room is not cleared: nothing is read past the terminating 0
-    // of the text, and untouched room costs a large document no memory.
+    // The new room is not cleared: untouched room costs a large document
+    // no memory. Nothing past the terminating 0 of the text is used (the
+    // tag lookup may load a word that reaches past a name, and masks off
+    // what lies beyond it).
     text[lexer->textSize] = 0;
     lexer->text = text;
     lexer->textCapacity = static_cast<uint32_t>(capacity);

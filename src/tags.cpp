@@ -2,6 +2,7 @@
 // declared tags.
 #include "tags.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -52,24 +53,53 @@ void FreeTagDictionary(Document* doc) {
 }
 
 // An index of the constant table by name, built once for the process, so
-// that names the table lacks (custom and misspelt elements, asked for at
-// every start and end tag) cost no scan of the whole table. Open addressing
-// over a fixed array; a slot holds a row index, 0 for empty (row 0, the
-// unknown entry, is never looked up by name). A name that occurs twice keeps
-// its first row, as the scan in table order did.
+// that a name costs one probe or two, and names the table lacks (custom and
+// misspelt elements, asked for at every start and end tag) cost no scan of
+// the whole table. Open addressing over a fixed array. A name is keyed by
+// its length and its first eight bytes packed into one word, so that most
+// names (eight bytes or fewer) compare in one step; longer ones compare
+// their remaining bytes as well. A name that occurs twice keeps its first
+// row, as the scan in table order did.
 namespace {
 
-constexpr uint32_t kNameIndexSize = 512;  // a power of two, over twice the rows
+constexpr uint32_t kNameIndexBits = 9;
+constexpr uint32_t kNameIndexSize = 1u << kNameIndexBits;  // over twice the rows
 static_assert(kNameIndexSize >= 2 * (N_TAGS + 1), "tag name index too small");
+constexpr size_t kKeyBytes = 8;
 
-uint32_t NameIndexHash(const char* name) {
-    uint32_t h = 2166136261u;
-    for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-    return h & (kNameIndexSize - 1);
+// The first bytes of a name (up to eight, none from a zero byte on) packed
+// into one word, and the name's length up to its first zero byte.
+struct NameKey {
+    uint64_t word;
+    size_t length;
+};
+
+inline NameKey KeyOf(const char* name, size_t length) {
+    NameKey key{0, 0};
+    const size_t head = length < kKeyBytes ? length : kKeyBytes;
+    size_t i = 0;
+    for (; i < head; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == 0) break;
+        key.word |= static_cast<uint64_t>(c) << (8 * i);
+    }
+    key.length = i;
+    if (i == kKeyBytes && length > kKeyBytes) key.length += strnlen(name + kKeyBytes, length - kKeyBytes);
+    return key;
+}
+
+inline uint32_t SlotOf(const NameKey& key) {
+    const uint64_t mixed = (key.word ^ (static_cast<uint64_t>(key.length) << 58)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(mixed >> (64 - kNameIndexBits));
 }
 
 struct TagNameIndex {
-    uint16_t slot[kNameIndexSize] = {};
+    struct Slot {
+        uint64_t word;
+        uint32_t length;
+        uint32_t row;  // 0 for an empty slot (row 0, the unknown entry, is never looked up by name)
+    };
+    Slot slot[kNameIndexSize] = {};
     // The first row of each id up to N_TAGS; larger ids (none in the table
     // as it stands) are left to the scan.
     const TagDef* byId[N_TAGS + 1] = {};
@@ -77,23 +107,39 @@ struct TagNameIndex {
         for (uint32_t row = 1; tag_defs[row].name; ++row) {
             const uint32_t id = tag_defs[row].id;
             if (id <= N_TAGS && !byId[id]) byId[id] = &tag_defs[row];
-            uint32_t h = NameIndexHash(tag_defs[row].name);
-            bool seen = false;
-            for (; slot[h]; h = (h + 1) & (kNameIndexSize - 1))
-                if (std::strcmp(tag_defs[slot[h]].name, tag_defs[row].name) == 0) seen = true;
-            if (!seen) slot[h] = static_cast<uint16_t>(row);
+            const char* name = tag_defs[row].name;
+            const NameKey key = KeyOf(name, std::strlen(name));
+            if (FindRow(name, key) != 0) continue;
+            uint32_t h = SlotOf(key);
+            while (slot[h].row) h = (h + 1) & (kNameIndexSize - 1);
+            slot[h] = Slot{key.word, static_cast<uint32_t>(key.length), row};
         }
     }
-    const TagDef* Find(const char* name) const {
-        for (uint32_t h = NameIndexHash(name); slot[h]; h = (h + 1) & (kNameIndexSize - 1))
-            if (std::strcmp(tag_defs[slot[h]].name, name) == 0) return &tag_defs[slot[h]];
-        return nullptr;
+    // The row of the name whose key is `key` (`name` supplies the bytes past
+    // the key of a long name); 0 for none.
+    uint32_t FindRow(const char* name, const NameKey& key) const {
+        for (uint32_t h = SlotOf(key); slot[h].row; h = (h + 1) & (kNameIndexSize - 1)) {
+            const Slot& s = slot[h];
+            if (s.word != key.word || s.length != key.length) continue;
+            if (key.length <= kKeyBytes ||
+                std::memcmp(tag_defs[s.row].name + kKeyBytes, name + kKeyBytes, key.length - kKeyBytes) == 0)
+                return s.row;
+        }
+        return 0;
     }
 };
 
 const TagNameIndex& TagIndex() {
     static const TagNameIndex index;
     return index;
+}
+
+// Bucket of the first `length` bytes of a name, as HashTagName of them.
+uint32_t HashTagNameN(const char* name, size_t length) {
+    uint32_t h = 0;
+    for (size_t i = 0; i < length; ++i)
+        h = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(name[i]))) + 31u * h;
+    return h % TAG_HASH_SIZE;
 }
 
 }  // namespace
@@ -106,17 +152,73 @@ static const TagDef* CacheTag(Document* doc, uint32_t bucket, const TagDef* tag)
     return tag;
 }
 
-const TagDef* LookupTag(Document* doc, const char* name) {
-    if (!name) return nullptr;
-    const uint32_t bucket = HashTagName(name);
+// A name of `length` bytes (no zero byte among them) found nowhere but in
+// the Document's own declared tags, entered in the hash when found.
+[[gnu::noinline]] static const TagDef* LookupDeclaredTag(Document* doc, const char* name, size_t length) {
+    const uint32_t bucket = HashTagNameN(name, length);
     for (const TagHashEntry* e = doc->tagDict.tagHash[bucket]; e; e = e->next) {
-        if (std::strcmp(e->tag->name, name) == 0) return e->tag;
+        if (std::strncmp(e->tag->name, name, length) == 0 && e->tag->name[length] == '\0') return e->tag;
     }
-    if (const TagDef* row = TagIndex().Find(name)) return CacheTag(doc, bucket, row);
     for (const TagDef* tag = doc->tagDict.declaredTags; tag; tag = tag->next) {
-        if (std::strcmp(tag->name, name) == 0) return CacheTag(doc, bucket, tag);
+        if (std::strncmp(tag->name, name, length) == 0 && tag->name[length] == '\0')
+            return CacheTag(doc, bucket, tag);
     }
     return nullptr;
+}
+
+// The first lookup of a table row by this Document enters it in the hash.
+[[gnu::noinline]] static const TagDef* EnterTableRow(Document* doc, uint32_t row) {
+    doc->tagDict.hashedRows[row] = true;
+    return CacheTag(doc, HashTagName(tag_defs[row].name), &tag_defs[row]);
+}
+
+// Every name LookupTagN does not read in one word: long names, names with a
+// zero byte, names at the end of what may be read.
+[[gnu::noinline]] static const TagDef* LookupTagBytes(Document* doc, const char* name, size_t length) {
+    const NameKey key = KeyOf(name, length);
+    // The table first: declared tags never take a table name (DeclareTag
+    // leaves those as they are), so the order cannot change an answer.
+    if (const uint32_t row = TagIndex().FindRow(name, key)) {
+        if (!doc->tagDict.hashedRows[row]) return EnterTableRow(doc, row);
+        return &tag_defs[row];
+    }
+    if (!doc->tagDict.declaredTags) return nullptr;
+    return LookupDeclaredTag(doc, name, key.length);
+}
+
+const TagDef* LookupTagN(Document* doc, const char* name, size_t length, size_t readable) {
+    if (!name) return nullptr;
+    if (std::endian::native == std::endian::little && length - 1 < kKeyBytes && readable >= kKeyBytes) {
+        // One word holds the name, the bytes past it cleared. A word found in
+        // the index is a table name, which has no zero byte; a word not found
+        // goes to the byte-wise reading when a zero byte cuts the name short.
+        static constexpr uint64_t kMasks[kKeyBytes + 1] = {
+            0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFFull, 0xFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFull, ~0ull,
+        };
+        uint64_t word;
+        std::memcpy(&word, name, sizeof word);
+        const uint64_t mask = kMasks[length];
+        word &= mask;
+        const TagNameIndex& index = TagIndex();
+        for (uint32_t h = SlotOf(NameKey{word, length}); const uint32_t row = index.slot[h].row;
+             h = (h + 1) & (kNameIndexSize - 1)) {
+            if (index.slot[h].word != word || index.slot[h].length != length) continue;
+            if (!doc->tagDict.hashedRows[row]) return EnterTableRow(doc, row);
+            return &tag_defs[row];
+        }
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHighs = 0x8080808080808080ull;
+        if (((word - kOnes) & ~word & kHighs & mask) == 0) {
+            if (!doc->tagDict.declaredTags) return nullptr;
+            return LookupDeclaredTag(doc, name, length);
+        }
+    }
+    return LookupTagBytes(doc, name, length);
+}
+
+const TagDef* LookupTag(Document* doc, const char* name) {
+    if (!name) return nullptr;
+    return LookupTagN(doc, name, std::strlen(name));
 }
 
 bool FindTagForNode(Document* doc, Node* node) {

@@ -31,6 +31,10 @@ struct TagDictionary {
     TagDef* xmlTags;       // owned; the TagDef of every element of XML input
     TagDef* declaredTags;  // owned list through `next`, most recent first
     TagHashEntry* tagHash[TAG_HASH_SIZE];
+    // One flag per table row: set once the row has its entry in tagHash, so
+    // that a lookup answered from the table's own index enters each row in
+    // the hash only the first time.
+    bool hashedRows[N_TAGS + 1];
 };
 
 // Declared tag kinds (bits of the option block's declaredKinds).
@@ -57,6 +61,12 @@ uint32_t HashTagName(const char* name);
 // The TagDef of exactly that name (case-sensitive): the hash, then table rows
 // 1 to 119, then the declared tags; a find outside the hash is cached.
 const TagDef* LookupTag(Document* doc, const char* name);
+// The same for the `length` bytes at `name`, which need not be followed by a
+// zero byte; a zero byte among them ends the name there, as it would end
+// the zero-terminated text. `readable` counts the bytes from `name` that may
+// be read, the name's own and any after it (whatever they hold): with eight
+// of them a short name is read in one word.
+const TagDef* LookupTagN(Document* doc, const char* name, size_t length, size_t readable = 0);
 // Sets node->tag (xmlTags when "input-xml" is on); false when the node has
 // no element name or the name is unknown (node->tag is then left alone).
 bool FindTagForNode(Document* doc, Node* node);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,36 @@ TEST_F(AttrTest, LookupIsExactAndCachesHitsOnly) {
     const AttrDef* unknown = LookupAttribute(doc, "unknown!");
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(unknown->id, AttrUnknown);
+}
+
+// Names are keyed by their first eight bytes and their length: every table
+// name finds its own row (the first of a repeated name), and a name cut
+// short or carried on past a table name, at the eight-byte boundary or
+// beyond it, finds nothing unless it is a table name itself.
+TEST_F(AttrTest, LookupAtTheKeyBoundary) {
+    std::set<std::string> names;
+    for (uint32_t row = 0; AttrTable[row].name; ++row) names.insert(AttrTable[row].name);
+    for (uint32_t row = 0; AttrTable[row].name; ++row) {
+        const std::string name = AttrTable[row].name;
+        const AttrDef* def = LookupAttribute(doc, name.c_str());
+        ASSERT_NE(def, nullptr) << name;
+        EXPECT_EQ(def->name, name) << name;
+        EXPECT_LE(def, &AttrTable[row]) << name;
+        for (const std::string& other : {name.substr(0, name.size() - 1), name + "x", name + "xxxxxxxx",
+                                         name.substr(0, 8), name.substr(0, 8) + "?", name.substr(0, 9)}) {
+            const AttrDef* found = LookupAttribute(doc, other.c_str());
+            if (names.count(other)) {
+                ASSERT_NE(found, nullptr) << other;
+                EXPECT_EQ(found->name, other);
+            } else {
+                EXPECT_EQ(found, nullptr) << other;
+            }
+        }
+    }
+    EXPECT_EQ(LookupAttribute(doc, ""), nullptr);
+    EXPECT_EQ(LookupAttribute(doc, "onmouseoverx"), nullptr);
+    EXPECT_EQ(LookupAttribute(doc, "ONMOUSEOVER"), nullptr);
+    ASSERT_NE(LookupAttribute(doc, "onmouseover"), nullptr);
 }
 
 TEST_F(AttrTest, HashUsesSignedBytesAndFindsNamesSharingABucket) {
@@ -617,6 +648,51 @@ TEST_F(AttrTest, ManyAnchorsKeepTheirOrder) {
     EXPECT_EQ(GetNodeByAnchor(doc, "n42"), nullptr);
     EXPECT_EQ(doc->attrDict.anchors, nullptr);
     EXPECT_EQ(doc->attrDict.anchorTail, nullptr);
+}
+
+// DefineAnchor answers as GetNodeByAnchor followed by AddAnchor unless
+// another node has the name: folding only 'A' to 'Z', bytes from 0x80 kept,
+// the same node defining a name again adding a second anchor.
+TEST_F(AttrTest, DefineAnchorIsLookupThenAdd) {
+    Node* a = Element("a");
+    Node* b = Element("a");
+    struct Step {
+        const char* name;
+        Node* node;
+        Node* other;  // the answer
+    };
+    const Step steps[] = {
+        {"Top", a, nullptr},        {"TOP", b, a},       {"top", a, nullptr},
+        {"\xC3\x89t\xC3\xA9", b, nullptr}, {"\xC3\x89T\xC3\xA9", a, b}, {"\xC3\xA9t\xC3\xA9", a, nullptr},
+        {"[Z]@", a, nullptr},       {"[z]@", b, a},      {"{z}`", b, nullptr},
+        {"", a, nullptr},           {"", b, a},
+    };
+    size_t defined = 0;
+    for (const Step& step : steps) {
+        EXPECT_EQ(DefineAnchor(doc, step.name, step.node), step.other) << step.name;
+        if (!step.other) ++defined;
+    }
+    EXPECT_EQ(DefineAnchor(doc, nullptr, a), nullptr);
+    size_t count = 0;
+    for (const Anchor* an = doc->attrDict.anchors; an; an = an->next) ++count;
+    EXPECT_EQ(count, defined);
+    EXPECT_STREQ(doc->attrDict.anchors->next->name, "top");  // a's second anchor
+    EXPECT_STREQ(doc->attrDict.anchors->next->next->name, "\xC3\x89t\xC3\xA9");
+    EXPECT_EQ(GetNodeByAnchor(doc, "[Z]@"), a);
+    EXPECT_EQ(GetNodeByAnchor(doc, "{Z}`"), b);  // '[' and '{', '@' and '`' stay apart
+    // Past the growth of the index, long names and short ones alike.
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 300; ++i) nodes.push_back(Element("a"));
+    char name[64];
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(name, sizeof name, "Section-%d-of-a-rather-long-document-name-%d", i, i * 7);
+        EXPECT_EQ(DefineAnchor(doc, name, nodes[i]), nullptr) << name;
+    }
+    for (int i = 0; i < 300; i += 37) {
+        std::snprintf(name, sizeof name, "SECTION-%d-OF-A-RATHER-LONG-DOCUMENT-NAME-%d", i, i * 7);
+        EXPECT_EQ(DefineAnchor(doc, name, a), nodes[i]) << name;
+    }
+    FreeAnchors(doc);
 }
 
 TEST_F(AttrTest, ANodeWithTwoAnchorsLosesTheFirstOneFirst) {

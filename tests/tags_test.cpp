@@ -188,6 +188,77 @@ TEST_F(DocumentTest, LookupIsExactAndCached) {
     for (const TagDef* row = Row(1); row->name; ++row) EXPECT_EQ(LookupTag(doc, row->name), row);
 }
 
+// A name read in place, with or without room to read it a word at a time,
+// answers as the zero-terminated name does: at the word's boundary (eight
+// bytes), past it, cut short by a zero byte, followed by other bytes, and
+// for declared tags.
+TEST_F(DocumentTest, LookupInPlaceAgreesWithTerminatedName) {
+    DeclareTag(doc, TagKindInline, "foo");
+    DeclareTag(doc, TagKindBlock, "longcustomname");
+    struct Case {
+        const char* bytes;  // the name, then what follows it in the buffer
+        size_t length;
+        const char* expected;  // the name looked up as a terminated text
+    };
+    const Case cases[] = {
+        {"a>xxxxxxxxxxxxxxxx", 1, "a"},
+        {"table class", 5, "table"},
+        {"tablexxx", 5, "table"},
+        {"basefont/xxxxxxxx", 8, "basefont"},      // eight bytes: the whole word
+        {"blockquote>xxxxxxx", 10, "blockquote"},  // past the word
+        {"blockquotx>xxxxxxx", 10, "blockquotx"},
+        {"blockquote", 9, "blockquot"},
+        {"frameset", 7, "framese"},
+        {"foo xxxxxxxxx", 3, "foo"},
+        {"longcustomname xx", 14, "longcustomname"},
+        {"longcustomnam xxx", 13, "longcustomnam"},
+        {"tab", 3, "tab"},
+        {"TABLE", 5, "TABLE"},
+        {"b\0xxxxxxxxxxxxxx", 3, "b"},         // a zero byte ends the name
+        {"fo\0oxxxxxxxxxxxx", 4, "fo"},
+        {"foo\0xxxxxxxxxxxx", 5, "foo"},
+        {"blockquo\0texxxxx", 10, "blockquo"},
+        {"\0able xxxxxxxxxx", 5, ""},
+    };
+    for (const Case& c : cases) {
+        const TagDef* expected = LookupTag(doc, c.expected);
+        // The bytes in a buffer of their own, its room past them filled.
+        char buffer[32];
+        std::memset(buffer, 'x', sizeof buffer);
+        const size_t size = std::min(sizeof buffer, c.length + std::strlen(c.bytes + c.length));
+        std::memcpy(buffer, c.bytes, size);
+        for (size_t readable : {c.length, c.length + 1, size_t{8}, sizeof buffer}) {
+            if (readable < c.length) continue;
+            EXPECT_EQ(LookupTagN(doc, buffer, c.length, readable), expected)
+                << c.expected << " length " << c.length << " readable " << readable;
+        }
+    }
+    EXPECT_EQ(LookupTagN(doc, nullptr, 3, 16), nullptr);
+    EXPECT_EQ(LookupTagN(doc, "table", 0, 16), nullptr);
+    // Every table name, followed by more name bytes that must not count.
+    for (const TagDef* row = Row(1); row->name; ++row) {
+        const std::string padded = std::string(row->name) + "zzzzzzzzzzzzzzzz";
+        EXPECT_EQ(LookupTagN(doc, padded.data(), std::strlen(row->name), padded.size()), row) << row->name;
+        EXPECT_EQ(LookupTagN(doc, padded.data(), std::strlen(row->name)), row) << row->name;
+    }
+}
+
+// The word-wide reading enters a table row in the hash once, as the
+// terminated lookup does.
+TEST_F(DocumentTest, LookupInPlaceCachesOnce) {
+    const char bytes[] = "td xxxxxxxxxxxxxx";
+    const TagDef* td = LookupTagN(doc, bytes, 2, sizeof bytes);
+    ASSERT_NE(td, nullptr);
+    EXPECT_STREQ(td->name, "td");
+    const TagHashEntry* entry = doc->tagDict.tagHash[HashTagName("td")];
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->tag, td);
+    const size_t blocks = alloc.LiveBlocks();
+    EXPECT_EQ(LookupTagN(doc, bytes, 2, sizeof bytes), td);
+    EXPECT_EQ(LookupTag(doc, "td"), td);
+    EXPECT_EQ(alloc.LiveBlocks(), blocks);
+}
+
 TEST(TagById, RowsFromOne) {
     EXPECT_EQ(FindTagById(TagUnknown), nullptr);
     EXPECT_EQ(FindTagById(N_TAGS), nullptr);
