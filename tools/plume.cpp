@@ -15,6 +15,9 @@
 #include <plume/plume.h>
 
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -311,7 +314,19 @@ bool IsOptionKey(const std::string& key) { return OptionIdForKey(key.c_str()) < 
 
 }  // namespace
 
+// One process repairs file after file: memory a page gave back is kept for
+// the next instead of being returned to the system and faulted in again
+// (the C library would otherwise trim the heap and unmap large blocks after
+// every page). The peak stays that of the largest page.
+void KeepFreedMemoryForTheNextFile() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
+
 int main(int argc, char** argv) {
+    KeepFreedMemoryForTheNextFile();
     CommandLine cl;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
