@@ -737,11 +737,23 @@ void WriteByteOrderMark(StreamOut* out) {
 void WriteStreamText(const char* text, StreamOut* out) {
     assert(out != nullptr);
     if (text == nullptr) return;
+    // A report or a configuration line reaches the sink as one block (its
+    // bytes and their order unchanged) unless a batch is open already; its
+    // ASCII needs no decoding.
+    const bool ownBatch = !out->batching;
+    if (ownBatch) BeginStreamBatch(out);
     while (*text != 0) {
+        const uint8_t byte = static_cast<uint8_t>(*text);
+        if (byte < 0x80) {
+            WriteStreamChar(byte, out);
+            ++text;
+            continue;
+        }
         Char c;
         text += GetUtf8Char(text, &c) + 1;
         WriteStreamChar(c, out);
     }
+    if (ownBatch) EndStreamBatch(out);
 }
 
 // ---- StreamOut: construction -----------------------------------------------------------------------
