@@ -236,8 +236,9 @@ bool ParseTraceList(const std::string& list, uint32_t* flags) {
 }
 
 void DiscardByte(void* /*data*/, unsigned char /*byte*/) {}
-void WriteStderrByte(void* /*data*/, unsigned char byte) { std::fputc(byte, stderr); }
-void WriteStdoutByte(void* /*data*/, unsigned char byte) { std::fputc(byte, stdout); }
+// The tool has one thread: the streams need no lock per byte.
+void WriteStderrByte(void* /*data*/, unsigned char byte) { putc_unlocked(byte, stderr); }
+void WriteStdoutByte(void* /*data*/, unsigned char byte) { putc_unlocked(byte, stdout); }
 
 // Applies plume's defaults, the configuration files and the command-line
 // options, in that order, to a fresh Document. Returns false with a message on
