@@ -126,6 +126,22 @@ struct TagNameForms {
     alignas(16) Char upper[N_TAGS][TagFormWidth];
 };
 
+// One name's forms: false (nothing written) for a name too long for them or
+// with a byte outside printable ASCII.
+bool FillNameForm(const char* name, Char* lower, Char* upper, uint32_t* length) {
+    const size_t n = std::strlen(name);
+    if (n >= TagFormWidth) return false;
+    for (size_t k = 0; k < n; ++k)
+        if (static_cast<uint8_t>(name[k]) - 0x20u >= 0x60u) return false;
+    for (size_t k = 0; k < n; ++k) {
+        const uint8_t b = static_cast<uint8_t>(name[k]);
+        lower[k] = b;
+        upper[k] = b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b;
+    }
+    *length = static_cast<uint32_t>(n);
+    return true;
+}
+
 TagNameForms MakeTagNameForms() {
     TagNameForms f{};
     // Row 0 is the placeholder of unknown elements: it never names one.
@@ -133,18 +149,7 @@ TagNameForms MakeTagNameForms() {
     for (const TagDef* row = GetTagTable() + 1; row->name != nullptr; ++row) {
         const uint32_t id = row->id;
         if (id == 0 || id >= N_TAGS) continue;
-        const char* name = row->name;
-        const size_t n = std::strlen(name);
-        bool plain = n < TagFormWidth;
-        for (size_t k = 0; plain && k < n; ++k) plain = static_cast<uint8_t>(name[k]) - 0x20u < 0x60u;
-        if (!plain) continue;
-        f.names[id] = name;
-        f.lengths[id] = static_cast<uint32_t>(n);
-        for (size_t k = 0; k < n; ++k) {
-            const uint8_t b = static_cast<uint8_t>(name[k]);
-            f.lower[id][k] = b;
-            f.upper[id][k] = b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b;
-        }
+        if (FillNameForm(row->name, f.lower[id], f.upper[id], &f.lengths[id])) f.names[id] = row->name;
     }
     return f;
 }
@@ -170,17 +175,7 @@ AttrNameForms MakeAttrNameForms() {
     for (uint32_t id = 1; id < N_ATTRIBS && AttrTable[id].name != nullptr; ++id) {
         if (AttrTable[id].id != id) continue;
         const char* name = AttrTable[id].name;
-        const size_t n = std::strlen(name);
-        bool plain = n > 0 && n < TagFormWidth;
-        for (size_t k = 0; plain && k < n; ++k) plain = static_cast<uint8_t>(name[k]) - 0x20u < 0x60u;
-        if (!plain) continue;
-        f.names[id] = name;
-        f.lengths[id] = static_cast<uint32_t>(n);
-        for (size_t k = 0; k < n; ++k) {
-            const uint8_t b = static_cast<uint8_t>(name[k]);
-            f.lower[id][k] = b;
-            f.upper[id][k] = b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b;
-        }
+        if (*name != 0 && FillNameForm(name, f.lower[id], f.upper[id], &f.lengths[id])) f.names[id] = name;
     }
     return f;
 }
