@@ -145,13 +145,11 @@ void CheckStartTag(Document* doc, Node* token) {
     ResolveRepeatedAttributes(doc, token, false);
 }
 
-Node* ReadStartTag(Document* doc, LexMode mode) {
+// The rest of a start tag whose first letter is the last byte of the text.
+Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
     Lexer* lexer = doc->lexer;
-    // The '<' has been read again; the letter follows and takes its place.
-    Char c = LexReadChar(doc);
-    ReplaceLastTextByte(lexer, static_cast<uint8_t>(c));
     lexer->textStart = lexer->textSize - 1;
-    c = ReadTagName(doc);
+    Char c = ReadTagName(doc);
 
     Node* token = CreateTagToken(doc, StartTag);
     lexer->token = token;
@@ -190,6 +188,13 @@ Node* ReadStartTag(Document* doc, LexMode mode) {
     lexer->state = StateText;
     CheckStartTag(doc, token);
     return token;
+}
+
+Node* ReadStartTag(Document* doc, LexMode mode) {
+    // The '<' has been read again; the letter follows and takes its place.
+    const Char c = LexReadChar(doc);
+    ReplaceLastTextByte(doc->lexer, static_cast<uint8_t>(c));
+    return ReadStartTagAfterLetter(doc, mode);
 }
 
 }  // namespace
@@ -476,11 +481,21 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                     continue;
                 }
                 if (IsLetterChar(c)) {
-                    LexUngetChar(doc, c);
-                    LexUngetChar(doc, '<');
                     TruncateText(lexer, markupStart);
                     lexer->textEnd = lexer->textSize;
                     lexer->state = StateStartTag;
+                    if (lexer->textEnd == lexer->textStart && !lexer->textOverflow &&
+                        static_cast<size_t>(lexer->textSize) + 2 < lexer->textCapacity) {
+                        // No text before it (and room for the letter):
+                        // reading the '<' and the letter again would leave
+                        // the stream where it is now.
+                        AppendTextChar(lexer, c);
+                        return ReadStartTagAfterLetter(doc, mode);
+                    }
+                    // The text before the tag goes out first; the tag is
+                    // read again from its '<', at its own position.
+                    LexUngetChar(doc, c);
+                    LexUngetChar(doc, '<');
                     if (lexer->textEnd > lexer->textStart) return ReturnText(doc);
                     continue;
                 }
