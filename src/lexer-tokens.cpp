@@ -197,10 +197,6 @@ Node* ReadStartTag(Document* doc, LexMode mode) {
     return ReadStartTagAfterLetter(doc, mode);
 }
 
-}  // namespace
-
-namespace {
-
 // Bytes that stand for themselves in text: printable ASCII but the space,
 // '<' (markup) and '&' (references). A space between two of them is taken
 // too: after a character that is not white space it is kept as it is in
@@ -216,13 +212,12 @@ constexpr PlainTextClass kPlainText;
 // Takes the spaces and line feeds that follow in the input where each of
 // them would be dropped: answers whether there were any.
 bool SkipWhiteRun(Document* doc, Lexer* lexer) {
-    if (lexer->textOverflow || lexer->pendingSpace) return false;
-    const uint8_t* bytes;
-    const uint32_t avail = PeekPlainBytes(doc->docIn, &bytes);
-    uint32_t n = 0;
-    while (n < avail && (bytes[n] == ' ' || bytes[n] == '\n')) ++n;
-    if (n == 0) return false;
-    TakeTextBytes(doc->docIn, bytes, n);
+    if (lexer->pendingSpace) return false;
+    const ScanWindow w = OpenScanWindow(doc);
+    const uint8_t* p = w.next;
+    while (p < w.end && (*p == ' ' || *p == '\n')) ++p;
+    if (p == w.next) return false;
+    TakeTextBytes(doc->docIn, w.next, static_cast<uint32_t>(p - w.next));
     return true;
 }
 
@@ -235,13 +230,13 @@ bool SkipWhiteRun(Document* doc, Lexer* lexer) {
 // too and leaves one space, as it would one character at a time. Answers
 // whether the text now ends in folded white space.
 bool TakePlainTextRun(Document* doc, Lexer* lexer, bool folding) {
-    if (lexer->textOverflow) return false;
-    const uint8_t* bytes;
-    uint32_t avail = PeekPlainBytes(doc->docIn, &bytes);
-    if (avail == 0) return false;
-    // Room the buffer has without growing (the 0 after the text included);
-    // the text kept is never longer than the bytes taken.
-    const uint32_t room = lexer->textCapacity > lexer->textSize + 2 ? lexer->textCapacity - lexer->textSize - 2 : 0;
+    const ScanWindow w = OpenScanWindow(doc);
+    if (w.next == nullptr) return false;
+    const uint8_t* bytes = w.next;
+    uint32_t avail = static_cast<uint32_t>(w.end - w.next);
+    // Room the buffer has without growing: the text kept is never longer
+    // than the bytes taken.
+    const uint32_t room = ScanTextRoom(lexer);
     if (avail > room) avail = room;
     char* out = lexer->text + lexer->textSize;
     uint32_t n = 0;
