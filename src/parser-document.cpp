@@ -99,15 +99,7 @@ void ParseHtmlInput(Document* doc) {
             if (token->line != 1 || token->column != 1) ReportStructureWarning(doc, nullptr, token, 45);
         }
         if (AcceptMiscNode(doc, root, token)) continue;
-        if (token->type == DocTypeTag) {
-            if (FindDoctypeNode(doc)) {
-                ReportStructureWarning(doc, nullptr, token, 8);
-                ReleaseToken(doc, token);
-            } else {
-                InsertLastChild(root, token);
-            }
-            continue;
-        }
+        if (AcceptTopDoctype(doc, root, token)) continue;
         if (token->type == EndTag) {
             ReportStructureWarning(doc, nullptr, token, 8);
             ReleaseToken(doc, token);

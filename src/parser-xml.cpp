@@ -126,15 +126,7 @@ void ParseXmlDocument(Document* doc) {
             continue;
         }
         if (AcceptMiscNode(doc, root, token)) continue;
-        if (token->type == DocTypeTag) {
-            if (FindDoctypeNode(doc)) {
-                ReportStructureWarning(doc, nullptr, token, 8);
-                ReleaseToken(doc, token);
-            } else {
-                InsertLastChild(root, token);
-            }
-            continue;
-        }
+        if (AcceptTopDoctype(doc, root, token)) continue;
         if (token->type == StartEndTag) {
             InsertLastChild(root, token);
             continue;

@@ -102,6 +102,17 @@ void ParseChildElement(Document* doc, Node* element, LexMode mode) {
     if (tag && tag->parser && element->type != StartEndTag) RunElementParser(doc, element, mode);
 }
 
+bool AcceptTopDoctype(Document* doc, Node* root, Node* node) {
+    if (node->type != DocTypeTag) return false;
+    if (FindDoctypeNode(doc)) {
+        ReportStructureWarning(doc, nullptr, node, 8);
+        ReleaseToken(doc, node);
+    } else {
+        InsertLastChild(root, node);
+    }
+    return true;
+}
+
 bool AcceptMiscNode(Document* doc, Node* element, Node* node) {
     switch (node->type) {
     case CommentTag:

@@ -100,6 +100,9 @@ void ParseChildElement(Document* doc, Node* element, LexMode mode);
 // Places comments, processing instructions, sections, server blocks, an XML
 // declaration and declared empty elements; answers whether it took the node.
 bool AcceptMiscNode(Document* doc, Node* element, Node* node);
+// Before the document element: a DOCTYPE goes last under the root, and a
+// second one is discarded (warning 8); answers whether it took the node.
+bool AcceptTopDoctype(Document* doc, Node* root, Node* node);
 
 // Moves a head-only element to the head (warning 11) and parses it there; an
 // end tag is discarded (warning 8).
