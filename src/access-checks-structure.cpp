@@ -268,7 +268,7 @@ void AccessAsciiArt(Document* doc, Node* node) {
     // at an anchor right after it.
     int32_t skipLinks = 0;
     const char* target = nullptr;
-    Node* before = node->prev ? node->prev->prev : nullptr;
+    Node* before = node->prev ? node->prev->prev.get() : nullptr;
     if (before != nullptr) {
         for (const AttrValue* attr = before->attributes; attr; attr = attr->next) {
             if (AccessAttrId(attr) != AttrHref || !HasVisibleValue(attr)) continue;

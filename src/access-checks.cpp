@@ -36,7 +36,7 @@ bool IsDLink(Document* doc, const Node* node) {
 
 // A text sibling and then a d-link after `node`.
 bool HasDLinkAfterText(Document* doc, const Node* node) {
-    const Node* text = node ? node->next : nullptr;
+    const Node* text = node ? node->next.get() : nullptr;
     return IsTextChild(text) && IsDLink(doc, text->next);
 }
 
@@ -86,7 +86,7 @@ bool IsPageFile(const AttrValue* src) {
 // not searched inside.
 template <typename Visit>
 void ForEachAnchorHref(Document* doc, Visit visit) {
-    Node* root = &doc->rootNode;
+    Node* root = doc->root;
     Node* node = root->firstChild;
     while (node) {
         bool anchor = IsAccessElement(node, TagA);
@@ -99,7 +99,7 @@ void ForEachAnchorHref(Document* doc, Visit visit) {
             continue;
         }
         while (node != root && node->next == nullptr) node = node->parent;
-        node = node == root ? nullptr : node->next;
+        node = node == root ? nullptr : node->next.get();
     }
 }
 
@@ -383,7 +383,7 @@ void AccessFrameset(Document* doc, Node* node) {
         if (!IsAccessElement(child, TagNoframes)) continue;
         sawNoFrames = true;
         Node* first = child->firstChild;
-        Node* inner = first ? first->firstChild : nullptr;
+        Node* inner = first ? first->firstChild.get() : nullptr;
         if (IsAccessElement(inner, TagP) && IsTextNode(inner->firstChild) &&
             strstr(AccessNodeText(doc, inner->firstChild), "browser")) {
             // "Your browser does not support frames" says nothing of the content.

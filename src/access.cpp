@@ -142,7 +142,7 @@ bool IsStyleSheetRel(const AttrValue* attr) {
 // A page styled in any way the style-sheet check accepts: style, link, font
 // or basefont elements, or presentational and style attributes.
 bool TreeUsesStyle(Document* doc) {
-    Node* root = &doc->rootNode;
+    Node* root = doc->root;
     for (Node* node = root->firstChild; node; node = NextAccessNode(node, root)) {
         if (node->tag) {
             uint32_t id = node->tag->id;
@@ -164,11 +164,11 @@ void CheckDocType(Document* doc) {
         const char* text = AccessNodeText(doc, doctype);
         if (strstr(text, "HTML PUBLIC") || strstr(text, "html PUBLIC")) return;
     }
-    RaiseAccessFinding(doc, doctype ? doctype : &doc->rootNode, AccessCheckDocType, 1037);
+    RaiseAccessFinding(doc, doctype ? doctype : doc->root, AccessCheckDocType, 1037);
 }
 
 void CheckStyleAttributes(Document* doc) {
-    Node* root = &doc->rootNode;
+    Node* root = doc->root;
     for (Node* node = root->firstChild; node; node = NextAccessNode(node, root)) {
         if (!IsElement(node)) continue;
         for (const AttrValue* attr = node->attributes; attr; attr = attr->next) {
@@ -181,7 +181,7 @@ void CheckStyleAttributes(Document* doc) {
 }
 
 void CheckKeyboardEventsOfTree(Document* doc) {
-    Node* root = &doc->rootNode;
+    Node* root = doc->root;
     for (Node* node = root->firstChild; node; node = NextAccessNode(node, root))
         if (IsElement(node)) AccessKeyboardEvents(doc, node);
 }
@@ -214,9 +214,9 @@ void RunAccessibilityChecks(Document* doc) {
     if (AtLevel1(doc)) CheckStyleAttributes(doc);
     if (AtLevel2(doc)) CheckDocType(doc);
     if (AtLevel2(doc) && !TreeUsesStyle(doc))
-        RaiseAccessFinding(doc, &doc->rootNode, AccessCheckStyleSheets, 1038);
+        RaiseAccessFinding(doc, doc->root, AccessCheckStyleSheets, 1038);
 
-    CheckNodeAccess(doc, &doc->rootNode);
+    CheckNodeAccess(doc, doc->root);
     ReleaseAccessState(doc);
 }
 

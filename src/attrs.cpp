@@ -338,7 +338,6 @@ namespace {
 void RemoveAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* attr) {
     if (prev) prev->next = attr->next;
     else node->attributes = attr->next;
-    if (node->lastAttribute == attr) node->lastAttribute = prev;
     attr->next = nullptr;
     ReleaseAttribute(doc, attr);
 }
@@ -683,7 +682,6 @@ void ResolveByIndex(Document* doc, Node* node, bool isXml, bool keepLast, uint32
         else attrs[prev]->next = after;
         if (next < count) prevPos[next] = prev;
         if (prev != NoPos) nextPos[prev] = next;
-        if (node->lastAttribute == attr) node->lastAttribute = prev == NoPos ? nullptr : attrs[prev];
         attr->next = nullptr;
         ReleaseAttribute(doc, attr);
         if (group[pos] != NoGroup) memberLive[slotOf[pos]] = slotOf[pos] + 1;
@@ -833,9 +831,6 @@ AttrValue* SortAttrList(AttrValue* list) {
 void SortNodeAttributes(Node* node, uint32_t mode) {
     if (mode != SortAlpha || !node->attributes) return;
     node->attributes = SortAttrList(node->attributes);
-    AttrValue* last = node->attributes;
-    while (last->next) last = last->next;
-    node->lastAttribute = last;
 }
 
 }  // namespace

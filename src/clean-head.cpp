@@ -11,7 +11,7 @@ namespace plume {
 namespace {
 
 Node* ChildWithTag(Node* parent, uint32_t tagId) {
-    for (Node* child = parent ? parent->firstChild : nullptr; child; child = child->next)
+    for (Node* child = parent ? parent->firstChild.get() : nullptr; child; child = child->next)
         if (NodeHasTag(child, tagId)) return child;
     return nullptr;
 }

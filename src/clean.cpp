@@ -267,19 +267,27 @@ bool MergeNested(Document* doc, Node* node, Node** next, uint32_t tagId, uint32_
     if (mode == AutoAuto) {
         if (NodeAttrById(node, AttrId) && NodeAttrById(child, AttrId)) return false;
         AttrValue* attr = child->attributes;
+        // The node's last attribute, so that a child with a great many
+        // attributes is moved over without a walk for each; null when it must
+        // be found again (the node had none, or it was the one removed).
+        AttrValue* tail = node->attributes;
+        while (tail && tail->next) tail = tail->next;
         while (attr) {
             AttrValue* following = attr->next;
             if (!AttrIs(attr, AttrStyle) && !AttrIs(attr, AttrClass)) {
                 DetachAttribute(child, attr);
                 if (attr->def) {
-                    if (AttrValue* old = NodeAttrById(node, attr->def->id)) RemoveAttribute(doc, node, old);
+                    if (AttrValue* old = NodeAttrById(node, attr->def->id)) {
+                        if (old == tail) tail = nullptr;
+                        RemoveAttribute(doc, node, old);
+                    }
                     // The child's anchor entry names the node from now on.
                     if ((attr->def->id == AttrId || attr->def->id == AttrName)) {
                         RemoveAnchorForNode(doc, child);
                         if (attr->value) AddAnchor(doc, attr->value, node);
                     }
                 }
-                AppendAttribute(node, attr);
+                tail = AppendAttributeToList(&node->attributes, attr, tail);
             }
             attr = following;
         }
@@ -386,7 +394,7 @@ Node* CleanSubtree(Document* doc, Node* root) {
         Node* walkFrom = nullptr;
         Node* result = ApplyElementRules(doc, node, &walkFrom);
         if (open.empty()) return result;
-        child = walkFrom ? walkFrom->next : nullptr;
+        child = walkFrom ? walkFrom->next.get() : nullptr;
     }
 }
 
@@ -481,7 +489,7 @@ Node* HeadForStyle(Document* doc) {
     Node* html = FindHtmlElement(doc);
     if (!html) {
         html = CreateImpliedElement(doc, TagHtml);
-        InsertLastChild(&doc->rootNode, html);
+        InsertLastChild(doc->root, html);
     }
     Node* head = CreateImpliedElement(doc, TagHead);
     InsertFirstChild(html, head);
@@ -603,7 +611,7 @@ void ListToBlockquote(Document* doc, Node* node) {
             following = cur->next;
             while (following->firstChild) following = following->firstChild;
         } else {
-            following = cur->parent == top ? nullptr : cur->parent;
+            following = cur->parent == top ? nullptr : cur->parent.get();
         }
         if (IsCleanElement(cur) && cur->tag && cur->tag->parser == ParseListItems && HasOnlyOneChild(cur) &&
             cur->firstChild->implied) {
@@ -670,9 +678,9 @@ void TidyEmphasisAndLists(Document* doc, Node* node) {
 
 void ConvertPresentation(Document* doc) {
     if (!doc || !doc->lexer) return;
-    CleanSubtree(doc, &doc->rootNode);
+    CleanSubtree(doc, doc->root);
     if (cfgBool(doc, OptClean)) {
-        StylesToClasses(doc, &doc->rootNode);
+        StylesToClasses(doc, doc->root);
         EmitStyleElement(doc);
     }
 }

@@ -19,7 +19,7 @@ using ReportFilterFn = bool (*)(Document* doc, int32_t level, uint32_t line, uin
 using OptionHookFn = bool (*)(const char* name, const char* value);
 
 struct Document {
-    Node rootNode;              // tree root, type RootNode; owns the whole tree
+    Node* root;                 // tree root, type RootNode, from nodePool; owns the whole tree
     Lexer* lexer;               // owned; null before the first parse
     RecordPool nodePool;        // Node records (lexer-pool.cpp)
     RecordPool attrPool;        // AttrValue records

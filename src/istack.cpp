@@ -124,8 +124,7 @@ void SnapshotAttributes(Document* doc, IStack& entry, const AttrValue* list) {
 
 // The attributes of a re-opened element: owned records made from the
 // entry's copy, each with its dictionary entry looked up again by name.
-AttrValue* ReopenedAttributes(Document* doc, const IStack& entry, AttrValue** last) {
-    *last = nullptr;
+AttrValue* ReopenedAttributes(Document* doc, const IStack& entry) {
     if (entry.packedCount == 0) return DuplicateAttributes(doc, entry.attributes);
     const unsigned char* bytes = SnapshotBytes(entry);
     AttrValue* head = nullptr;
@@ -141,7 +140,6 @@ AttrValue* ReopenedAttributes(Document* doc, const IStack& entry, AttrValue** la
         else head = copy;
         tail = copy;
     }
-    *last = tail;
     return head;
 }
 
@@ -295,9 +293,7 @@ Node* MakeReopenedToken(Document* doc) {
     if (entry.ownsName) SetElementName(doc, node, entry.elementName);
     else BorrowElementName(doc, node, entry.elementName);
     node->tag = entry.tag;
-    AttrValue* last = nullptr;
-    node->attributes = ReopenedAttributes(doc, entry, &last);
-    node->lastAttribute = last;
+    node->attributes = ReopenedAttributes(doc, entry);
 
     ptrdiff_t next = (lexer->insertCursor - lexer->inlineStack) + 1;
     lexer->insertCursor = next < static_cast<ptrdiff_t>(lexer->inlineCount) ? lexer->inlineStack + next : nullptr;

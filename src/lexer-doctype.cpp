@@ -306,7 +306,7 @@ bool AddGeneratorMeta(Document* doc) {
 }
 
 void FixXmlDeclaration(Document* doc) {
-    Node* root = &doc->rootNode;
+    Node* root = doc->root;
     Node* decl = root->firstChild;
     if (!decl || decl->type != XmlDecl) {
         decl = CreateNode(doc, doc->lexer);

@@ -62,39 +62,47 @@ static_assert(alignof(Node) <= alignof(void*) && alignof(AttrValue) <= alignof(v
 // whole record became a string instruction slower to start than the rest of
 // the node's making. A field added to Node changes the size, and must be
 // set there too.
-static_assert(sizeof(Node) == 6 * sizeof(void*) + 4 + 4 + 8 + 3 * sizeof(void*) + 8 + sizeof(void*),
+static_assert(sizeof(Node) == 4 + 5 * sizeof(NodeLink) + 4 + 4 + 3 * sizeof(void*) + 8,
               "CreateNode sets every field of Node");
 
 namespace {
 
-// CreateNode, inline in the token makers: one call for each token.
-[[gnu::always_inline]] inline Node* MakeNode(Document* doc, Lexer* lexer) {
-    Node* node = static_cast<Node*>(TakePoolRecord(doc, &doc->nodePool, sizeof(Node)));
+[[gnu::always_inline]] inline void ClearNodeFields(Node* node, uint32_t line, uint32_t column) {
+    node->textStart = 0;
     node->parent = nullptr;
     node->prev = nullptr;
     node->next = nullptr;
     node->firstChild = nullptr;
     node->lastChild = nullptr;
-    node->tag = nullptr;
+    node->textEnd = 0;
     node->type = TextNode;
     node->closed = false;
     node->implied = false;
     node->lineBreakAfter = false;
     node->borrowedName = false;
-    node->textStart = 0;
-    node->textEnd = 0;
+    node->priorTagId = 0;
+    node->tag = nullptr;
     node->attributes = nullptr;
     node->elementName = nullptr;
-    node->priorTag = nullptr;
-    node->line = lexer != nullptr ? lexer->line : 0;
-    node->column = lexer != nullptr ? lexer->column : 0;
-    node->lastAttribute = nullptr;
+    node->line = line;
+    node->column = column;
+}
+
+// CreateNode, inline in the token makers: one call for each token.
+[[gnu::always_inline]] inline Node* MakeNode(Document* doc, Lexer* lexer) {
+    Node* node = static_cast<Node*>(TakePoolRecord(doc, &doc->nodePool, sizeof(Node)));
+    ClearNodeFields(node, lexer != nullptr ? lexer->line : 0, lexer != nullptr ? lexer->column : 0);
     return node;
 }
 
 }  // namespace
 
 Node* CreateNode(Document* doc, Lexer* lexer) { return MakeNode(doc, lexer); }
+
+void ResetRootNode(Node* root) {
+    ClearNodeFields(root, 0, 0);
+    root->type = RootNode;
+}
 
 Node* CreateTextToken(Document* doc) {
     Lexer* lexer = doc->lexer;
@@ -279,7 +287,6 @@ void ReleaseAttribute(Document* doc, AttrValue* attr) {
 void ReleaseAttributes(Document* doc, Node* node) {
     AttrValue* a = node->attributes;
     node->attributes = nullptr;
-    node->lastAttribute = nullptr;
     while (a != nullptr) {
         AttrValue* next = a->next;
         // Every element whose id or name was recorded as an anchor gives it
@@ -300,7 +307,6 @@ void DetachAttribute(Node* node, AttrValue* attr) {
             prev->next = a->next;
         else
             node->attributes = a->next;
-        if (node->lastAttribute == attr) node->lastAttribute = prev;
         attr->next = nullptr;  // a detached record points into no list
         return;
     }
@@ -341,17 +347,16 @@ AttrValue* AppendAttributeToList(AttrValue** head, AttrValue* attr, AttrValue* l
 
 void AppendAttribute(Node* node, AttrValue* attr) {
     assert(node != NULL && attr != NULL);
-    AttrValue* tail = node->lastAttribute;
-    if (node->attributes == nullptr) tail = nullptr;
-    node->lastAttribute = AppendAttributeToList(&node->attributes, attr, tail);
+    // Elements have few attributes, and each pass appends at most a few to
+    // one element: the walk to the end costs less than a cached tail kept on
+    // every node.
+    AppendAttributeToList(&node->attributes, attr);
 }
 
 void PrependAttribute(Node* node, AttrValue* attr) {
     assert(node != NULL && attr != NULL);
-    bool wasEmpty = node->attributes == nullptr;
     LastOfChain(attr)->next = node->attributes;
     node->attributes = attr;
-    if (wasEmpty) node->lastAttribute = LastOfChain(attr);
 }
 
 AttrValue* DuplicateAttributes(Document* doc, const AttrValue* list) {
@@ -410,27 +415,27 @@ bool ExpectsContent(const Node* node) {
 
 namespace {
 Node* FirstChildOfType(Node* parent, NodeType type) {
-    for (Node* n = parent != nullptr ? parent->firstChild : nullptr; n != nullptr; n = n->next)
+    for (Node* n = parent != nullptr ? parent->firstChild.get() : nullptr; n != nullptr; n = n->next)
         if (n->type == type) return n;
     return nullptr;
 }
 Node* FirstChildWithTag(Node* parent, uint32_t tagId) {
-    for (Node* n = parent != nullptr ? parent->firstChild : nullptr; n != nullptr; n = n->next)
+    for (Node* n = parent != nullptr ? parent->firstChild.get() : nullptr; n != nullptr; n = n->next)
         if (n->tag != nullptr && n->tag->id == tagId) return n;
     return nullptr;
 }
 }  // namespace
 
 Node* FindDoctypeNode(Document* doc) {
-    return doc != nullptr ? FirstChildOfType(&doc->rootNode, DocTypeTag) : nullptr;
+    return doc != nullptr ? FirstChildOfType(doc->root, DocTypeTag) : nullptr;
 }
 
 Node* FindXmlDeclNode(Document* doc) {
-    return doc != nullptr ? FirstChildOfType(&doc->rootNode, XmlDecl) : nullptr;
+    return doc != nullptr ? FirstChildOfType(doc->root, XmlDecl) : nullptr;
 }
 
 Node* FindHtmlElement(Document* doc) {
-    return doc != nullptr ? FirstChildWithTag(&doc->rootNode, TagHtml) : nullptr;
+    return doc != nullptr ? FirstChildWithTag(doc->root, TagHtml) : nullptr;
 }
 
 Node* FindHeadElement(Document* doc) { return FirstChildWithTag(FindHtmlElement(doc), TagHead); }
@@ -448,7 +453,7 @@ Node* FindBodyElement(Document* doc) {
 }
 
 Node* FindBlockAncestor(Node* node) {
-    for (Node* p = node != nullptr ? node->parent : nullptr; p != nullptr; p = p->parent)
+    for (Node* p = node != nullptr ? node->parent.get() : nullptr; p != nullptr; p = p->parent)
         if (!IsInlineElement(p)) return p;
     return nullptr;
 }

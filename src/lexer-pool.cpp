@@ -3,6 +3,8 @@
 // the pool's last record comes back.
 #include <cassert>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include "alloc.h"
 #include "document.h"
 #include "node.h"
@@ -35,6 +37,43 @@ void ReleasePool(Document* doc, RecordPool* pool) {
 }  // namespace
 #endif
 
+namespace {
+
+// Admits [block, block + size) to the pool's span (the Document's root is a
+// record of its node pool, so the span holds every node of the tree); false
+// when the span would grow beyond what a NodeLink reaches.
+bool AdmitToSpan(RecordPool* pool, const void* block, size_t size) {
+    const auto low = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t high = low + size;
+    if (pool->spanLow == 0) {
+        pool->spanLow = low;
+        pool->spanHigh = high;
+    }
+    const uintptr_t newLow = low < pool->spanLow ? low : pool->spanLow;
+    const uintptr_t newHigh = high > pool->spanHigh ? high : pool->spanHigh;
+    if (newHigh - newLow > PoolRecordSpan) return false;
+    pool->spanLow = newLow;
+    pool->spanHigh = newHigh;
+    return true;
+}
+
+// A block the pool cannot admit is given back and counts as memory refused.
+void* AdmittedBlock(Document* doc, RecordPool* pool, size_t size) {
+    void* block = DocAlloc(doc, size);
+    if (block != nullptr && !AdmitToSpan(pool, block, size)) {
+        DocFree(doc, block);
+        DocPanic(doc, "Out of memory!");
+    }
+    return block;
+}
+
+}  // namespace
+
+void NodeLink::LinkOutOfReach() {
+    std::fputs("plume: a node link out of reach\n", stderr);
+    std::abort();
+}
+
 void* TakePoolRecordSlow(Document* doc, RecordPool* pool, size_t size) {
     assert(size >= sizeof(void*) && "a pool record holds the free-list link");
 #if PLUME_POOL_RECORDS
@@ -49,7 +88,7 @@ void* TakePoolRecordSlow(Document* doc, RecordPool* pool, size_t size) {
     } else {
         if (static_cast<size_t>(pool->carveEnd - pool->carve) < size) {
             auto* block = static_cast<RecordPoolBlock*>(
-                DocAlloc(doc, offsetof(RecordPoolBlock, records) + size * PoolBlockRecords));
+                AdmittedBlock(doc, pool, offsetof(RecordPoolBlock, records) + size * PoolBlockRecords));
             if (block == nullptr) return nullptr;
             block->next = pool->blocks;
             pool->blocks = block;
@@ -62,8 +101,9 @@ void* TakePoolRecordSlow(Document* doc, RecordPool* pool, size_t size) {
     ++pool->live;
     return record;
 #else
-    (void)pool;
-    return DocAlloc(doc, size);
+    void* record = AdmittedBlock(doc, pool, size);
+    if (record != nullptr) ++pool->live;
+    return record;
 #endif
 }
 
@@ -75,8 +115,8 @@ void GivePoolRecordSlow(Document* doc, RecordPool* pool, void* record) {
     pool->freeList = record;
     if (--pool->live == 0) ReleasePool(doc, pool);
 #else
-    (void)pool;
     DocFree(doc, record);
+    if (--pool->live == 0) *pool = RecordPool{};
 #endif
 }
 

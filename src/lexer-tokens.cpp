@@ -159,7 +159,6 @@ Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
         AttrValue* attributes = ParseAttributes(doc, &isEmpty);
         if (isEmpty) token->type = StartEndTag;
         token->attributes = attributes;
-        token->lastAttribute = nullptr;
     }
     // The name and the attribute text leave the buffer; server blocks read
     // inside the tag lie below textStart and stay.
@@ -752,7 +751,6 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                 FinishMarkup(lexer);
                 Node* token = CreateMarkupToken(doc, XmlDecl);
                 token->attributes = declAttributes;
-                token->lastAttribute = nullptr;
                 lexer->token = token;
                 return token;
             }

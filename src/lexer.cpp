@@ -77,7 +77,7 @@ Lexer* CreateLexer(Document* doc) {
     lexer->state = StateText;
     lexer->versions = 0xFFFF;
     lexer->doctypeVersion = 0;
-    lexer->root = &doc->rootNode;
+    lexer->root = doc->root;
     lexer->allocator = doc->allocator;
     return lexer;
 }

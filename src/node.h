@@ -2,6 +2,9 @@
 // Node text is a byte range [textStart, textEnd) of the lexer text buffer,
 // never a copy; elementName and attribute names/values are owned copies.
 #pragma once
+#include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <plume/tags.h>
 #include <plume/tree.h>
 #include "alloc.h"
@@ -21,22 +24,66 @@ struct AttrValue {
     char* value;            // owned; entities resolved; null when valueless
 };
 
+// A link from one Node to another of the same Document, held in 32 bits: the
+// distance from the link field to the target, in 4-byte units, 0 for none.
+// It reads and is assigned as a Node*. Every Node of a Document lies within
+// the reach of a link of it (the record pool below keeps its records and the
+// Document's root within that span), and no link field sits at offset 0 of a
+// Node, so a distance of 0 never names a node. A link cannot be copied on its
+// own, for a copy held elsewhere would measure from the wrong place: take the
+// Node* it holds.
+class NodeLink {
+public:
+    NodeLink() = default;
+    NodeLink(const NodeLink&) = delete;
+    NodeLink& operator=(const NodeLink& other) { return *this = other.get(); }
+    NodeLink& operator=(Node* node) {
+        if (node == nullptr) {
+            distance_ = 0;
+            return *this;
+        }
+        const intptr_t d = (reinterpret_cast<intptr_t>(node) - reinterpret_cast<intptr_t>(this)) >> 2;
+        if (d < INT32_MIN || d > INT32_MAX) LinkOutOfReach();
+        distance_ = static_cast<int32_t>(d);
+        return *this;
+    }
+    Node* get() const {
+        return distance_ == 0 ? nullptr
+                              : reinterpret_cast<Node*>(reinterpret_cast<intptr_t>(this) +
+                                                        (static_cast<intptr_t>(distance_) * 4));
+    }
+    operator Node*() const { return get(); }
+    Node* operator->() const { return get(); }
+
+private:
+    // A link set to a node out of its reach: never for nodes from the
+    // Document's pool. Ends the process rather than keep a wrong link.
+    [[noreturn]] static void LinkOutOfReach();
+    int32_t distance_;
+};
+
+// How far apart the records of one pool (and the Document that owns the
+// pool) may lie: within the reach of a NodeLink, with room for the offset of
+// the link field inside its node.
+inline constexpr uint64_t PoolRecordSpan = (uint64_t(1) << 33) - (uint64_t(1) << 20);
+
 struct Node {
-    // The links, the tag and the type come first: every walk over the tree
-    // reads them at each node, and together they fill one cache line.
-    Node* parent;
-    Node* prev;
-    Node* next;
-    Node* firstChild;       // owned chain of children
-    Node* lastChild;
-    const TagDef* tag;      // null for unknown elements and non-element nodes
-    NodeType type;
-    bool closed;
-    bool implied;
-    bool lineBreakAfter;
-    bool borrowedName;      // elementName is not owned (see below)
-    uint32_t textStart;     // offsets into Lexer::text
+    // Every tree walk reads the links, the type and the tag at each node;
+    // the whole record is 64 bytes.
+    uint32_t textStart;     // offsets into Lexer::text (first: no link at offset 0)
+    NodeLink parent;
+    NodeLink prev;
+    NodeLink next;
+    NodeLink firstChild;    // owned chain of children
+    NodeLink lastChild;
     uint32_t textEnd;
+    NodeType type : 8;
+    bool closed : 1;
+    bool implied : 1;
+    bool lineBreakAfter : 1;
+    bool borrowedName : 1;  // elementName is not owned (see below)
+    uint16_t priorTagId;    // TagId before coercion, 0 for none; used to match end tags
+    const TagDef* tag;      // null for unknown elements and non-element nodes
     AttrValue* attributes;  // owned, source order
     // Owned unless `borrowedName`: then it is the name of a TagDef (a table
     // row, or a declared tag that outlives every tree read with it), which
@@ -44,17 +91,11 @@ struct Node {
     // SetElementName / BorrowElementName / FreeElementName; never changed in
     // place while borrowed.
     char* elementName;
-    const TagDef* priorTag; // entry before coercion; used to match end tags
     uint32_t line;
     uint32_t column;
-    // Cache of the last entry of `attributes`, so that appending to a tag
-    // with very many attributes does not walk the list; null means unknown
-    // (the next AppendAttribute finds the end again). Every attribute
-    // operation below keeps it; code that relinks `attributes` by hand sets
-    // it to null.
-    AttrValue* lastAttribute;
 };
-static_assert(sizeof(Node) == 104, "Node layout: the hot fields fill the first 64 bytes");
+static_assert(sizeof(Node) == 64, "Node layout: one 64-byte record");
+static_assert(offsetof(Node, parent) != 0, "no link at offset 0 of a Node");
 
 // ---- Record pools (lexer-pool.cpp) ----------------------------------------
 // Node and AttrValue records are carved from blocks of many records taken
@@ -70,6 +111,10 @@ struct RecordPool {
     char* carve;              // unused records of the newest block
     char* carveEnd;
     size_t live;              // records handed out and not given back
+    // The addresses the pool's blocks cover, so that no new
+    // block goes beyond PoolRecordSpan (0, 0 while the pool holds none).
+    uintptr_t spanLow;
+    uintptr_t spanHigh;
 };
 
 // The whole of TakePoolRecord / GivePoolRecord (lexer-pool.cpp); the inline
@@ -108,6 +153,8 @@ inline void GivePoolRecord(Document* doc, RecordPool* pool, void* record) {
 
 // A zeroed TextNode; line and column from the lexer when one is given.
 Node* CreateNode(Document* doc, Lexer* lexer);
+// A Document's root made empty again: a RootNode without children, at 0, 0.
+void ResetRootNode(Node* root);
 // A TextNode over the lexer's current token range.
 Node* CreateTextToken(Document* doc);
 // Appends a newline to the lexer text; a TextNode spanning exactly it.
@@ -178,6 +225,10 @@ inline bool HasContentModel(const Node* node, uint32_t bits) {
 inline bool IsBlockElement(const Node* node) { return HasContentModel(node, CM_BLOCK); }
 inline bool IsInlineElement(const Node* node) { return HasContentModel(node, CM_INLINE); }
 inline bool IsEmptyElement(const Node* node) { return HasContentModel(node, CM_EMPTY); }
+// Whether `tag` is the element's tag before it was coerced to another.
+inline bool MatchesPriorTag(const Node* element, const TagDef* tag) {
+    return element->priorTagId != 0 && tag != nullptr && tag->id == element->priorTagId;
+}
 bool IsHeading(const Node* node);
 uint32_t HeadingLevel(const Node* node);    // 1 to 6 for h1 to h6, else 0
 bool ExpectsContent(const Node* node);      // node must not be null

@@ -67,7 +67,7 @@ void NoteXhtmlNamespace(Document* doc, Node* html) {
 void StartHtml(Document* doc, Node* html) {
     if (!FindDoctypeNode(doc)) ReportStructureWarning(doc, nullptr, nullptr, 44);
     OpenAsContainer(html);
-    InsertLastChild(&doc->rootNode, html);
+    InsertLastChild(doc->root, html);
     ParseChildElement(doc, html, LexModeSkipSpace);
 }
 
@@ -84,7 +84,7 @@ Node* ImpliedBody(Document* doc) { return CreateImpliedElement(doc, TagBody); }
 // ---- The document -------------------------------------------------------------------
 
 void ParseHtmlInput(Document* doc) {
-    Node* root = &doc->rootNode;
+    Node* root = doc->root;
     doc->openDepth = 0;
     doc->depthCapReported = false;
 
@@ -526,9 +526,7 @@ void ParseBodyContent(Document* doc, Node* body, LexMode) {
             if (model & CM_HTML) {
                 if (NodeHasTag(token, TagBody) && body->implied && !body->attributes && token->attributes) {
                     body->attributes = token->attributes;
-                    body->lastAttribute = nullptr;
                     token->attributes = nullptr;
-                    token->lastAttribute = nullptr;
                 }
                 ReleaseToken(doc, token);
                 continue;

@@ -100,7 +100,7 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
         }
 
         if (token->type == EndTag && token->tag &&
-            (token->tag == element->tag || (element->priorTag && token->tag == element->priorTag))) {
+            (token->tag == element->tag || MatchesPriorTag(element, token->tag))) {
             if (IsInlineElement(element)) PopOpenInline(doc, token);
             ReleaseToken(doc, token);
             trim(element);

@@ -143,7 +143,7 @@ Node* NextOutsideCountingPre(Node* node, const Node* top, uint32_t& preOpen) {
         if (node == top) return nullptr;
         if (IsPreformattedElement(node)) --preOpen;
     }
-    return node ? node->next : nullptr;
+    return node ? node->next.get() : nullptr;
 }
 
 void CleanTextSpaces(Document* doc, Node* node) {

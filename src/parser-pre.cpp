@@ -69,7 +69,6 @@ void ParsePreformatted(Document* doc, Node* pre, LexMode /*mode*/) {
                 CoerceElement(doc, token, TagBr, false, false);
                 ReleaseAttributes(doc, token);
                 token->attributes = nullptr;
-                token->lastAttribute = nullptr;
                 InsertLastChild(pre, token);
             } else if (IsElement(token)) {
                 if (NodeHasTag(token, TagBr)) TrimBoundarySpaces(doc, pre);

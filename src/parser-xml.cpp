@@ -115,7 +115,7 @@ void ParseXmlElement(Document* doc, Node* element, LexMode mode) {
 
 void ParseXmlDocument(Document* doc) {
     SetBoolValue(doc, OptInputXml, true);
-    Node* root = &doc->rootNode;
+    Node* root = doc->root;
     doc->openDepth = 0;
     doc->depthCapReported = false;
     Node* token;

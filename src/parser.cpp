@@ -73,7 +73,7 @@ void RunElementParser(Document* doc, Node* element, LexMode mode) {
     if (!parser) return;
     // An element of the root (html) starts a document's parse: nothing is
     // open above it, and the cap may be reported again for this document.
-    if (element->parent == &doc->rootNode) {
+    if (element->parent == doc->root) {
         doc->openDepth = 0;
         doc->depthCapReported = false;
     }
@@ -125,7 +125,7 @@ bool AcceptMiscNode(Document* doc, Node* element, Node* node) {
         InsertLastChild(element, node);
         return true;
     case XmlDecl: {
-        Node* root = &doc->rootNode;
+        Node* root = doc->root;
         if (!(root->firstChild && root->firstChild->type == XmlDecl)) {
             InsertFirstChild(root, node);
             return true;
@@ -177,7 +177,7 @@ void CoerceElement(Document* doc, Node* element, uint32_t tagId, bool obsolete, 
         ReportReplacement(doc, element, named, 83);
     ReleaseNodeChain(doc, named);
 
-    element->priorTag = element->tag;
+    element->priorTagId = element->tag != nullptr ? static_cast<uint16_t>(element->tag->id) : 0;
     element->tag = tag;
     element->type = StartTag;
     element->implied = true;
@@ -290,7 +290,7 @@ bool HasAncestorTagDef(const Node* node, const TagDef* tag) {
 
 bool IsEndTagOf(const Node* token, const Node* element) {
     return token->type == EndTag && token->tag &&
-           (token->tag == element->tag || (element->priorTag && token->tag == element->priorTag));
+           (token->tag == element->tag || MatchesPriorTag(element, token->tag));
 }
 
 bool IsInsidePreformatted(const Node* node) {

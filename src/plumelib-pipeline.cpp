@@ -49,9 +49,8 @@ NewlineStyle OptionNewline(Document* doc) {
 void DiscardPreviousParse(Document* doc) {
     ReleaseLexer(doc);
     FreeAnchors(doc);
-    ReleaseNodeChain(doc, &doc->rootNode);
-    std::memset(&doc->rootNode, 0, sizeof doc->rootNode);
-    doc->rootNode.type = RootNode;
+    ReleaseNodeChain(doc, doc->root);
+    ResetRootNode(doc->root);
     FreeRetiredTags(doc);
     DocFree(doc, doc->declaredDoctype);
     doc->declaredDoctype = nullptr;
@@ -67,7 +66,7 @@ int Status(Document* doc) {
 }
 
 void CheckTreeIntegrity(Document* doc) {
-    if (!VerifyTreeLinks(&doc->rootNode)) DocPanic(doc, "\nPanic - tree has lost its integrity\n");
+    if (!VerifyTreeLinks(doc->root)) DocPanic(doc, "\nPanic - tree has lost its integrity\n");
 }
 
 int ParseStream(Document* doc, StreamIn* in) {
@@ -79,8 +78,8 @@ int ParseStream(Document* doc, StreamIn* in) {
     DiscardPreviousParse(doc);
 
     doc->lexer = CreateLexer(doc);
-    doc->rootNode.line = doc->lexer->line;
-    doc->rootNode.column = doc->lexer->column;
+    doc->root->line = doc->lexer->line;
+    doc->root->column = doc->lexer->column;
     doc->inputBomSeen = false;
 
     // Warnings count afresh for each HTML parse; the byte-order-mark warning
@@ -164,7 +163,7 @@ int CleanAndRepair(Document* doc) {
     // [clean-up] DropRepeatedEmphasis, ListToBlockquote, BlockquoteToDiv;
     // "logical-emphasis"; "word-2000"; "clean" / "drop-font-tags";
     // the charset meta rewrite.
-    Node* root = &doc->rootNode;
+    Node* root = doc->root;
     TidyEmphasisAndLists(doc, root);
     if (cfgBool(doc, OptLogicalEmphasis)) EmphasisToLogical(doc, root);
     if (cfgBool(doc, OptWord2000) && LooksLikeWord2000(doc)) {
@@ -190,7 +189,7 @@ int CleanAndRepair(Document* doc) {
         }
     }
 
-    if (doc->rootNode.firstChild) {
+    if (doc->root->firstChild) {
         // [document type] XHTML input written as HTML loses its DOCTYPE; the
         // DOCTYPE is then fixed for the output kind.
         const bool htmlOut = cfgBool(doc, OptOutputHtml);
@@ -208,7 +207,7 @@ int CleanAndRepair(Document* doc) {
         // [clean-up] PairAnchorNames (name and id both wanted) and
         // PairLanguageAttributes (xml:lang wanted for XHTML output, lang
         // always), in one walk.
-        PairAnchorsAndLanguages(doc, &doc->rootNode, true, true, xhtmlOut, true);
+        PairAnchorsAndLanguages(doc, doc->root, true, true, xhtmlOut, true);
         // [document type] the generator meta element.
         if (cfgBool(doc, OptPlumeMark)) AddGeneratorMeta(doc);
     }
@@ -270,7 +269,7 @@ int SaveThrough(Document* doc, StreamOut* out) {
 int SaveStream(Document* doc, StreamOut* out) {
     // [clean-up] save-time passes: "escape-cdata", "hide-comments", fonts and
     // wbr under "clean", typographic characters, no-break spaces.
-    Node* root = &doc->rootNode;
+    Node* root = doc->root;
     if (cfgBool(doc, OptEscapeCdata)) TurnCdataIntoText(doc, root);
     if (cfgBool(doc, OptHideComments)) RemoveComments(doc, root);
     if (cfgBool(doc, OptClean)) {
@@ -285,7 +284,7 @@ int SaveStream(Document* doc, StreamOut* out) {
         PlainSpacesInPre(doc, root);
 
     uint32_t sortRule = cfg(doc, OptSortAttributes);
-    if (sortRule != SortNone) SortAttributes(&doc->rootNode, sortRule);
+    if (sortRule != SortNone) SortAttributes(doc->root, sortRule);
 
     if (cfgBool(doc, OptMarkup) && (doc->errorCount == 0 || cfgBool(doc, OptForceOutput))) {
         uint32_t bomMode = cfgAutoBool(doc, OptOutputBom);
@@ -293,11 +292,11 @@ int SaveStream(Document* doc, StreamOut* out) {
             WriteByteOrderMark(out);
         doc->docOut = out;
         if (cfgBool(doc, OptOutputXml) && !cfgBool(doc, OptOutputXhtml))
-            PrintXmlTree(doc, 0, 0, &doc->rootNode);
+            PrintXmlTree(doc, 0, 0, doc->root);
         else if (BodyOnly(doc))
             PrintBody(doc);
         else
-            PrintTree(doc, 0, 0, &doc->rootNode);
+            PrintTree(doc, 0, 0, doc->root);
         FlushLine(doc, 0);
         doc->docOut = nullptr;
     }

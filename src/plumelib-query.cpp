@@ -56,17 +56,17 @@ int32_t ConfigErrorCount(Document* doc) { return doc ? doc->configReportCount : 
 
 // ---- Tree ----------------------------------------------------------------------
 
-Node* GetRoot(Document* doc) { return doc ? &doc->rootNode : nullptr; }
+Node* GetRoot(Document* doc) { return doc ? doc->root : nullptr; }
 Node* GetHtml(Document* doc) { return doc ? FindHtmlElement(doc) : nullptr; }
 Node* GetHead(Document* doc) { return doc ? FindHeadElement(doc) : nullptr; }
 Node* GetBody(Document* doc) { return doc ? FindBodyElement(doc) : nullptr; }
 
 // The navigation accessors take a present Node, as the interface requires;
 // an absent one still answers absent rather than faulting.
-Node* GetParent(Node* node) { return node ? node->parent : nullptr; }
-Node* GetFirstChild(Node* node) { return node ? node->firstChild : nullptr; }
-Node* GetNextSibling(Node* node) { return node ? node->next : nullptr; }
-Node* GetPrevSibling(Node* node) { return node ? node->prev : nullptr; }
+Node* GetParent(Node* node) { return node ? node->parent.get() : nullptr; }
+Node* GetFirstChild(Node* node) { return node ? node->firstChild.get() : nullptr; }
+Node* GetNextSibling(Node* node) { return node ? node->next.get() : nullptr; }
+Node* GetPrevSibling(Node* node) { return node ? node->prev.get() : nullptr; }
 
 NodeType GetNodeType(Node* node) { return node ? node->type : RootNode; }
 uint32_t GetNodeLine(Node* node) { return node ? node->line : 0; }

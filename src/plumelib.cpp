@@ -25,6 +25,8 @@ Document* CreateDocumentWithAllocator(Allocator* allocator) {
     InitAttrDictionary(doc);
     InitOptions(doc);
     InitPrintBuffer(doc);
+    doc->root = CreateNode(doc, nullptr);
+    doc->root->type = RootNode;
     doc->reportOut = StdErrStreamOut();
     return doc;
 }
@@ -44,8 +46,9 @@ void ReleaseDocument(Document* doc) {
     // The anchors go first and all at once: the tree released after them
     // then finds no anchor of its nodes to give up one by one.
     FreeAnchors(doc);
-    ReleaseNodeChain(doc, doc->rootNode.firstChild);
-    std::memset(static_cast<void*>(&doc->rootNode), 0, sizeof doc->rootNode);
+    ReleaseNodeChain(doc, doc->root);
+    GivePoolRecord(doc, &doc->nodePool, doc->root);
+    doc->root = nullptr;
 
     DocFree(doc, doc->declaredDoctype);
     doc->declaredDoctype = nullptr;

@@ -12,7 +12,7 @@ inline Node* NextOutside(Node* node, const Node* top) {
         node = node->parent;
         if (node == top) return nullptr;
     }
-    return node ? node->next : nullptr;
+    return node ? node->next.get() : nullptr;
 }
 
 // Pre-order walk of the node, its following siblings and all their

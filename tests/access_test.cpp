@@ -395,7 +395,7 @@ TEST_F(AccessTest, EmptyAltCountsAsAlternativeText) {
     AccessRun run = Check(doc, "<p><img src=a.png alt=\"\"></p><map name=m><area href=a.html alt=\"\"></map>", 1);
     Node* body = FindBodyElement(doc);
     ASSERT_NE(body, nullptr);
-    Node* img = body->firstChild ? body->firstChild->firstChild : nullptr;
+    Node* img = body->firstChild ? body->firstChild->firstChild.get() : nullptr;
     ASSERT_TRUE(img && img->tag && img->tag->id == TagImg);
     const AttrValue* alt = NodeAttrById(img, AttrAlt);
     ASSERT_NE(alt, nullptr);
@@ -822,13 +822,13 @@ TEST(AccessCorpus, EveryPageAtLevelThree) {
             AccessRun run = RunAccess(d, captures, input, 3, {"show-errors", "1000000"});
             EXPECT_GE(run.status, 0) << path;
             bool imageWithoutAlt = false;
-            Node* root = &d->rootNode;
+            Node* root = d->root;
             for (Node* n = root->firstChild; n;) {
                 if (IsElement(n) && n->tag && n->tag->id == TagImg && !NodeAttrById(n, AttrAlt))
                     imageWithoutAlt = true;
                 if (n->firstChild) { n = n->firstChild; continue; }
                 while (n != root && !n->next) n = n->parent;
-                n = n == root ? nullptr : n->next;
+                n = n == root ? nullptr : n->next.get();
             }
             if (imageWithoutAlt) {
                 ++withImages;

@@ -50,7 +50,7 @@ protected:
         node->elementName = DupText(doc, name);
         node->tag = LookupTag(doc, name);
         for (const auto& [n, v] : attrs) AppendNewAttribute(doc, node, n, v);
-        Adopt(&doc->rootNode, node);
+        Adopt(doc->root, node);
         return node;
     }
 
@@ -291,16 +291,20 @@ TEST_F(AttrTest, DroppingAGreatManyProprietaryAttributes) {
     doc->reportFilter = nullptr;
     SetBoolValue(doc, OptShowWarnings, false);
     Node* p = Element("p");
+    // Built as the lexer builds a tag's list, appending after the last.
+    AttrValue* last = nullptr;
     for (int i = 0; i < 50000; ++i) {
-        AppendNewAttribute(doc, p, "title", "t");
-        AppendNewAttribute(doc, p, "foo", "f");
+        last = AppendAttributeToList(&p->attributes, CreateAttributeWithValue(doc, "title", "t", '"'), last);
+        last = AppendAttributeToList(&p->attributes, CreateAttributeWithValue(doc, "foo", "f", '"'), last);
     }
     CheckEachAttribute(doc, p);
     int titles = 0;
     for (const AttrValue* a = p->attributes; a; a = a->next, ++titles) ASSERT_STREQ(a->name, "title");
     EXPECT_EQ(titles, 50000);
     AppendNewAttribute(doc, p, "lang", "en");
-    EXPECT_EQ(p->lastAttribute, NodeAttrById(p, AttrLang));
+    const AttrValue* end = p->attributes;
+    while (end->next) end = end->next;
+    EXPECT_EQ(end, NodeAttrById(p, AttrLang));
     EXPECT_EQ(doc->warningCount, 50000);
 }
 

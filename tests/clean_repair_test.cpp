@@ -59,7 +59,7 @@ protected:
         SetReportFilter(d, Collect);
         EXPECT_GE(ParseStringValue(d, html.c_str()), 0);
         EXPECT_GE(CleanAndRepair(d), 0);
-        EXPECT_TRUE(VerifyTreeLinks(&d->rootNode));
+        EXPECT_TRUE(VerifyTreeLinks(d->root));
         uint32_t size = 0;
         SaveString(d, nullptr, &size);
         std::string out(size, '\0');
@@ -162,14 +162,14 @@ TEST_F(RepairTest, IdIsNotCopiedWhereTheVersionsLackIt) {
     RemoveAttribute(doc, a, NodeAttrByName(a, "id"));
     // Only HTML 3.2 left possible: it has no id on a.
     doc->lexer->versions = VersHTML32;
-    PairAnchorNames(doc, &doc->rootNode, true, true);
+    PairAnchorNames(doc, doc->root, true, true);
     EXPECT_EQ(NodeAttrByName(a, "id"), nullptr);
     doc->lexer->versions = VersHTML401Loose;
-    PairAnchorNames(doc, &doc->rootNode, true, true);
+    PairAnchorNames(doc, doc->root, true, true);
     ASSERT_NE(NodeAttrByName(a, "id"), nullptr);
     EXPECT_STREQ(NodeAttrByName(a, "id")->value, "top");
     // Neither wanted: both go, and so does the anchor entry.
-    PairAnchorNames(doc, &doc->rootNode, false, false);
+    PairAnchorNames(doc, doc->root, false, false);
     EXPECT_EQ(a->attributes, nullptr);
     EXPECT_EQ(GetNodeByAnchor(doc, "top"), nullptr);
 }
@@ -222,13 +222,13 @@ TEST_F(RepairTest, PairingInOneWalkMatchesThePassesInTurn) {
                 reports.clear();
                 if (oneWalk) {
                     SetHtmlNamespaceForOutput(d, xhtmlOut);
-                    PairAnchorsAndLanguages(d, &d->rootNode, true, true, xhtmlOut, true);
+                    PairAnchorsAndLanguages(d, d->root, true, true, xhtmlOut, true);
                 } else {
-                    PairAnchorNames(d, &d->rootNode, true, true);
+                    PairAnchorNames(d, d->root, true, true);
                     SetHtmlNamespaceForOutput(d, xhtmlOut);
-                    PairLanguageAttributes(d, &d->rootNode, xhtmlOut, true);
+                    PairLanguageAttributes(d, d->root, xhtmlOut, true);
                 }
-                trees[oneWalk] = testing::DumpChildren(d, &d->rootNode);
+                trees[oneWalk] = testing::DumpChildren(d, d->root);
                 seen[oneWalk] = reports;
                 ReleaseDocument(d);
                 ForgetDocument(d);
@@ -299,9 +299,9 @@ TEST_F(RepairTest, RewritingKeepsMalformedBytes) {
 TEST_F(RepairTest, FontsUnwrapAndWordBreaksBecomeSpaces) {
     Run("<p><font color=red>a<font size=2>b</font></font>c<wbr>d</p>");
     Node* p = FindBodyElement(doc)->firstChild;
-    UnwrapFontElements(doc, &doc->rootNode);
-    ReplaceWbrBySpace(doc, &doc->rootNode);
-    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    UnwrapFontElements(doc, doc->root);
+    ReplaceWbrBySpace(doc, doc->root);
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
     std::string texts;
     for (Node* n = p->firstChild; n; n = n->next) {
         ASSERT_EQ(n->type, TextNode);

@@ -44,7 +44,7 @@ protected:
         SetReportFilter(doc, [](Document*, int32_t, uint32_t, uint32_t, const char*) { return false; });
         EXPECT_GE(ParseStringValue(doc, html.c_str()), 0);
         EXPECT_GE(CleanAndRepair(doc), 0);
-        EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+        EXPECT_TRUE(VerifyTreeLinks(doc->root));
         uint32_t size = 0;
         SaveString(doc, nullptr, &size);
         std::string out(size, '\0');
@@ -186,6 +186,21 @@ TEST_F(CleanTest, PresentationBecomesStyle) {
     }
 }
 
+// Merged divs move the inner div's attributes over one after another; a
+// walk to the end of the outer list for each would take minutes here.
+TEST_F(CleanTest, MergedDivsMoveAGreatManyAttributesInOnePass) {
+    constexpr int kCount = 100000;
+    std::string html = "<div title=outer>";
+    html += "<div";
+    for (int i = 0; i < kCount; ++i) html += " data" + std::to_string(i) + "=v";
+    html += " id=inner>x</div></div>";
+    std::string out = Run(html, {{"clean", "yes"}});
+    const std::string body = Body(out);
+    ASSERT_EQ(body.rfind("<div title=\"outer\" data0=\"v\" data1=\"v\"", 0), 0u) << body.substr(0, 80);
+    EXPECT_NE(body.find("data99999=\"v\" id=\"inner\">x</div>\n"), std::string::npos);
+    EXPECT_EQ(body.find("<div", 1), std::string::npos);
+}
+
 TEST_F(CleanTest, BodyColoursAloneStillGiveAStyleElement) {
     std::string out = Run("<body bgcolor=\"#ffffff\"><p>x</p>", {{"clean", "yes"}});
     EXPECT_EQ(StyleText(out), " body {\n  background-color: #FFFFFF;\n }\n");
@@ -207,8 +222,8 @@ TEST_F(CleanTest, RepeatedEmphasisIsUnwrappedOnlyDirectlyInside) {
     ASSERT_TRUE(NodeHasTag(p, TagP));
     RenameElement(doc, p->firstChild->firstChild->next, TagB);  // the first u
     RenameElement(doc, p->lastChild->lastChild, TagI);           // the last u
-    DropRepeatedEmphasis(doc, &doc->rootNode);
-    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    DropRepeatedEmphasis(doc, doc->root);
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
     EXPECT_EQ(testing::DumpChildren(doc, p),
               "<b>\n  \"a\"\n  \"b\"\n  \"c\"\n\" \"\n<b>\n  <i>\n    <b>\n      \"d\"\n<i>\n  \"e\"\n  \"f\"\n");
 }
@@ -241,16 +256,16 @@ TEST_F(CleanTest, TidyingInOneGoMatchesThePassesInTurn) {
             Node* body = FindBodyElement(d);
             ASSERT_NE(body, nullptr);
             if (c.edit) c.edit(d, body);
-            before = testing::DumpChildren(d, &d->rootNode);
+            before = testing::DumpChildren(d, d->root);
             if (oneGo) {
-                TidyEmphasisAndLists(d, &d->rootNode);
+                TidyEmphasisAndLists(d, d->root);
             } else {
-                DropRepeatedEmphasis(d, &d->rootNode);
-                ListToBlockquote(d, &d->rootNode);
-                BlockquoteToDiv(d, &d->rootNode);
+                DropRepeatedEmphasis(d, d->root);
+                ListToBlockquote(d, d->root);
+                BlockquoteToDiv(d, d->root);
             }
-            EXPECT_TRUE(VerifyTreeLinks(&d->rootNode));
-            trees[oneGo] = testing::DumpChildren(d, &d->rootNode);
+            EXPECT_TRUE(VerifyTreeLinks(d->root));
+            trees[oneGo] = testing::DumpChildren(d, d->root);
             ReleaseDocument(d);
             ForgetDocument(d);
         }
@@ -275,7 +290,7 @@ TEST_F(CleanTest, StyleElementWithoutAHeadMakesOne) {
     EXPECT_EQ(head, FindHtmlElement(doc)->firstChild);
     ASSERT_NE(head->lastChild, nullptr);
     EXPECT_TRUE(NodeHasTag(head->lastChild, TagStyle));
-    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
 }
 
 // Far deeper than any parsed tree: the conversion keeps its own work stack.
@@ -293,7 +308,7 @@ TEST_F(CleanTest, DeepTreesCostNoCallStack) {
     }
     InsertLastChild(parent, text);
     ConvertPresentation(doc);
-    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
     // Centred divisions all merge into the outer one.
     EXPECT_EQ(div->firstChild, text);
     EXPECT_EQ(div->lastChild, text);

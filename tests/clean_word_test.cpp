@@ -73,7 +73,7 @@ protected:
         SetOptionByKeyText(d, "show-body-only", "yes");
         Parse(d, html, options);
         EXPECT_GE(CleanAndRepair(d), 0);
-        EXPECT_TRUE(VerifyTreeLinks(&d->rootNode));
+        EXPECT_TRUE(VerifyTreeLinks(d->root));
         uint32_t size = 0;
         SaveString(d, nullptr, &size);
         std::string out(size, '\0');
@@ -267,8 +267,8 @@ TEST_F(WordTest, DeepTreesCostNoCallStack) {
         parent = span;
     }
     InsertLastChild(parent, text);
-    StripWordMarkup(doc, &doc->rootNode);
-    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    StripWordMarkup(doc, doc->root);
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
     EXPECT_EQ(p->firstChild, text);
     EXPECT_EQ(p->lastChild, text);
 }
@@ -279,7 +279,7 @@ TEST_F(WordTest, Word2003NeedsBare) {
     Parse(doc, "<p>a</p><p>b</p>", {});
     ::testing::internal::CaptureStdout();
     SetTraceFlags(TraceWord2003);
-    EXPECT_EQ(CleanWord2003(doc, &doc->rootNode), 0);
+    EXPECT_EQ(CleanWord2003(doc, doc->root), 0);
     SetTraceFlags(0);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
@@ -289,9 +289,9 @@ TEST_F(WordTest, Word2003DropsBlankParagraphsAndJoinsTheRest) {
     Node* body = FindBodyElement(doc);
     ASSERT_NE(body, nullptr);
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(CleanWord2003(doc, &doc->rootNode), 1);
+    EXPECT_EQ(CleanWord2003(doc, doc->root), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
     // b follows a blank paragraph and stays; "c" (its first child) joins b
     // after a break, the rest stays where the paragraph was.
     std::string shape;

@@ -553,7 +553,7 @@ TEST_F(DocumentTest, TreeOutlivesDroppedDeclaredTags) {
     ASSERT_TRUE(SetOptionFromText(doc, OptNewInlineTags, "widget"));
     ASSERT_TRUE(SetOptionFromText(doc, OptNewBlocklevelTags, "panel"));
 
-    Node* root = &doc->rootNode;
+    Node* root = doc->root;
     Node* prev = nullptr;
     for (const char* name : {"widget", "panel"}) {
         Node* n = CreateNode(doc, nullptr);

@@ -414,7 +414,7 @@ TEST_F(DocumentTest, XmlDeclarationIsCompletedNotDuplicated) {
     SetOptionInt(doc, OptOutputEncoding, EncLatin1);
     DocumentRun run = RunDocument(doc, "<?xml version=\"1.0\" standalone=\"yes\"?><title>T</title>", {.clean = true});
     EXPECT_EQ(run.tree.find("<?xml?>"), run.tree.rfind("<?xml?>"));
-    Node* decl = doc->rootNode.firstChild;
+    Node* decl = doc->root->firstChild;
     ASSERT_EQ(decl->type, XmlDecl);
     AttrValue* encoding = NodeAttrByName(decl, "encoding");
     ASSERT_NE(encoding, nullptr);

@@ -79,9 +79,9 @@ inline std::string DescribeDoctype(const Node* node) {
 // The whole tree; the DOCTYPE (a child of the root) with its identifiers.
 inline std::string DumpDocument(Document* doc) {
     const Node* doctype = nullptr;
-    for (const Node* child = doc->rootNode.firstChild; child; child = child->next)
+    for (const Node* child = doc->root->firstChild; child; child = child->next)
         if (child->type == DocTypeTag) doctype = child;
-    std::string whole = DumpChildren(doc, &doc->rootNode);
+    std::string whole = DumpChildren(doc, doc->root);
     std::string result;
     size_t pos = 0;
     while (pos < whole.size()) {
@@ -101,7 +101,7 @@ inline DocumentRun RunDocument(Document* doc, const std::string& input, const Ru
     detail::currentReports = &run.reports;
     SetReportFilter(doc, detail::CollectReport);
     run.status = ParseStringValue(doc, input.c_str());
-    run.linksHold = VerifyTreeLinks(&doc->rootNode);
+    run.linksHold = VerifyTreeLinks(doc->root);
     if (options.clean) run.status = CleanAndRepair(doc);
     if (options.diagnose) run.status = RunDiagnostics(doc);
     run.tree = DumpDocument(doc);

@@ -178,13 +178,11 @@ TEST(FormatDecimal, Digits) {
     }
 }
 
-Node MakeNode(NodeType type, const char* name, uint32_t line = 0, uint32_t column = 0) {
-    Node n{};
+void FillNode(Node& n, NodeType type, const char* name, uint32_t line = 0, uint32_t column = 0) {
     n.type = type;
     n.elementName = const_cast<char*>(name);
     n.line = line;
     n.column = column;
-    return n;
 }
 
 TEST(DescribeNode, EveryKind) {
@@ -198,7 +196,8 @@ TEST(DescribeNode, EveryKind) {
     };
     char buf[NodeDescriptionSize];
     for (const Case& c : cases) {
-        Node n = MakeNode(c.type, c.name);
+        Node n{};
+        FillNode(n, c.type, c.name);
         DescribeNode(&n, buf, sizeof buf);
         EXPECT_STREQ(buf, c.want) << c.type;
     }
@@ -206,7 +205,8 @@ TEST(DescribeNode, EveryKind) {
     EXPECT_STREQ(buf, "");
     // Attribute reports describe into 64 bytes: long names are cut.
     std::string longName(100, 'q');
-    Node n = MakeNode(StartTag, longName.c_str());
+    Node n{};
+    FillNode(n, StartTag, longName.c_str());
     char small[AttrNodeDescriptionSize];
     DescribeNode(&n, small, sizeof small);
     EXPECT_EQ(std::strlen(small), AttrNodeDescriptionSize - 1);
@@ -243,7 +243,8 @@ protected:
 };
 
 TEST_F(ReportTest, PositionPrefixForms) {
-    Node b = MakeNode(StartTag, "b", 12, 5);
+    Node b{};
+    FillNode(b, StartTag, "b", 12, 5);
     ReportStructureWarning(doc, &b, nullptr, 6);
     EXPECT_EQ(Take(), "line 12 column 5 - Warning: missing </b>\n");
 
@@ -259,8 +260,10 @@ TEST_F(ReportTest, PositionPrefixForms) {
     EXPECT_EQ(Take(), "page.html:12:5: Warning: missing </b>\n");
 
     // An unknown line or column gives no prefix at all.
-    Node noLine = MakeNode(StartTag, "b", 0, 5);
-    Node noColumn = MakeNode(StartTag, "b", 3, 0);
+    Node noLine{};
+    FillNode(noLine, StartTag, "b", 0, 5);
+    Node noColumn{};
+    FillNode(noColumn, StartTag, "b", 3, 0);
     ReportStructureWarning(doc, &noLine, nullptr, 6);
     ReportStructureWarning(doc, &noColumn, nullptr, 6);
     EXPECT_EQ(Take(), "Warning: missing </b>\nWarning: missing </b>\n");
@@ -274,7 +277,8 @@ TEST_F(ReportTest, LongFileNameAndMessageAreBounded) {
     SetOptionBool(doc, OptGnuEmacs, true);
     SetOptionText(doc, OptGnuEmacsFile, file.c_str());
     std::string name(3000, 'n');
-    Node node = MakeNode(StartTag, name.c_str(), 1, 1);
+    Node node{};
+    FillNode(node, StartTag, name.c_str(), 1, 1);
     ReportStructureWarning(doc, &node, nullptr, 6);
     std::string got = Take();
     // Prefix area 1024 bytes, then the word, a 2047-byte message and the line end.
@@ -324,8 +328,10 @@ TEST_F(ReportTest, ShowErrorsLimitStopsEveryLevel) {
 }
 
 TEST_F(ReportTest, ShowWarningsOffCountsAndDropsMessage89) {
-    Node table = MakeNode(StartTag, "table", 2, 1);
-    Node td = MakeNode(StartTag, "td", 3, 4);
+    Node table{};
+    FillNode(table, StartTag, "table", 2, 1);
+    Node td{};
+    FillNode(td, StartTag, "td", 3, 4);
     ReportStructureWarning(doc, &table, &td, 11);
     EXPECT_EQ(Take(),
               "line 3 column 4 - Warning: <td> isn't allowed in <table> elements\n"
@@ -366,7 +372,8 @@ bool RecordingFilter(Document*, int32_t level, uint32_t line, uint32_t column, c
 TEST_F(ReportTest, FilterSeesMessageAndCanSuppress) {
     g_filter = FilterLog{};
     doc->reportFilter = RecordingFilter;
-    Node p = MakeNode(EndTag, "p", 9, 2);
+    Node p{};
+    FillNode(p, EndTag, "p", 9, 2);
     ReportStructureError(doc, nullptr, &p, 13);
     EXPECT_EQ(Take(), "");
     EXPECT_EQ(doc->errorCount, 1);
@@ -454,7 +461,8 @@ TEST_F(ReportTest, ReferenceProblems) {
 }
 
 TEST_F(ReportTest, AttributeProblemsArgumentOrder) {
-    Node img = MakeNode(StartTag, "img", 4, 7);
+    Node img{};
+    FillNode(img, StartTag, "img", 4, 7);
     AttrValue attr{};
     attr.name = const_cast<char*>("align");
     attr.value = const_cast<char*>("texttop");
@@ -486,7 +494,8 @@ TEST_F(ReportTest, AttributeProblemsArgumentOrder) {
 }
 
 TEST_F(ReportTest, AccessFindings) {
-    Node img = MakeNode(StartTag, "img", 2, 3);
+    Node img{};
+    FillNode(img, StartTag, "img", 2, 3);
     ReportAccessWarning(doc, &img, 1001);
     ReportAccessError(doc, &img, 1131);
     ReportAccessFinding(doc, &img, 1006);  // no such finding
@@ -499,8 +508,10 @@ TEST_F(ReportTest, AccessFindings) {
 }
 
 TEST_F(ReportTest, StructureShapesAndPositions) {
-    Node ul = MakeNode(StartTag, "ul", 1, 1);
-    Node li = MakeNode(EndTag, "li", 5, 6);
+    Node ul{};
+    FillNode(ul, StartTag, "ul", 1, 1);
+    Node li{};
+    FillNode(li, EndTag, "li", 5, 6);
     struct Case {
         void (*op)(Document*, Node*, Node*, uint32_t);
         Node* element;
@@ -555,7 +566,8 @@ TEST_F(ReportTest, LexerAndInputPositions) {
     doc->docIn = NewBufferStreamIn(doc, &input, EncUtf8);
     doc->docIn->line = 40;
     doc->docIn->column = 2;
-    Node img = MakeNode(StartTag, "img", 39, 1);
+    Node img{};
+    FillNode(img, StartTag, "img", 39, 1);
     ReportAttributeProblem(doc, &img, nullptr, 75);
     EXPECT_EQ(Take(), "line 40 column 2 - Warning: <img> end of file while parsing attributes\n");
     EXPECT_EQ(doc->lexer->line, 40u);
@@ -583,7 +595,8 @@ TEST_F(ReportTest, Utf8TextReachesEveryEncodingAsCharacters) {
     };
     for (const Case& c : cases) {
         Redirect(c.encoding);
-        Node n = MakeNode(StartTag, name);
+        Node n{};
+        FillNode(n, StartTag, name);
         ReportStructureWarning(doc, &n, nullptr, 6);
         EXPECT_EQ(Take(), c.want) << c.encoding;
     }

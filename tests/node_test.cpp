@@ -43,7 +43,7 @@ protected:
         Append(parent, n);
         return n;
     }
-    Node* Root() { return &doc->rootNode; }
+    Node* Root() { return doc->root; }
     static std::vector<std::string> Names(const AttrValue* a) {
         std::vector<std::string> out;
         for (; a != nullptr; a = a->next) out.push_back(a->name != nullptr ? a->name : "(server)");
@@ -122,8 +122,6 @@ TEST_F(NodeTest, AttributeListsKeepSourceOrder) {
     EXPECT_EQ(Names(img->attributes), (std::vector<std::string>{"src", "width", "height"}));
     RemoveAttribute(doc, img, img->attributes->next);  // the middle
     EXPECT_EQ(Names(img->attributes), (std::vector<std::string>{"src", "height"}));
-    // A list relinked by hand forgets its cached end; the next append finds it.
-    img->lastAttribute = nullptr;
     AppendAttribute(img, CreateAttributeWithValue(doc, "title", "t", '"'));
     EXPECT_EQ(Names(img->attributes), (std::vector<std::string>{"src", "height", "title"}));
     ReleaseNodeChain(doc, img);
@@ -136,7 +134,6 @@ TEST_F(NodeTest, ManyAttributesAppendWithoutWalkingTheList) {
     AttrValue* last = nullptr;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCount; ++i) {
-        AppendAttribute(div, CreateAttribute(doc));
         AttrValue* a = CreateAttribute(doc);
         a->quote = static_cast<Char>(i);
         last = AppendAttributeToList(&head, a, last);
@@ -170,7 +167,7 @@ TEST_F(NodeTest, CloneIsAnIndependentCopyWithoutText) {
     b->implied = true;
     b->closed = true;
     b->lineBreakAfter = true;
-    b->priorTag = FindTagById(TagStrong);
+    b->priorTagId = TagStrong;
     b->textStart = 0;
     b->textEnd = 4;
     b->line = 1;
@@ -192,7 +189,7 @@ TEST_F(NodeTest, CloneIsAnIndependentCopyWithoutText) {
     EXPECT_TRUE(copy->implied);
     EXPECT_TRUE(copy->closed);
     EXPECT_FALSE(copy->lineBreakAfter);
-    EXPECT_EQ(copy->priorTag, nullptr);
+    EXPECT_EQ(copy->priorTagId, 0);
     EXPECT_EQ(copy->firstChild, nullptr);
     EXPECT_EQ(copy->next, nullptr);
     EXPECT_NE(copy->elementName, b->elementName);

@@ -335,7 +335,7 @@ TEST_F(DocumentTest, CleanTextSpacesDropsBlankTextBetweenBlocks) {
     ASSERT_NE(parsed.tree.find("<p>\n    \"a\"\n  \" \"\n"), std::string::npos) << parsed.tree;
     CleanTextSpaces(doc, parsed.body);
     EXPECT_EQ(testing::DumpChildren(doc, parsed.body), "<address>\n  <p>\n    \"a\"\n  <p>\n    \"b\"\n");
-    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
 }
 
 TEST_F(DocumentTest, CleanTextSpacesAtInlineBoundaries) {
@@ -351,7 +351,7 @@ TEST_F(DocumentTest, DeepDocumentsAreWalkedWithoutRecursion) {
     SetOptionBool(doc, OptEncloseBlockText, true);
     DocumentRun run = RunDocument(doc, input);
     EXPECT_TRUE(run.linksHold);
-    EXPECT_LE(testing::SubtreeDepth(&doc->rootNode), MaxParseDepth + 8);
+    EXPECT_LE(testing::SubtreeDepth(doc->root), MaxParseDepth + 8);
 }
 
 }  // namespace

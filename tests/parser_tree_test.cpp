@@ -51,20 +51,20 @@ TEST_F(TreeEditTest, InsertionsKeepLinks) {
     EXPECT_EQ(parent->lastChild, i);
     EXPECT_EQ(em->next, a);
     EXPECT_EQ(a->next, b);
-    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
 
     Node* wrapper = Make(TagSpan);
     WrapInElement(b, wrapper);
     EXPECT_EQ(a->next, wrapper);
     EXPECT_EQ(wrapper->firstChild, b);
     EXPECT_EQ(b->parent, wrapper);
-    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
 
     EXPECT_EQ(DiscardNode(doc, wrapper), i);  // answers the former next sibling
     EXPECT_EQ(a->next, i);
     EXPECT_EQ(UnlinkNode(i), i);
     EXPECT_EQ(parent->lastChild, a);
-    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
     ReleaseNodeChain(doc, i);
 }
 
@@ -74,18 +74,18 @@ TEST_F(TreeEditTest, BrokenLinksAreFound) {
     InsertLastChild(parent, b);
     InsertLastChild(parent, i);
     i->prev = nullptr;  // i no longer names b
-    EXPECT_FALSE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_FALSE(VerifyTreeLinks(doc->root));
     i->prev = b;
     i->parent = b;  // a child naming the wrong parent
-    EXPECT_FALSE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_FALSE(VerifyTreeLinks(doc->root));
     i->parent = parent;
     b->next = b;  // a node its own successor
-    EXPECT_FALSE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_FALSE(VerifyTreeLinks(doc->root));
     b->next = i;
     parent->lastChild = b;
-    EXPECT_FALSE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_FALSE(VerifyTreeLinks(doc->root));
     parent->lastChild = i;
-    EXPECT_TRUE(VerifyTreeLinks(&doc->rootNode));
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
 }
 
 // Every kind of broken link, at the top and deep down, is found, and a
@@ -131,13 +131,26 @@ TEST_P(BrokenLinkTest, IsFound) {
     InsertLastChild(n[0], n[5]);
     InsertLastChild(n[0], n[6]);
     InsertLastChild(n[6], n[7]);
-    const Node* top = c.fromB ? n[1] : &doc->rootNode;
+    const Node* top = c.fromB ? n[1] : doc->root;
     ASSERT_TRUE(VerifyTreeLinks(top));
-    Node saved[8];
-    for (int k = 0; k < 8; ++k) saved[k] = *n[k];
+    struct Links {
+        Node* parent;
+        Node* prev;
+        Node* next;
+        Node* firstChild;
+        Node* lastChild;
+    } saved[8];
+    for (int k = 0; k < 8; ++k)
+        saved[k] = {n[k]->parent, n[k]->prev, n[k]->next, n[k]->firstChild, n[k]->lastChild};
     c.breakIt(n);
     EXPECT_FALSE(VerifyTreeLinks(top)) << c.what;
-    for (int k = 0; k < 8; ++k) *n[k] = saved[k];
+    for (int k = 0; k < 8; ++k) {
+        n[k]->parent = saved[k].parent;
+        n[k]->prev = saved[k].prev;
+        n[k]->next = saved[k].next;
+        n[k]->firstChild = saved[k].firstChild;
+        n[k]->lastChild = saved[k].lastChild;
+    }
     EXPECT_TRUE(VerifyTreeLinks(top));
 }
 

@@ -106,12 +106,12 @@ TEST_F(DocumentTest, XmlDepthIsCapped) {
     input += "<after/>";
     DocumentRun run = RunDocument(doc, input);
     EXPECT_TRUE(run.linksHold);
-    EXPECT_EQ(testing::SubtreeDepth(&doc->rootNode), MaxParseDepth + 1);
+    EXPECT_EQ(testing::SubtreeDepth(doc->root), MaxParseDepth + 1);
     EXPECT_EQ(run.Count("too deeply nested"), 1u) << run.AllReports().substr(0, 500);
     // Every end tag is taken; nothing after the deep part is lost.
     EXPECT_FALSE(run.Has("unexpected"));
     EXPECT_NE(run.tree.find("\"deep\""), std::string::npos);
-    EXPECT_EQ(doc->rootNode.lastChild->elementName, std::string("after"));
+    EXPECT_EQ(doc->root->lastChild->elementName, std::string("after"));
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ TEST(DocumentLifecycle, TheDocumentIsTheFirstAndLastBlock) {
 }
 
 TEST_F(DocumentTest, NewDocumentIsEmpty) {
-    EXPECT_EQ(doc->rootNode.type, RootNode);
-    EXPECT_EQ(doc->rootNode.firstChild, nullptr);
+    EXPECT_EQ(doc->root->type, RootNode);
+    EXPECT_EQ(doc->root->firstChild, nullptr);
     EXPECT_EQ(doc->lexer, nullptr);
     EXPECT_EQ(doc->docIn, nullptr);
     EXPECT_EQ(doc->docOut, nullptr);

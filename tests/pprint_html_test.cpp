@@ -46,7 +46,7 @@ protected:
         doc->lexer->versions = VersHTML401Loose;
     }
 
-    Node* Root() { return &doc->rootNode; }
+    Node* Root() { return doc->root; }
 
     static void Append(Node* parent, Node* child) {
         child->parent = parent;

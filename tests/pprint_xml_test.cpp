@@ -26,7 +26,7 @@ protected:
         SetIntValue(doc, OptOutputEncoding, EncUtf8);
     }
 
-    Node* Root() { return &doc->rootNode; }
+    Node* Root() { return doc->root; }
 
     static void Append(Node* parent, Node* child) {
         child->parent = parent;

@@ -122,11 +122,11 @@ protected:
         node->elementName = DupText(d, name);
         node->tag = LookupTag(d, name);
         for (const auto& [n, v] : attrs) AppendNewAttribute(d, node, n, v);
-        node->parent = &d->rootNode;
-        node->prev = d->rootNode.lastChild;
-        if (d->rootNode.lastChild) d->rootNode.lastChild->next = node;
-        else d->rootNode.firstChild = node;
-        d->rootNode.lastChild = node;
+        node->parent = d->root;
+        node->prev = d->root->lastChild;
+        if (d->root->lastChild) d->root->lastChild->next = node;
+        else d->root->firstChild = node;
+        d->root->lastChild = node;
         return node;
     }
 

@@ -148,9 +148,8 @@ ParsedFragment ParseFragment(Document* doc, const std::string& html, const Fragm
     Capture capture{&result, options.keepReports};
 
     ReleaseLexer(doc);
-    ReleaseNodeChain(doc, &doc->rootNode);
-    std::memset(&doc->rootNode, 0, sizeof doc->rootNode);
-    doc->rootNode.type = RootNode;
+    ReleaseNodeChain(doc, doc->root);
+    ResetRootNode(doc->root);
 
     Buffer buffer;
     BufferInitWithAllocator(&buffer, doc->allocator);
@@ -169,7 +168,7 @@ ParsedFragment ParseFragment(Document* doc, const std::string& html, const Fragm
     doc->clientData = &capture;
 
     // The skeleton a document parser would have built: html, head, body.
-    Node* root = &doc->rootNode;
+    Node* root = doc->root;
     Node* htmlNode = CreateImpliedElement(doc, TagHtml);
     InsertLastChild(root, htmlNode);
     Node* head = CreateImpliedElement(doc, TagHead);
