@@ -23,6 +23,11 @@ struct Document {
     Lexer* lexer;               // owned; null before the first parse
     RecordPool nodePool;        // Node records (lexer-pool.cpp)
     RecordPool attrPool;        // AttrValue records
+    RecordPool namePool;        // NameRecords of element names not of a table row
+    // The addresses the three pools' blocks cover, so that no block goes
+    // beyond PoolRecordSpan of the others (0, 0 before the first).
+    uintptr_t recordSpanLow;
+    uintptr_t recordSpanHigh;
     TextSlab textSlab;          // short texts (alloc-text.cpp)
     OptionBlock config;         // current and snapshot option values
     TagDictionary tagDict;      // XML TagDef, declared tags, tag hash

@@ -290,9 +290,9 @@ Node* MakeReopenedToken(Document* doc) {
     node->implied = true;
     node->textStart = lexer->textStart;
     node->textEnd = lexer->textEnd;
+    node->tag = entry.tag;  // first: a borrowed name of the tag's own row needs no record
     if (entry.ownsName) SetElementName(doc, node, entry.elementName);
     else BorrowElementName(doc, node, entry.elementName);
-    node->tag = entry.tag;
     node->attributes = ReopenedAttributes(doc, entry);
 
     ptrdiff_t next = (lexer->insertCursor - lexer->inlineStack) + 1;

@@ -58,8 +58,7 @@ Node* ParseDoctypeDeclaration(Document* doc) {
             case DoctypeName:
                 if (IsWhiteChar(c) || c == '>' || c == '[') {
                     if (charStart > itemStart) {
-                        node->elementName =
-                            DupTextN(doc, lexer->text + itemStart, charStart - itemStart);
+                        AdoptElementName(doc, node, DupTextN(doc, lexer->text + itemStart, charStart - itemStart));
                     }
                     if (c == '>' || c == '[') {
                         TruncateText(lexer, charStart);

@@ -40,7 +40,7 @@ void LowerCaseRootName(Document* doc, Node* doctype) {
     if (doctype->elementName) {
         LowerCaseText(doctype->elementName);
     } else {
-        doctype->elementName = DupText(doc, "html");
+        SetElementName(doc, doctype, "html");
     }
 }
 
@@ -133,7 +133,7 @@ Node* CreateDoctypeNode(Document* doc) {
     if (!html) return nullptr;
     Node* doctype = CreateNode(doc, doc->lexer);
     doctype->type = DocTypeTag;
-    doctype->elementName = DupText(doc, "html");
+    SetElementName(doc, doctype, "html");
     InsertBefore(html, doctype);
     return doctype;
 }

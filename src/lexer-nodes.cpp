@@ -43,6 +43,25 @@ bool IsAnchorAttribute(const AttrValue* attr) {
            (attr->def->id == AttrId || attr->def->id == AttrName);
 }
 
+// A name that is not a table row's becomes a record of the name pool; the
+// node has no name yet. Null gives no record.
+void GiveNameRecord(Document* doc, Node* node, char* text, bool borrowed) {
+    if (text == nullptr) return;
+    auto* record = static_cast<NameRecord*>(TakePoolRecord(doc, &doc->namePool, sizeof(NameRecord)));
+    record->text = text;
+    node->elementName.SetRecord(record);
+    node->borrowedName = borrowed;
+}
+
+// Frees the node's name record and the text it owns; the link is left as it
+// is (the node is going, or is given a name at once).
+inline void DropNameRecord(Document* doc, Node* node) {
+    if (NameRecord* record = node->elementName.Record()) {
+        if (!node->borrowedName) DocFree(doc, record->text);
+        GivePoolRecord(doc, &doc->namePool, record);
+    }
+}
+
 void FreeAttributeRecord(Document* doc, AttrValue* attr) {
     DocFree(doc, attr->name);
     DocFree(doc, attr->value);
@@ -62,7 +81,8 @@ static_assert(alignof(Node) <= alignof(void*) && alignof(AttrValue) <= alignof(v
 // whole record became a string instruction slower to start than the rest of
 // the node's making. A field added to Node changes the size, and must be
 // set there too.
-static_assert(sizeof(Node) == 4 + 5 * sizeof(NodeLink) + 4 + 4 + 3 * sizeof(void*) + 8,
+static_assert(sizeof(Node) == 4 + 5 * sizeof(NodeLink) + 4 + 4 + sizeof(AttrValueLink) + sizeof(NameLink) + 8 +
+                                  sizeof(void*),
               "CreateNode sets every field of Node");
 
 namespace {
@@ -83,7 +103,7 @@ namespace {
     node->priorTagId = 0;
     node->tag = nullptr;
     node->attributes = nullptr;
-    node->elementName = nullptr;
+    node->elementName.Clear();
     node->line = line;
     node->column = column;
 }
@@ -161,12 +181,16 @@ Node* CreateTagToken(Document* doc, NodeType type) {
                                lexer->textCapacity - lexer->textStart);
         if (known != nullptr) {
             // BorrowElementName, on a node that has no name yet.
-            node->elementName = const_cast<char*>(known->name);
-            node->borrowedName = known->name != nullptr;
             node->tag = known;
+            if (IsTableRow(known)) {
+                node->elementName.SetRow(known);
+                node->borrowedName = true;
+            } else if (known->name != nullptr) {
+                GiveNameRecord(doc, node, const_cast<char*>(known->name), true);
+            }
         } else {
-            node->elementName =
-                DupTextN(doc, lexer->text + lexer->textStart, lexer->textEnd - lexer->textStart);
+            GiveNameRecord(doc, node, DupTextN(doc, lexer->text + lexer->textStart, lexer->textEnd - lexer->textStart),
+                           false);
             if (isTag) FindTagForNode(doc, node);
         }
     } else if (isTag) {
@@ -196,7 +220,7 @@ Node* CloneElement(Document* doc, const Node* element) {
     node->implied = element->implied;
     node->tag = element->tag;
     if (element->borrowedName) BorrowElementName(doc, node, element->elementName);
-    else node->elementName = DupText(doc, element->elementName);
+    else AdoptElementName(doc, node, DupText(doc, element->elementName));
     node->attributes = DuplicateAttributes(doc, element->attributes);
     return node;
 }
@@ -204,24 +228,33 @@ Node* CloneElement(Document* doc, const Node* element) {
 // ---- Element names ------------------------------------------------------------
 
 void FreeElementName(Document* doc, Node* node) {
-    if (!node->borrowedName) DocFree(doc, node->elementName);
-    node->elementName = nullptr;
+    DropNameRecord(doc, node);
+    node->elementName.Clear();
     node->borrowedName = false;
 }
 
 void SetElementName(Document* doc, Node* node, const char* name) {
     // Copied before the old name goes: `name` may be the old name itself.
     char* copy = name != nullptr ? DupText(doc, name) : nullptr;
+    AdoptElementName(doc, node, copy);
+}
+
+void AdoptElementName(Document* doc, Node* node, char* text) {
     FreeElementName(doc, node);
-    node->elementName = copy;
+    GiveNameRecord(doc, node, text, false);
 }
 
 void BorrowElementName(Document* doc, Node* node, const char* name) {
     if (node->elementName == name) return;
     FreeElementName(doc, node);
+    if (name == nullptr) return;
     // Never written through while borrowed (see Node::elementName).
-    node->elementName = const_cast<char*>(name);
-    node->borrowedName = name != nullptr;
+    if (IsTableRow(node->tag) && node->tag->name == name) {
+        node->elementName.SetRow(node->tag);
+        node->borrowedName = true;
+    } else {
+        GiveNameRecord(doc, node, const_cast<char*>(name), true);
+    }
 }
 
 // ---- Release --------------------------------------------------------------------------
@@ -257,7 +290,7 @@ namespace {
             a = nextAttr;
         }
         pending = SpliceBefore(n->firstChild, rest);
-        if (!n->borrowedName) DocFree(doc, n->elementName);
+        DropNameRecord(doc, n);
         GivePoolRecord(doc, &doc->nodePool, n);
     }
 }
@@ -270,7 +303,7 @@ void ReleaseNodeChain(Document* doc, Node* node) {
     // does no more for it than this.
     if (node->next == nullptr && node->firstChild == nullptr && node->attributes == nullptr &&
         node->type != RootNode) {
-        if (!node->borrowedName) DocFree(doc, node->elementName);
+        DropNameRecord(doc, node);
         GivePoolRecord(doc, &doc->nodePool, node);
         return;
     }
@@ -343,6 +376,13 @@ AttrValue* AppendAttributeToList(AttrValue** head, AttrValue* attr, AttrValue* l
         last->next = attr;
     }
     return LastOfChain(attr);
+}
+
+AttrValue* AppendAttributeToList(AttrValueLink* head, AttrValue* attr, AttrValue* last) {
+    AttrValue* first = *head;
+    AttrValue* tail = AppendAttributeToList(&first, attr, last);
+    *head = first;
+    return tail;
 }
 
 void AppendAttribute(Node* node, AttrValue* attr) {

@@ -39,28 +39,29 @@ void ReleasePool(Document* doc, RecordPool* pool) {
 
 namespace {
 
-// Admits [block, block + size) to the pool's span (the Document's root is a
-// record of its node pool, so the span holds every node of the tree); false
-// when the span would grow beyond what a NodeLink reaches.
-bool AdmitToSpan(RecordPool* pool, const void* block, size_t size) {
+// Admits [block, block + size) to the span of the Document's pools (the
+// root is a record of its node pool, so the span holds every record a link
+// can name); false when the span would grow beyond a link's reach. The span
+// only grows while the Document lives.
+bool AdmitToSpan(Document* doc, const void* block, size_t size) {
     const auto low = reinterpret_cast<uintptr_t>(block);
     const uintptr_t high = low + size;
-    if (pool->spanLow == 0) {
-        pool->spanLow = low;
-        pool->spanHigh = high;
+    if (doc->recordSpanLow == 0) {
+        doc->recordSpanLow = low;
+        doc->recordSpanHigh = high;
     }
-    const uintptr_t newLow = low < pool->spanLow ? low : pool->spanLow;
-    const uintptr_t newHigh = high > pool->spanHigh ? high : pool->spanHigh;
+    const uintptr_t newLow = low < doc->recordSpanLow ? low : doc->recordSpanLow;
+    const uintptr_t newHigh = high > doc->recordSpanHigh ? high : doc->recordSpanHigh;
     if (newHigh - newLow > PoolRecordSpan) return false;
-    pool->spanLow = newLow;
-    pool->spanHigh = newHigh;
+    doc->recordSpanLow = newLow;
+    doc->recordSpanHigh = newHigh;
     return true;
 }
 
-// A block the pool cannot admit is given back and counts as memory refused.
-void* AdmittedBlock(Document* doc, RecordPool* pool, size_t size) {
+// A block that cannot be admitted is given back and counts as memory refused.
+void* AdmittedBlock(Document* doc, size_t size) {
     void* block = DocAlloc(doc, size);
-    if (block != nullptr && !AdmitToSpan(pool, block, size)) {
+    if (block != nullptr && !AdmitToSpan(doc, block, size)) {
         DocFree(doc, block);
         DocPanic(doc, "Out of memory!");
     }
@@ -69,7 +70,7 @@ void* AdmittedBlock(Document* doc, RecordPool* pool, size_t size) {
 
 }  // namespace
 
-void NodeLink::LinkOutOfReach() {
+void RecordLinkOutOfReach() {
     std::fputs("plume: a node link out of reach\n", stderr);
     std::abort();
 }
@@ -88,7 +89,7 @@ void* TakePoolRecordSlow(Document* doc, RecordPool* pool, size_t size) {
     } else {
         if (static_cast<size_t>(pool->carveEnd - pool->carve) < size) {
             auto* block = static_cast<RecordPoolBlock*>(
-                AdmittedBlock(doc, pool, offsetof(RecordPoolBlock, records) + size * PoolBlockRecords));
+                AdmittedBlock(doc, offsetof(RecordPoolBlock, records) + size * PoolBlockRecords));
             if (block == nullptr) return nullptr;
             block->next = pool->blocks;
             pool->blocks = block;
@@ -101,7 +102,8 @@ void* TakePoolRecordSlow(Document* doc, RecordPool* pool, size_t size) {
     ++pool->live;
     return record;
 #else
-    void* record = AdmittedBlock(doc, pool, size);
+    assert(size <= PoolRecordSize);
+    void* record = AdmittedBlock(doc, PoolRecordSize);
     if (record != nullptr) ++pool->live;
     return record;
 #endif

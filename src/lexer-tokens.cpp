@@ -647,7 +647,7 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                 lexer->textEnd = lexer->textSize;
                 Node* token = CreateMarkupToken(doc, ProcInsTag);
                 token->closed = closed;
-                token->elementName = target;
+                AdoptElementName(doc, token, target);
                 FinishMarkup(lexer);
                 lexer->token = token;
                 return token;

@@ -309,13 +309,13 @@ void DescribeNode(const Node* node, char* buffer, size_t size) {
     if (node == nullptr) return;
     switch (node->type) {
         case StartTag:
-        case StartEndTag: FormatReportText(buffer, size, "<%s>", node->elementName); break;
-        case EndTag: FormatReportText(buffer, size, "</%s>", node->elementName); break;
+        case StartEndTag: FormatReportText(buffer, size, "<%s>", node->elementName.get()); break;
+        case EndTag: FormatReportText(buffer, size, "</%s>", node->elementName.get()); break;
         case DocTypeTag: FormatReportText(buffer, size, "%s", "<!DOCTYPE>"); break;
         case TextNode: FormatReportText(buffer, size, "%s", "plain text"); break;
         case XmlDecl: FormatReportText(buffer, size, "%s", "XML declaration"); break;
         default:
-            if (node->elementName) FormatReportText(buffer, size, "%s", node->elementName);
+            if (node->elementName) FormatReportText(buffer, size, "%s", node->elementName.get());
             break;
     }
 }
@@ -700,9 +700,9 @@ const char* ArgText(Arg arg, const Node* element, const Node* node, const char* 
     switch (arg) {
         case Arg::None: return "";
         case Arg::NodeTag: return nodeTag;
-        case Arg::NodeName: return OrNull(node ? node->elementName : nullptr);
+        case Arg::NodeName: return OrNull(node ? node->elementName.get() : nullptr);
         case Arg::ElementTag: return elementTag;
-        case Arg::ElementName: return OrNull(element ? element->elementName : nullptr);
+        case Arg::ElementName: return OrNull(element ? element->elementName.get() : nullptr);
     }
     return "";
 }
@@ -740,7 +740,7 @@ void ReportStructure(Document* doc, Node* element, Node* node, uint32_t code, ui
         const char* mentioned = FindMessageFormat(89);
         Node* where = code == 11 ? element : node;
         ReportAtNode(doc, LevelInfo, where, mentioned,
-                     OrNull(element ? element->elementName : nullptr));
+                     OrNull(element ? element->elementName.get() : nullptr));
     }
 }
 

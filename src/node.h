@@ -7,10 +7,16 @@
 #include <cstdint>
 #include <plume/tags.h>
 #include <plume/tree.h>
+#include <functional>
 #include "alloc.h"
 #include "forward.h"
+#include "tags.h"
 
 namespace plume {
+
+// A link set to a record out of its reach: never for records of the
+// Document's pools. Ends the process rather than keep a wrong link.
+[[noreturn]] void RecordLinkOutOfReach();
 
 // NodeType is public: see <plume/tree.h>.
 
@@ -24,52 +30,101 @@ struct AttrValue {
     char* value;            // owned; entities resolved; null when valueless
 };
 
-// A link from one Node to another of the same Document, held in 32 bits: the
-// distance from the link field to the target, in 4-byte units, 0 for none.
-// It reads and is assigned as a Node*. Every Node of a Document lies within
-// the reach of a link of it (the record pool below keeps its records and the
-// Document's root within that span), and no link field sits at offset 0 of a
-// Node, so a distance of 0 never names a node. A link cannot be copied on its
-// own, for a copy held elsewhere would measure from the wrong place: take the
-// Node* it holds.
-class NodeLink {
+// A link from one record of a Document to another (a Node to a Node, a
+// Node to its attributes), held in 32 bits: the distance from the link field
+// to the target, in 4-byte units, 0 for none. It reads and is assigned as a
+// pointer. Every record a link can name comes from one of the Document's
+// record pools, which keep all their blocks within the reach of a link
+// (PoolRecordSpan), and no link field sits at offset 0 of a Node, so a
+// distance of 0 never names a record. A link cannot be copied on its own,
+// for a copy held elsewhere would measure from the wrong place: take the
+// pointer it holds.
+template <typename T>
+class RecordLink {
 public:
-    NodeLink() = default;
-    NodeLink(const NodeLink&) = delete;
-    NodeLink& operator=(const NodeLink& other) { return *this = other.get(); }
-    NodeLink& operator=(Node* node) {
-        if (node == nullptr) {
+    RecordLink() = default;
+    RecordLink(const RecordLink&) = delete;
+    RecordLink& operator=(const RecordLink& other) { return *this = other.get(); }
+    RecordLink& operator=(T* record) {
+        if (record == nullptr) {
             distance_ = 0;
             return *this;
         }
-        const intptr_t d = (reinterpret_cast<intptr_t>(node) - reinterpret_cast<intptr_t>(this)) >> 2;
-        if (d < INT32_MIN || d > INT32_MAX) LinkOutOfReach();
+        const intptr_t d = (reinterpret_cast<intptr_t>(record) - reinterpret_cast<intptr_t>(this)) >> 2;
+        if (d < INT32_MIN || d > INT32_MAX) RecordLinkOutOfReach();
         distance_ = static_cast<int32_t>(d);
         return *this;
     }
-    Node* get() const {
+    T* get() const {
         return distance_ == 0 ? nullptr
-                              : reinterpret_cast<Node*>(reinterpret_cast<intptr_t>(this) +
-                                                        (static_cast<intptr_t>(distance_) * 4));
+                              : reinterpret_cast<T*>(reinterpret_cast<intptr_t>(this) +
+                                                     (static_cast<intptr_t>(distance_) * 4));
     }
-    operator Node*() const { return get(); }
-    Node* operator->() const { return get(); }
+    operator T*() const { return get(); }
+    T* operator->() const { return get(); }
 
 private:
-    // A link set to a node out of its reach: never for nodes from the
-    // Document's pool. Ends the process rather than keep a wrong link.
-    [[noreturn]] static void LinkOutOfReach();
     int32_t distance_;
 };
+using NodeLink = RecordLink<Node>;
+using AttrValueLink = RecordLink<AttrValue>;
 
-// How far apart the records of one pool (and the Document that owns the
-// pool) may lie: within the reach of a NodeLink, with room for the offset of
-// the link field inside its node.
-inline constexpr uint64_t PoolRecordSpan = (uint64_t(1) << 33) - (uint64_t(1) << 20);
+// An element's name in 32 bits. Odd values name the constant table's row
+// (value >> 1), whose name nearly every element carries; even values are the
+// distance from the field to a record of the Document's name pool in 2-byte
+// units, whose `text` is the name; 0 is none. Names change only through
+// SetElementName, BorrowElementName, AdoptElementName and FreeElementName,
+// which keep the records.
+struct NameRecord {
+    char* text;  // owned unless the node's `borrowedName`
+};
+class NameLink {
+public:
+    NameLink() = default;
+    NameLink(const NameLink&) = delete;
+    NameLink& operator=(const NameLink&) = delete;
+    // A table row's name is never written through (it is borrowed).
+    char* get() const {
+        if ((value_ & 1) != 0) return const_cast<char*>(tag_defs[value_ >> 1].name);
+        return value_ == 0 ? nullptr : Record()->text;
+    }
+    operator char*() const { return get(); }
+    // The record behind the name, or null for a row's name and for none.
+    NameRecord* Record() const {
+        if (value_ == 0 || (value_ & 1) != 0) return nullptr;
+        return reinterpret_cast<NameRecord*>(reinterpret_cast<intptr_t>(this) +
+                                             static_cast<intptr_t>(static_cast<int32_t>(value_)) * 2);
+    }
+    void SetRow(const TagDef* row) { value_ = static_cast<uint32_t>(row - tag_defs) * 2 + 1; }
+    void SetRecord(NameRecord* record) {
+        const intptr_t d = (reinterpret_cast<intptr_t>(record) - reinterpret_cast<intptr_t>(this)) >> 1;
+        if (d < INT32_MIN || d > INT32_MAX) RecordLinkOutOfReach();
+        value_ = static_cast<uint32_t>(static_cast<int32_t>(d));
+    }
+    void Clear() { value_ = 0; }
+
+private:
+    uint32_t value_;
+};
+
+// Whether `tag` is a row of the constant table (not a Document's own TagDef).
+inline bool IsTableRow(const TagDef* tag) {
+    const std::less<const TagDef*> before;  // a total order, unlike < on unrelated pointers
+    return tag != nullptr && !before(tag, tag_defs) && before(tag, tag_defs + N_TAGS + 1);
+}
+
+// How far apart the records of a Document's pools may lie: within the reach
+// of every link (a NameLink's is the shortest), with room for the offset of a
+// link field inside its record.
+inline constexpr uint64_t PoolRecordSpan = (uint64_t(1) << 32) - (uint64_t(1) << 20);
+
+// Where records are heap blocks of their own (PLUME_POOL_RECORDS off), every
+// one is a block of this size, so that the heap keeps them all together.
+inline constexpr size_t PoolRecordSize = 64;
 
 struct Node {
     // Every tree walk reads the links, the type and the tag at each node;
-    // the whole record is 64 bytes.
+    // the whole record is 56 bytes.
     uint32_t textStart;     // offsets into Lexer::text (first: no link at offset 0)
     NodeLink parent;
     NodeLink prev;
@@ -81,20 +136,22 @@ struct Node {
     bool closed : 1;
     bool implied : 1;
     bool lineBreakAfter : 1;
-    bool borrowedName : 1;  // elementName is not owned (see below)
+    bool borrowedName : 1;  // elementName's text is not owned (see below)
     uint16_t priorTagId;    // TagId before coercion, 0 for none; used to match end tags
-    const TagDef* tag;      // null for unknown elements and non-element nodes
-    AttrValue* attributes;  // owned, source order
+    AttrValueLink attributes;  // owned, source order
     // Owned unless `borrowedName`: then it is the name of a TagDef (a table
     // row, or a declared tag that outlives every tree read with it), which
-    // most elements carry unchanged and need not copy. Written only through
-    // SetElementName / BorrowElementName / FreeElementName; never changed in
-    // place while borrowed.
-    char* elementName;
+    // most elements carry unchanged and need not copy; never changed in place
+    // while borrowed. See NameLink.
+    NameLink elementName;
     uint32_t line;
     uint32_t column;
+    const TagDef* tag;      // null for unknown elements and non-element nodes
 };
-static_assert(sizeof(Node) == 64, "Node layout: one 64-byte record");
+static_assert(sizeof(Node) == 56, "Node layout: one 56-byte record");
+static_assert(sizeof(Node) <= PoolRecordSize && sizeof(AttrValue) <= PoolRecordSize &&
+                  sizeof(NameRecord) <= PoolRecordSize,
+              "pool records hold Nodes, AttrValues and NameRecords");
 static_assert(offsetof(Node, parent) != 0, "no link at offset 0 of a Node");
 
 // ---- Record pools (lexer-pool.cpp) ----------------------------------------
@@ -111,10 +168,6 @@ struct RecordPool {
     char* carve;              // unused records of the newest block
     char* carveEnd;
     size_t live;              // records handed out and not given back
-    // The addresses the pool's blocks cover, so that no new
-    // block goes beyond PoolRecordSpan (0, 0 while the pool holds none).
-    uintptr_t spanLow;
-    uintptr_t spanHigh;
 };
 
 // The whole of TakePoolRecord / GivePoolRecord (lexer-pool.cpp); the inline
@@ -176,8 +229,12 @@ Node* CloneElement(Document* doc, const Node* element);
 // The name becomes an owned copy of `name` (null clears it).
 void SetElementName(Document* doc, Node* node, const char* name);
 // The name becomes `name` itself, which must outlive the node (a TagDef's
-// name or a literal).
+// name or a literal). Set the node's tag first: the name of its own table
+// row needs no record.
 void BorrowElementName(Document* doc, Node* node, const char* name);
+// The name becomes `text`, a block of the Document's (DupText) that the node
+// now owns; null clears the name.
+void AdoptElementName(Document* doc, Node* node, char* text);
 // Frees an owned name; the node is left without one.
 void FreeElementName(Document* doc, Node* node);
 
@@ -205,6 +262,8 @@ AttrValue* CreateAttributeWithValue(Document* doc, const char* name, const char*
 // the previous append's result as `last` appends without walking the list;
 // answers `attr`, the new last entry.
 AttrValue* AppendAttributeToList(AttrValue** head, AttrValue* attr, AttrValue* last = nullptr);
+// The same for a node's own list.
+AttrValue* AppendAttributeToList(AttrValueLink* head, AttrValue* attr, AttrValue* last = nullptr);
 void AppendAttribute(Node* node, AttrValue* attr);
 void PrependAttribute(Node* node, AttrValue* attr);
 // An independent copy of the whole list, in order.
@@ -219,7 +278,7 @@ bool CarriesBufferText(const Node* node);   // node must not be null
 inline bool IsElement(const Node* node) {
     return node != nullptr && (node->type == StartTag || node->type == StartEndTag);
 }
-inline bool HasContentModel(const Node* node, uint32_t bits) {
+[[gnu::always_inline]] inline bool HasContentModel(const Node* node, uint32_t bits) {
     return node != nullptr && node->tag != nullptr && (node->tag->model & bits) != 0;
 }
 inline bool IsBlockElement(const Node* node) { return HasContentModel(node, CM_BLOCK); }

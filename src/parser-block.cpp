@@ -201,7 +201,7 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
                         ReleaseToken(doc, token);
                         Node* cell = element->parent;
                         cell->tag = FindTagById(TagTh);
-                        BorrowElementName(doc, cell, "th");
+                        BorrowElementName(doc, cell, cell->tag->name);
                         continue;
                     }
                 }

@@ -53,7 +53,7 @@ uint32_t TreeDepth(const Node* node, uint32_t limit) {
 
 void RenameToBr(Document* doc, Node* node) {
     node->tag = FindTagById(TagBr);
-    BorrowElementName(doc, node, "br");
+    BorrowElementName(doc, node, node->tag->name);
 }
 
 // The a takes the font's place and the font, inside the a, takes the a's

@@ -71,7 +71,7 @@ Node* GetPrevSibling(Node* node) { return node ? node->prev.get() : nullptr; }
 NodeType GetNodeType(Node* node) { return node ? node->type : RootNode; }
 uint32_t GetNodeLine(Node* node) { return node ? node->line : 0; }
 uint32_t GetNodeColumn(Node* node) { return node ? node->column : 0; }
-const char* GetNodeName(Node* node) { return node ? node->elementName : nullptr; }
+const char* GetNodeName(Node* node) { return node ? node->elementName.get() : nullptr; }
 
 bool NodeHasText(Document* doc, Node* node) {
     if (!doc || !node) return false;
@@ -124,7 +124,7 @@ uint32_t NodeTagId(Node* node) { return node && node->tag ? node->tag->id : TagU
 
 // ---- Attributes -------------------------------------------------------------------
 
-AttrValue* FirstAttribute(Node* node) { return node ? node->attributes : nullptr; }
+AttrValue* FirstAttribute(Node* node) { return node ? node->attributes.get() : nullptr; }
 AttrValue* NextAttribute(AttrValue* attr) { return attr ? attr->next : nullptr; }
 const char* AttributeName(AttrValue* attr) { return attr ? attr->name : nullptr; }
 const char* AttributeValue(AttrValue* attr) { return attr ? attr->value : nullptr; }

@@ -15,24 +15,19 @@
 #include "document.h"
 #include "lexer.h"
 #include "node.h"
+#include "report_capture.h"
 #include "strings.h"
 #include "tags.h"
+#include "tree_build.h"
 
 using namespace plume;
 
 namespace {
 
+// The messages of the reports, collected by the fixtures' CollectMessages.
 std::vector<std::string> g_reports;
 
-bool RecordReport(Document*, int32_t, uint32_t, uint32_t, const char* message) {
-    g_reports.emplace_back(message);
-    return false;
-}
-
-void SetOption(Document* doc, uint32_t id, uint32_t value) {
-    if (option_defs[id].type == PlumeBoolean) SetBoolValue(doc, id, value != 0);
-    else SetIntValue(doc, id, value);
-}
+using plume::testing::SetOptionValue;
 
 using Options = std::vector<std::pair<uint32_t, uint32_t>>;
 
@@ -188,32 +183,18 @@ const CheckCase kCases[] = {
 
 class AttrCheckTest : public plume::testing::DocumentTest {
 protected:
-    Document* Fresh() {
-        Document* d = NewDocument();
-        d->reportFilter = RecordReport;
-        d->lexer = CreateLexer(d);
-        return d;
-    }
+    Document* Fresh() { return plume::testing::PrepareForCheckers(NewDocument()); }
 
-    static Node* Element(Document* d, const char* name) {
-        Node* node = CreateNode(d, nullptr);
-        node->type = StartTag;
-        node->elementName = DupText(d, name);
-        node->tag = LookupTag(d, name);
-        node->parent = d->root;
-        node->prev = d->root->lastChild;
-        if (d->root->lastChild) d->root->lastChild->next = node;
-        else d->root->firstChild = node;
-        d->root->lastChild = node;
-        return node;
-    }
+    static Node* Element(Document* d, const char* name) { return plume::testing::AddKnownElement(d, d->root, name); }
+
+    plume::testing::CollectMessages collecting{&g_reports};
 };
 
 TEST_F(AttrCheckTest, EachCheckerAcceptsRepairsAndReports) {
     for (const CheckCase& c : kCases) {
         SCOPED_TRACE(std::string(c.element) + " " + c.attr + "=" + (c.value ? c.value : "(none)"));
         Document* d = Fresh();
-        for (const auto& [id, v] : c.options) SetOption(d, id, v);
+        for (const auto& [id, v] : c.options) SetOptionValue(d, id, v);
         d->lexer->isXhtml = c.xhtml;
         Node* node = Element(d, c.element);
         ASSERT_NE(node->tag, nullptr);

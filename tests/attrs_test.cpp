@@ -18,61 +18,40 @@
 #include "document.h"
 #include "lexer.h"
 #include "node.h"
+#include "report_capture.h"
 #include "strings.h"
 #include "tags.h"
+#include "tree_build.h"
 
 using namespace plume;
 
 namespace {
 
+// The messages of the reports, collected by the fixtures' CollectMessages.
 std::vector<std::string> g_reports;
 
-bool RecordReport(Document*, int32_t, uint32_t, uint32_t, const char* message) {
-    g_reports.emplace_back(message);
-    return false;
-}
-
-using AttrList = std::vector<std::pair<const char*, const char*>>;
+using plume::testing::AttrList;
 
 class AttrTest : public plume::testing::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
         g_reports.clear();
-        doc->reportFilter = RecordReport;
-        doc->lexer = CreateLexer(doc);
+        plume::testing::PrepareForCheckers(doc);
     }
 
     // An element under the root (released with the Document).
     Node* Element(const char* name, const AttrList& attrs = {}) {
-        Node* node = CreateNode(doc, nullptr);
-        node->type = StartTag;
-        node->elementName = DupText(doc, name);
-        node->tag = LookupTag(doc, name);
-        for (const auto& [n, v] : attrs) AppendNewAttribute(doc, node, n, v);
-        Adopt(doc->root, node);
-        return node;
+        return plume::testing::AddKnownElement(doc, doc->root, name, attrs);
     }
 
-    static void Adopt(Node* parent, Node* node) {
-        node->parent = parent;
-        node->prev = parent->lastChild;
-        if (parent->lastChild) parent->lastChild->next = node;
-        else parent->firstChild = node;
-        parent->lastChild = node;
-    }
+    static void Adopt(Node* parent, Node* node) { plume::testing::AppendChild(parent, node); }
 
-    static std::string Attrs(const Node* node) {
-        std::string out;
-        for (const AttrValue* a = node->attributes; a; a = a->next) {
-            if (!out.empty()) out += ' ';
-            out += a->name ? a->name : "<script>";
-            if (a->value) out += std::string("=") + a->value;
-        }
-        return out;
-    }
+    static std::string Attrs(const Node* node) { return plume::testing::AttrsText(node); }
 
     Versions versions() const { return doc->lexer->versions; }
+
+    plume::testing::CollectMessages collecting{&g_reports};
 };
 
 // ---- Table ----------------------------------------------------------------------
@@ -259,8 +238,7 @@ TEST_F(AttrTest, XmlAttributeMakesTheOutputXhtmlUnlessHtmlIsAsked) {
     EXPECT_TRUE(cfgBool(doc, OptOutputXml));
 
     Document* other = NewDocument();
-    other->reportFilter = RecordReport;
-    other->lexer = CreateLexer(other);
+    plume::testing::PrepareForCheckers(other);
     SetBoolValue(other, OptOutputHtml, true);
     Node* q = CreateNode(other, nullptr);
     q->type = StartTag;

@@ -16,7 +16,9 @@
 #include "lexer-doctype.h"
 #include "lexer.h"
 #include "node.h"
+#include "page_run.h"
 #include "parser.h"
+#include "report_capture.h"
 #include "tags.h"
 #include "tree_dump.h"
 
@@ -25,58 +27,21 @@ namespace plume {
 namespace {
 
 using testing::DocumentTest;
-
-struct Opt {
-    const char* key;
-    const char* value;
-};
-
-std::vector<std::string>* collected = nullptr;
-
-bool Collect(Document*, int32_t, uint32_t, uint32_t, const char* message) {
-    if (collected && message) collected->push_back(message);
-    return false;
-}
+using Opt = testing::OptionByKey;
 
 class RepairTest : public DocumentTest {
 protected:
     std::vector<std::string> reports;
-
-    void SetUp() override {
-        DocumentTest::SetUp();
-        collected = &reports;
-    }
-    void TearDown() override {
-        collected = nullptr;
-        DocumentTest::TearDown();
-    }
+    testing::CollectMessages collecting{&reports};
 
     std::string Run(Document* d, const std::string& html, const std::vector<Opt>& options) {
-        SetOptionByKeyText(d, "plume-mark", "no");
-        SetOptionByKeyText(d, "newline", "lf");
-        SetOptionByKeyText(d, "wrap", "0");
-        for (const Opt& o : options) EXPECT_TRUE(SetOptionByKeyText(d, o.key, o.value)) << o.key;
-        SetReportFilter(d, Collect);
-        EXPECT_GE(ParseStringValue(d, html.c_str()), 0);
-        EXPECT_GE(CleanAndRepair(d), 0);
-        EXPECT_TRUE(VerifyTreeLinks(d->root));
-        uint32_t size = 0;
-        SaveString(d, nullptr, &size);
-        std::string out(size, '\0');
-        EXPECT_GE(SaveString(d, out.data(), &size), 0);
-        // The blank line the printer may end a body-only output with is not
-        // what these tests look at.
-        while (out.size() > 1 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n') out.pop_back();
-        return out;
+        testing::ParsePage(d, html, options);
+        return testing::WithoutFinalBlankLine(testing::CleanAndSave(d));
     }
     std::string Run(const std::string& html, const std::vector<Opt>& options = {}) {
         return Run(doc, html, options);
     }
-    bool Reported(const std::string& part) const {
-        for (const std::string& r : reports)
-            if (r.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool Reported(const std::string& part) const { return testing::CountContaining(reports, part) > 0; }
 };
 
 struct PageCase {
@@ -217,7 +182,7 @@ TEST_F(RepairTest, PairingInOneWalkMatchesThePassesInTurn) {
             std::vector<std::string> seen[2];
             for (int oneWalk = 0; oneWalk < 2; ++oneWalk) {
                 Document* d = NewDocument();
-                SetReportFilter(d, Collect);
+                SetReportFilter(d, testing::CollectReportMessage);
                 EXPECT_GE(ParseStringValue(d, page), 0);
                 reports.clear();
                 if (oneWalk) {

@@ -16,6 +16,7 @@
 #include "document.h"
 #include "lexer.h"
 #include "node.h"
+#include "page_run.h"
 #include "parser.h"
 #include "tags.h"
 #include "tree_dump.h"
@@ -25,11 +26,7 @@ namespace plume {
 namespace {
 
 using testing::DocumentTest;
-
-struct Opt {
-    const char* key;
-    const char* value;
-};
+using Opt = testing::OptionByKey;
 
 class CleanTest : public DocumentTest {
 protected:
@@ -37,19 +34,8 @@ protected:
     // whole output.
     std::string Run(const std::string& html, std::vector<Opt> options = {}) { return RunIn(doc, html, options); }
     static std::string RunIn(Document* doc, const std::string& html, std::vector<Opt> options) {
-        SetOptionByKeyText(doc, "plume-mark", "no");
-        SetOptionByKeyText(doc, "wrap", "0");
-        SetOptionByKeyText(doc, "newline", "lf");
-        for (const Opt& o : options) EXPECT_TRUE(SetOptionByKeyText(doc, o.key, o.value)) << o.key;
-        SetReportFilter(doc, [](Document*, int32_t, uint32_t, uint32_t, const char*) { return false; });
-        EXPECT_GE(ParseStringValue(doc, html.c_str()), 0);
-        EXPECT_GE(CleanAndRepair(doc), 0);
-        EXPECT_TRUE(VerifyTreeLinks(doc->root));
-        uint32_t size = 0;
-        SaveString(doc, nullptr, &size);
-        std::string out(size, '\0');
-        EXPECT_GE(SaveString(doc, out.data(), &size), 0);
-        return out;
+        testing::ParsePage(doc, html, options);
+        return testing::CleanAndSave(doc);
     }
 };
 

@@ -18,25 +18,16 @@
 #include "document.h"
 #include "lexer.h"
 #include "node.h"
+#include "page_run.h"
 #include "parser.h"
+#include "report_capture.h"
 #include "tags.h"
 
 namespace plume {
 namespace {
 
 using testing::DocumentTest;
-
-struct Opt {
-    const char* key;
-    const char* value;
-};
-
-std::vector<std::string>* collected = nullptr;
-
-bool Collect(Document*, int32_t, uint32_t, uint32_t, const char* message) {
-    if (collected && message) collected->push_back(message);
-    return false;
-}
+using Opt = testing::OptionByKey;
 
 // The head and body of a page that declares the Office namespace.
 std::string WordPage(const std::string& body) {
@@ -47,48 +38,30 @@ std::string WordPage(const std::string& body) {
 class WordTest : public DocumentTest {
 protected:
     std::vector<std::string> reports;
+    testing::CollectMessages collecting{&reports};
 
-    void SetUp() override {
-        DocumentTest::SetUp();
-        collected = &reports;
-    }
     void TearDown() override {
-        collected = nullptr;
         SetTraceFlags(0);
         DocumentTest::TearDown();
     }
 
+    // Parses as a Word 2000 page.
     void Parse(Document* d, const std::string& html, const std::vector<Opt>& options) {
-        SetOptionByKeyText(d, "plume-mark", "no");
-        SetOptionByKeyText(d, "newline", "lf");
-        SetOptionByKeyText(d, "wrap", "0");
-        SetOptionByKeyText(d, "word-2000", "yes");
-        for (const Opt& o : options) EXPECT_TRUE(SetOptionByKeyText(d, o.key, o.value)) << o.key;
-        SetReportFilter(d, Collect);
-        EXPECT_GE(ParseStringValue(d, html.c_str()), 0);
+        std::vector<Opt> all = {{"word-2000", "yes"}};
+        all.insert(all.end(), options.begin(), options.end());
+        testing::ParsePage(d, html, all);
     }
 
     // The body's content after the whole pipeline.
     std::string Run(Document* d, const std::string& html, const std::vector<Opt>& options = {}) {
         SetOptionByKeyText(d, "show-body-only", "yes");
         Parse(d, html, options);
-        EXPECT_GE(CleanAndRepair(d), 0);
-        EXPECT_TRUE(VerifyTreeLinks(d->root));
-        uint32_t size = 0;
-        SaveString(d, nullptr, &size);
-        std::string out(size, '\0');
-        EXPECT_GE(SaveString(d, out.data(), &size), 0);
-        while (out.size() > 1 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n') out.pop_back();
-        return out;
+        return testing::WithoutFinalBlankLine(testing::CleanAndSave(d));
     }
     std::string Run(const std::string& html, const std::vector<Opt>& options = {}) {
         return Run(doc, html, options);
     }
-    size_t Reported(const std::string& part) const {
-        size_t n = 0;
-        for (const std::string& r : reports) n += r.find(part) != std::string::npos;
-        return n;
-    }
+    size_t Reported(const std::string& part) const { return testing::CountContaining(reports, part); }
 };
 
 TEST_F(WordTest, RecognisesWordPages) {
@@ -296,7 +269,7 @@ TEST_F(WordTest, Word2003DropsBlankParagraphsAndJoinsTheRest) {
     // after a break, the rest stays where the paragraph was.
     std::string shape;
     for (Node* n = body->firstChild; n; n = n->next) {
-        shape += n->elementName ? std::string("<") + n->elementName + ">" : std::string("text");
+        shape += n->elementName ? std::string("<") + n->elementName.get() + ">" : std::string("text");
         shape += "(";
         for (Node* c = n->firstChild; c; c = c->next) shape += c->elementName ? c->elementName : "text", shape += " ";
         shape += ") ";

@@ -558,7 +558,7 @@ TEST_F(DocumentTest, TreeOutlivesDroppedDeclaredTags) {
     for (const char* name : {"widget", "panel"}) {
         Node* n = CreateNode(doc, nullptr);
         n->type = StartTag;
-        n->elementName = DupText(doc, name);
+        SetElementName(doc, n, name);
         ASSERT_TRUE(FindTagForNode(doc, n));
         n->parent = root;
         n->prev = prev;

@@ -68,7 +68,7 @@ inline bool CollectReport(Document*, int32_t level, uint32_t, uint32_t, const ch
 
 inline std::string DescribeDoctype(const Node* node) {
     std::string out = "<!DOCTYPE";
-    if (node->elementName) out += std::string(" ") + node->elementName;
+    if (node->elementName) out += std::string(" ") + node->elementName.get();
     for (const AttrValue* a = node->attributes; a; a = a->next)
         out += std::string(" ") + (a->name ? a->name : "?") + "=\"" + (a->value ? a->value : "") + "\"";
     return out + ">";

@@ -141,10 +141,10 @@ TEST(TraceText, ExcerptLimitsAndControlBytes) {
 TEST(TraceText, DumpTokenWithoutSource) {
     ::plume::testing::CountingAllocator a;
     Document* d = CreateDocumentWithAllocator(&a);
-    Node n{};
+    // A node of the Document's: its name is a record of the Document's pool.
+    Node& n = *CreateNode(d, nullptr);
     n.type = StartTag;
-    char name[] = "em";
-    n.elementName = name;
+    SetElementName(d, &n, "em");
     SetTraceFlags(TraceTokens);
     ::testing::internal::CaptureStdout();
     DumpToken(d, &n, nullptr);
@@ -152,7 +152,9 @@ TEST(TraceText, DumpTokenWithoutSource) {
     std::string out = ::testing::internal::GetCapturedStdout();
     SetTraceFlags(0);
     EXPECT_EQ(out, "StartTag     = <em>\nNULL node ... ... ... ... src=???\n");
+    ReleaseNodeChain(d, &n);
     ReleaseDocument(d);
+    EXPECT_EQ(a.LiveBlocks(), 0u);
 }
 
 }  // namespace

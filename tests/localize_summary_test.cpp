@@ -16,33 +16,23 @@
 #include "localize-summary.h"
 #include "localize.h"
 #include "streamio.h"
+#include "support/report_capture.h"
 
 using namespace plume;
 
 namespace {
 
-void CollectByte(void* data, uint8_t byte) { static_cast<std::string*>(data)->push_back(char(byte)); }
-
 // A Document (counting allocator) whose report stream lands in `out`.
-class SummaryTest : public plume::testing::DocumentTest {
+class SummaryTest : public plume::testing::ReportStreamTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        ReportStreamTest::SetUp();
         ASSERT_NE(doc, nullptr);
         Redirect(NewlineLF);
     }
 
-    void Redirect(NewlineStyle newline) {
-        OutputSink sink{&out, CollectByte};
-        StreamOut* stream = NewSinkStreamOut(doc, &sink, EncUtf8, newline);
-        DeleteStreamOut(doc, doc->reportOut);
-        doc->reportOut = stream;
-    }
-    std::string Take() {
-        std::string s = out;
-        out.clear();
-        return s;
-    }
+    void Redirect(NewlineStyle newline) { RedirectReports(EncUtf8, newline); }
+
     void SetCounts(int32_t warnings, int32_t errors) {
         doc->warningCount = warnings;
         doc->errorCount = errors;
@@ -51,8 +41,6 @@ protected:
         PrintErrorSummary(doc);
         return Take();
     }
-
-    std::string out;
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

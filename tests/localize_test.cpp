@@ -17,6 +17,7 @@
 #include "lexer.h"
 #include "localize.h"
 #include "streamio.h"
+#include "support/report_capture.h"
 #include <plume/io.h>
 
 using namespace plume;
@@ -178,11 +179,37 @@ TEST(FormatDecimal, Digits) {
     }
 }
 
-void FillNode(Node& n, NodeType type, const char* name, uint32_t line = 0, uint32_t column = 0) {
-    n.type = type;
-    n.elementName = const_cast<char*>(name);
-    n.line = line;
-    n.column = column;
+// Nodes to describe and report at. A name is a record of a Document's pool,
+// so the nodes come from a scratch Document of the test program's (the
+// reports themselves go through each test's own Document); it goes, with
+// every node made, when the program's tests are done.
+class ScratchNodes : public ::testing::Environment {
+public:
+    static Node& Make(NodeType type, const char* name, uint32_t line, uint32_t column) {
+        if (doc_ == nullptr) doc_ = CreateDocument();
+        Node& n = *CreateNode(doc_, nullptr);
+        n.type = type;
+        SetElementName(doc_, &n, name);
+        n.line = line;
+        n.column = column;
+        made_.push_back(&n);
+        return n;
+    }
+    void TearDown() override {
+        for (Node* n : made_) ReleaseNodeChain(doc_, n);
+        made_.clear();
+        ReleaseDocument(doc_);
+        doc_ = nullptr;
+    }
+
+private:
+    static inline Document* doc_ = nullptr;
+    static inline std::vector<Node*> made_;
+};
+[[maybe_unused]] ::testing::Environment* const scratchNodes = ::testing::AddGlobalTestEnvironment(new ScratchNodes);
+
+Node& NamedNode(NodeType type, const char* name, uint32_t line = 0, uint32_t column = 0) {
+    return ScratchNodes::Make(type, name, line, column);
 }
 
 TEST(DescribeNode, EveryKind) {
@@ -196,8 +223,7 @@ TEST(DescribeNode, EveryKind) {
     };
     char buf[NodeDescriptionSize];
     for (const Case& c : cases) {
-        Node n{};
-        FillNode(n, c.type, c.name);
+        Node& n = NamedNode(c.type, c.name);
         DescribeNode(&n, buf, sizeof buf);
         EXPECT_STREQ(buf, c.want) << c.type;
     }
@@ -205,8 +231,7 @@ TEST(DescribeNode, EveryKind) {
     EXPECT_STREQ(buf, "");
     // Attribute reports describe into 64 bytes: long names are cut.
     std::string longName(100, 'q');
-    Node n{};
-    FillNode(n, StartTag, longName.c_str());
+    Node& n = NamedNode(StartTag, longName.c_str());
     char small[AttrNodeDescriptionSize];
     DescribeNode(&n, small, sizeof small);
     EXPECT_EQ(std::strlen(small), AttrNodeDescriptionSize - 1);
@@ -214,37 +239,22 @@ TEST(DescribeNode, EveryKind) {
 
 // ---- The report path ----------------------------------------------------------------
 
-void CollectByte(void* data, uint8_t byte) { static_cast<std::string*>(data)->push_back(char(byte)); }
-
 // A Document (counting allocator: the work areas of every report must be
 // freed) whose reports land in `out`, encoded in the given encoding with LF
 // line ends.
-class ReportTest : public plume::testing::DocumentTest {
+class ReportTest : public plume::testing::ReportStreamTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        ReportStreamTest::SetUp();
         ASSERT_NE(doc, nullptr);
         Redirect(EncUtf8);
     }
 
-    void Redirect(EncodingId encoding) {
-        OutputSink sink{&out, CollectByte};
-        StreamOut* stream = NewSinkStreamOut(doc, &sink, encoding, NewlineLF);
-        DeleteStreamOut(doc, doc->reportOut);
-        doc->reportOut = stream;
-    }
-    std::string Take() {
-        std::string s = out;
-        out.clear();
-        return s;
-    }
-
-    std::string out;
+    void Redirect(EncodingId encoding) { RedirectReports(encoding, NewlineLF); }
 };
 
 TEST_F(ReportTest, PositionPrefixForms) {
-    Node b{};
-    FillNode(b, StartTag, "b", 12, 5);
+    Node& b = NamedNode(StartTag, "b", 12, 5);
     ReportStructureWarning(doc, &b, nullptr, 6);
     EXPECT_EQ(Take(), "line 12 column 5 - Warning: missing </b>\n");
 
@@ -260,10 +270,8 @@ TEST_F(ReportTest, PositionPrefixForms) {
     EXPECT_EQ(Take(), "page.html:12:5: Warning: missing </b>\n");
 
     // An unknown line or column gives no prefix at all.
-    Node noLine{};
-    FillNode(noLine, StartTag, "b", 0, 5);
-    Node noColumn{};
-    FillNode(noColumn, StartTag, "b", 3, 0);
+    Node& noLine = NamedNode(StartTag, "b", 0, 5);
+    Node& noColumn = NamedNode(StartTag, "b", 3, 0);
     ReportStructureWarning(doc, &noLine, nullptr, 6);
     ReportStructureWarning(doc, &noColumn, nullptr, 6);
     EXPECT_EQ(Take(), "Warning: missing </b>\nWarning: missing </b>\n");
@@ -277,8 +285,7 @@ TEST_F(ReportTest, LongFileNameAndMessageAreBounded) {
     SetOptionBool(doc, OptGnuEmacs, true);
     SetOptionText(doc, OptGnuEmacsFile, file.c_str());
     std::string name(3000, 'n');
-    Node node{};
-    FillNode(node, StartTag, name.c_str(), 1, 1);
+    Node& node = NamedNode(StartTag, name.c_str(), 1, 1);
     ReportStructureWarning(doc, &node, nullptr, 6);
     std::string got = Take();
     // Prefix area 1024 bytes, then the word, a 2047-byte message and the line end.
@@ -328,10 +335,8 @@ TEST_F(ReportTest, ShowErrorsLimitStopsEveryLevel) {
 }
 
 TEST_F(ReportTest, ShowWarningsOffCountsAndDropsMessage89) {
-    Node table{};
-    FillNode(table, StartTag, "table", 2, 1);
-    Node td{};
-    FillNode(td, StartTag, "td", 3, 4);
+    Node& table = NamedNode(StartTag, "table", 2, 1);
+    Node& td = NamedNode(StartTag, "td", 3, 4);
     ReportStructureWarning(doc, &table, &td, 11);
     EXPECT_EQ(Take(),
               "line 3 column 4 - Warning: <td> isn't allowed in <table> elements\n"
@@ -372,8 +377,7 @@ bool RecordingFilter(Document*, int32_t level, uint32_t line, uint32_t column, c
 TEST_F(ReportTest, FilterSeesMessageAndCanSuppress) {
     g_filter = FilterLog{};
     doc->reportFilter = RecordingFilter;
-    Node p{};
-    FillNode(p, EndTag, "p", 9, 2);
+    Node& p = NamedNode(EndTag, "p", 9, 2);
     ReportStructureError(doc, nullptr, &p, 13);
     EXPECT_EQ(Take(), "");
     EXPECT_EQ(doc->errorCount, 1);
@@ -461,8 +465,7 @@ TEST_F(ReportTest, ReferenceProblems) {
 }
 
 TEST_F(ReportTest, AttributeProblemsArgumentOrder) {
-    Node img{};
-    FillNode(img, StartTag, "img", 4, 7);
+    Node& img = NamedNode(StartTag, "img", 4, 7);
     AttrValue attr{};
     attr.name = const_cast<char*>("align");
     attr.value = const_cast<char*>("texttop");
@@ -494,8 +497,7 @@ TEST_F(ReportTest, AttributeProblemsArgumentOrder) {
 }
 
 TEST_F(ReportTest, AccessFindings) {
-    Node img{};
-    FillNode(img, StartTag, "img", 2, 3);
+    Node& img = NamedNode(StartTag, "img", 2, 3);
     ReportAccessWarning(doc, &img, 1001);
     ReportAccessError(doc, &img, 1131);
     ReportAccessFinding(doc, &img, 1006);  // no such finding
@@ -508,10 +510,8 @@ TEST_F(ReportTest, AccessFindings) {
 }
 
 TEST_F(ReportTest, StructureShapesAndPositions) {
-    Node ul{};
-    FillNode(ul, StartTag, "ul", 1, 1);
-    Node li{};
-    FillNode(li, EndTag, "li", 5, 6);
+    Node& ul = NamedNode(StartTag, "ul", 1, 1);
+    Node& li = NamedNode(EndTag, "li", 5, 6);
     struct Case {
         void (*op)(Document*, Node*, Node*, uint32_t);
         Node* element;
@@ -566,8 +566,7 @@ TEST_F(ReportTest, LexerAndInputPositions) {
     doc->docIn = NewBufferStreamIn(doc, &input, EncUtf8);
     doc->docIn->line = 40;
     doc->docIn->column = 2;
-    Node img{};
-    FillNode(img, StartTag, "img", 39, 1);
+    Node& img = NamedNode(StartTag, "img", 39, 1);
     ReportAttributeProblem(doc, &img, nullptr, 75);
     EXPECT_EQ(Take(), "line 40 column 2 - Warning: <img> end of file while parsing attributes\n");
     EXPECT_EQ(doc->lexer->line, 40u);
@@ -595,8 +594,7 @@ TEST_F(ReportTest, Utf8TextReachesEveryEncodingAsCharacters) {
     };
     for (const Case& c : cases) {
         Redirect(c.encoding);
-        Node n{};
-        FillNode(n, StartTag, name);
+        Node& n = NamedNode(StartTag, name);
         ReportStructureWarning(doc, &n, nullptr, 6);
         EXPECT_EQ(Take(), c.want) << c.encoding;
     }

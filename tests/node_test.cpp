@@ -24,7 +24,7 @@ protected:
     Node* Element(const char* name, NodeType type = StartTag) {
         Node* n = CreateNode(doc, doc->lexer);
         n->type = type;
-        n->elementName = DupText(doc, name);
+        SetElementName(doc, n, name);
         FindTagForNode(doc, n);
         return n;
     }
@@ -97,6 +97,47 @@ TEST_F(NodeTest, TokensFromTheLexerText) {
     Node* unknown = CreateTagToken(doc, EndTag);
     EXPECT_EQ(unknown->type, EndTag);
     for (Node* n : {tag, text, comment, nl, lit, p, unknown}) ReleaseNodeChain(doc, n);
+}
+
+// A known element carries its table row's name without a record of the name
+// pool; other names (unknown and declared tags, copies) take one each, which
+// goes with the name. A fault here costs memory on every element, unseen.
+TEST_F(NodeTest, OnlyNamesNotOfATableRowTakeARecord) {
+    doc->lexer = CreateLexer(doc);
+    Lexer* lx = doc->lexer;
+    DeclareTag(doc, TagKindInline, "widget");
+    struct Case {
+        const char* typed;
+        bool record;
+    };
+    const Case cases[] = {{"table", false}, {"b", false}, {"nosuch", true}, {"widget", true}};
+    for (const Case& c : cases) {
+        lx->textStart = lx->textSize;
+        AppendTextString(lx, c.typed);
+        lx->textEnd = lx->textSize;
+        const size_t before = doc->namePool.live;
+        Node* n = CreateTagToken(doc, StartTag);
+        EXPECT_STREQ(n->elementName, c.typed);
+        EXPECT_EQ(doc->namePool.live - before, c.record ? 1u : 0u) << c.typed;
+        ReleaseNodeChain(doc, n);
+        EXPECT_EQ(doc->namePool.live, before) << c.typed;
+    }
+    // Renaming: a copy takes a record; the row's own name, borrowed once the
+    // tag is set, gives it back; the name of another row is a record again.
+    Node* p = CreateImpliedElement(doc, TagP);
+    const size_t base = doc->namePool.live;
+    SetElementName(doc, p, "p");
+    EXPECT_EQ(doc->namePool.live, base + 1);
+    BorrowElementName(doc, p, p->tag->name);
+    EXPECT_EQ(doc->namePool.live, base);
+    EXPECT_EQ(p->elementName.get(), p->tag->name);
+    BorrowElementName(doc, p, FindTagById(TagDiv)->name);
+    EXPECT_EQ(doc->namePool.live, base + 1);
+    EXPECT_STREQ(p->elementName, "div");
+    FreeElementName(doc, p);
+    EXPECT_EQ(doc->namePool.live, base);
+    EXPECT_EQ(p->elementName, nullptr);
+    ReleaseNodeChain(doc, p);
 }
 
 TEST_F(NodeTest, AttributeListsKeepSourceOrder) {

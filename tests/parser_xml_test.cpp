@@ -111,7 +111,7 @@ TEST_F(DocumentTest, XmlDepthIsCapped) {
     // Every end tag is taken; nothing after the deep part is lost.
     EXPECT_FALSE(run.Has("unexpected"));
     EXPECT_NE(run.tree.find("\"deep\""), std::string::npos);
-    EXPECT_EQ(doc->root->lastChild->elementName, std::string("after"));
+    EXPECT_EQ(doc->root->lastChild->elementName.get(), std::string("after"));
 }
 
 }  // namespace

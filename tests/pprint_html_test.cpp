@@ -16,9 +16,11 @@
 #include "node.h"
 #include "parser.h"
 #include "pprint.h"
+#include "print_capture.h"
 #include "streamio.h"
 #include "strings.h"
 #include "tags.h"
+#include "tree_build.h"
 #include "utf8.h"
 
 namespace plume {
@@ -48,31 +50,17 @@ protected:
 
     Node* Root() { return doc->root; }
 
-    static void Append(Node* parent, Node* child) {
-        child->parent = parent;
-        child->prev = parent->lastChild;
-        if (parent->lastChild != nullptr) parent->lastChild->next = child;
-        else parent->firstChild = child;
-        parent->lastChild = child;
-    }
+    static void Append(Node* parent, Node* child) { testing::AppendChild(parent, child); }
 
     Node* Element(Node* parent, const char* name, NodeType type = StartTag) {
-        Node* n = CreateNode(doc, doc->lexer);
-        n->type = type;
-        n->elementName = DupText(doc, name);
+        Node* n = testing::NewElementNode(doc, name, type);
         FindTagForNode(doc, n);
         Append(parent, n);
         return n;
     }
 
     Node* Text(Node* parent, const std::string& text, NodeType type = TextNode) {
-        Node* n = CreateNode(doc, doc->lexer);
-        n->type = type;
-        n->textStart = doc->lexer->textSize;
-        for (char b : text) AppendTextByte(doc->lexer, static_cast<uint8_t>(b));
-        n->textEnd = doc->lexer->textSize;
-        Append(parent, n);
-        return n;
+        return testing::AddTextNode(doc, parent, text, type);
     }
 
     AttrValue* Attr(Node* element, const char* name, const char* value, Char quote = '"') {
@@ -88,19 +76,13 @@ protected:
         ASSERT_EQ(i, notation.size()) << "unbalanced notation: " << notation;
     }
 
+    // The tree from `node` (the root by default), in the output encoding.
     std::string Print(Node* node = nullptr, bool xml = false) {
-        Buffer out{};
-        BufferInitWithAllocator(&out, &alloc);
-        doc->docOut = NewBufferStreamOut(doc, &out, static_cast<EncodingId>(cfg(doc, OptOutputEncoding)),
-                                         NewlineLF);
-        if (xml) PrintXmlTree(doc, 0, 0, node != nullptr ? node : Root());
-        else PrintTree(doc, 0, 0, node != nullptr ? node : Root());
-        FlushLine(doc, 0);
-        DeleteStreamOut(doc, doc->docOut);
-        doc->docOut = nullptr;
-        std::string s(reinterpret_cast<const char*>(out.bp), out.bp != nullptr ? out.length : 0);
-        BufferFree(&out);
-        return s;
+        Node* top = node != nullptr ? node : Root();
+        return testing::CapturePrinted(doc, static_cast<EncodingId>(cfg(doc, OptOutputEncoding)), [&] {
+            if (xml) PrintXmlTree(doc, 0, 0, top);
+            else PrintTree(doc, 0, 0, top);
+        });
     }
 
     std::string PrintPage(const std::string& notation, bool xml = false) {
@@ -160,7 +142,7 @@ private:
             while (s[i] != '{') ++i;
             std::string name = s.substr(start, i - start);
             Node* n = Text(parent, Braced(s, i), php ? PhpTag : ProcInsTag);
-            if (!php) n->elementName = DupText(doc, name.c_str());
+            if (!php) SetElementName(doc, n, name.c_str());
             return;
         }
         size_t start = i;
@@ -601,15 +583,7 @@ TEST_F(HtmlPrintTest, WrapAspGovernsAspBlocksAndWrapJsteJsteBlocks) {
 
 TEST_F(HtmlPrintTest, PrintBodyPrintsOnlyTheBodysChildren) {
     Build(Root(), "html(head(title({T})) body(p({a}) p({b})))");
-    Buffer out{};
-    BufferInitWithAllocator(&out, &alloc);
-    doc->docOut = NewBufferStreamOut(doc, &out, EncUtf8, NewlineLF);
-    PrintBody(doc);
-    FlushLine(doc, 0);
-    DeleteStreamOut(doc, doc->docOut);
-    doc->docOut = nullptr;
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out.bp), out.length), "<p>a</p>\n<p>b</p>\n\n");
-    BufferFree(&out);
+    EXPECT_EQ(testing::CapturePrinted(doc, EncUtf8, [&] { PrintBody(doc); }), "<p>a</p>\n<p>b</p>\n\n");
 }
 
 TEST_F(HtmlPrintTest, AVeryDeepTreePrintsWithoutRecursion) {
@@ -757,19 +731,11 @@ protected:
     template <class F>
     std::string Capture(const char* lead, int32_t spaces, F print) {
         FreePrintBuffer(doc);
-        Buffer out{};
-        BufferInitWithAllocator(&out, &alloc);
-        doc->docOut = NewBufferStreamOut(doc, &out, static_cast<EncodingId>(cfg(doc, OptOutputEncoding)),
-                                         NewlineLF);
-        doc->printBuffer.indents[0].spaces = spaces;
-        AppendText(&doc->printBuffer, lead);
-        print();
-        FlushLine(doc, 0);
-        DeleteStreamOut(doc, doc->docOut);
-        doc->docOut = nullptr;
-        std::string s(reinterpret_cast<const char*>(out.bp), out.bp != nullptr ? out.length : 0);
-        BufferFree(&out);
-        return s;
+        return testing::CapturePrinted(doc, static_cast<EncodingId>(cfg(doc, OptOutputEncoding)), [&] {
+            doc->printBuffer.indents[0].spaces = spaces;
+            AppendText(&doc->printBuffer, lead);
+            print();
+        });
     }
 };
 
@@ -811,7 +777,7 @@ TEST_F(BulkPrintTest, KnownNamesPrintAsTheirOwnText) {
         Node* copied = CreateNode(doc, doc->lexer);
         copied->type = StartTag;
         copied->tag = row;
-        copied->elementName = DupText(doc, row->name);
+        SetElementName(doc, copied, row->name);
         for (bool upper : {false, true}) {
             Set(OptUppercaseTags, upper);
             const std::string name = upper ? upperCase(row->name) : std::string(row->name);

@@ -9,8 +9,10 @@
 #include "lexer.h"
 #include "node.h"
 #include "pprint.h"
+#include "print_capture.h"
 #include "streamio.h"
 #include "strings.h"
+#include "tree_build.h"
 
 namespace plume {
 namespace {
@@ -28,44 +30,20 @@ protected:
 
     Node* Root() { return doc->root; }
 
-    static void Append(Node* parent, Node* child) {
-        child->parent = parent;
-        child->prev = parent->lastChild;
-        if (parent->lastChild != nullptr) parent->lastChild->next = child;
-        else parent->firstChild = child;
-        parent->lastChild = child;
-    }
-
     // XML elements carry no HTML TagDef.
     Node* El(Node* parent, const char* name, NodeType type = StartTag) {
-        Node* n = CreateNode(doc, doc->lexer);
-        n->type = type;
-        n->elementName = DupText(doc, name);
-        Append(parent, n);
+        Node* n = testing::NewElementNode(doc, name, type);
+        testing::AppendChild(parent, n);
         return n;
     }
 
     Node* Text(Node* parent, const std::string& text, NodeType type = TextNode) {
-        Node* n = CreateNode(doc, doc->lexer);
-        n->type = type;
-        n->textStart = doc->lexer->textSize;
-        for (char b : text) AppendTextByte(doc->lexer, static_cast<uint8_t>(b));
-        n->textEnd = doc->lexer->textSize;
-        Append(parent, n);
-        return n;
+        return testing::AddTextNode(doc, parent, text, type);
     }
 
     std::string Print(Node* node = nullptr) {
-        Buffer out{};
-        BufferInitWithAllocator(&out, &alloc);
-        doc->docOut = NewBufferStreamOut(doc, &out, EncUtf8, NewlineLF);
-        PrintXmlTree(doc, 0, 0, node != nullptr ? node : Root());
-        FlushLine(doc, 0);
-        DeleteStreamOut(doc, doc->docOut);
-        doc->docOut = nullptr;
-        std::string s(reinterpret_cast<const char*>(out.bp), out.bp != nullptr ? out.length : 0);
-        BufferFree(&out);
-        return s;
+        Node* top = node != nullptr ? node : Root();
+        return testing::CapturePrinted(doc, EncUtf8, [&] { PrintXmlTree(doc, 0, 0, top); });
     }
 };
 

@@ -13,21 +13,20 @@
 #include "document.h"
 #include "lexer.h"
 #include "node.h"
+#include "report_capture.h"
 #include "strings.h"
 #include "tags.h"
+#include "tree_build.h"
 
 using namespace plume;
 
 namespace {
 
+// The messages of the reports, collected by the fixtures' CollectMessages.
 std::vector<std::string> g_reports;
 
-bool RecordReport(Document*, int32_t, uint32_t, uint32_t, const char* message) {
-    g_reports.emplace_back(message);
-    return false;
-}
-
-using AttrList = std::vector<std::pair<const char*, const char*>>;
+using plume::testing::AttrList;
+using plume::testing::SetOptionValue;
 using Options = std::vector<std::pair<uint32_t, uint32_t>>;
 
 struct ElementCase {
@@ -109,41 +108,15 @@ const ElementCase kCases[] = {
 
 class TagCheckTest : public plume::testing::DocumentTest {
 protected:
-    Document* Fresh() {
-        Document* d = NewDocument();
-        d->reportFilter = RecordReport;
-        d->lexer = CreateLexer(d);
-        return d;
-    }
+    Document* Fresh() { return plume::testing::PrepareForCheckers(NewDocument()); }
 
     static Node* Element(Document* d, const char* name, const AttrList& attrs) {
-        Node* node = CreateNode(d, nullptr);
-        node->type = StartTag;
-        node->elementName = DupText(d, name);
-        node->tag = LookupTag(d, name);
-        for (const auto& [n, v] : attrs) AppendNewAttribute(d, node, n, v);
-        node->parent = d->root;
-        node->prev = d->root->lastChild;
-        if (d->root->lastChild) d->root->lastChild->next = node;
-        else d->root->firstChild = node;
-        d->root->lastChild = node;
-        return node;
+        return plume::testing::AddKnownElement(d, d->root, name, attrs);
     }
 
-    static std::string Attrs(const Node* node) {
-        std::string out;
-        for (const AttrValue* a = node->attributes; a; a = a->next) {
-            if (!out.empty()) out += ' ';
-            out += a->name;
-            if (a->value) out += std::string("=") + a->value;
-        }
-        return out;
-    }
+    static std::string Attrs(const Node* node) { return plume::testing::AttrsText(node); }
 
-    static void SetOption(Document* d, uint32_t id, uint32_t value) {
-        if (option_defs[id].type == PlumeBoolean) SetBoolValue(d, id, value != 0);
-        else SetIntValue(d, id, value);
-    }
+    plume::testing::CollectMessages collecting{&g_reports};
 };
 
 TEST_F(TagCheckTest, TableRowsNameTheCheckers) {
@@ -166,7 +139,7 @@ TEST_F(TagCheckTest, ElementRules) {
     for (const ElementCase& c : kCases) {
         SCOPED_TRACE(c.label);
         Document* d = Fresh();
-        for (const auto& [id, v] : c.options) SetOption(d, id, v);
+        for (const auto& [id, v] : c.options) SetOptionValue(d, id, v);
         if (c.altText) SetTextValue(d, OptAltText, c.altText);
         Node* node = Element(d, c.element, c.attrs);
         ASSERT_NE(node->tag, nullptr);

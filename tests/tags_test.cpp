@@ -273,32 +273,35 @@ TEST(TagById, RowsFromOne) {
 }
 
 TEST_F(DocumentTest, FindTagForNode) {
-    Node node{};
-    char p[] = "p";
-    char nope[] = "nope";
-    node.elementName = p;
+    // Nodes of the Document's: their names are records of its pool.
+    Node& node = *CreateNode(doc, nullptr);
+    const char* p = "p";
+    const char* nope = "nope";
+    SetElementName(doc, &node, p);
     EXPECT_TRUE(FindTagForNode(doc, &node));
     EXPECT_EQ(node.tag, FindTagById(TagP));
     EXPECT_EQ(FindParserForNode(doc, &node), ParseInlineContent);
 
     // Unknown or missing names leave the TagDef as it was.
-    node.elementName = nope;
+    SetElementName(doc, &node, nope);
     EXPECT_FALSE(FindTagForNode(doc, &node));
     EXPECT_EQ(node.tag, FindTagById(TagP));
     EXPECT_EQ(FindParserForNode(doc, &node), nullptr);
-    node.elementName = nullptr;
+    SetElementName(doc, &node, nullptr);
     EXPECT_FALSE(FindTagForNode(doc, &node));
     EXPECT_EQ(FindParserForNode(doc, &node), nullptr);
 
     // With "input-xml" every element, known or not, gets the XML TagDef.
     doc->config.values[OptInputXml].v = 1;
-    for (char* name : {p, nope}) {
-        Node element{};
-        element.elementName = name;
+    for (const char* name : {p, nope}) {
+        Node& element = *CreateNode(doc, nullptr);
+        SetElementName(doc, &element, name);
         EXPECT_TRUE(FindTagForNode(doc, &element));
         EXPECT_EQ(element.tag, doc->tagDict.xmlTags);
+        ReleaseNodeChain(doc, &element);
     }
     doc->config.values[OptInputXml].v = 0;
+    ReleaseNodeChain(doc, &node);
 }
 
 std::vector<std::string> Declared(Document* doc, uint32_t kind) {
