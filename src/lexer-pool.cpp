@@ -102,7 +102,9 @@ void* TakePoolRecordSlow(Document* doc, RecordPool* pool, size_t size) {
     ++pool->live;
     return record;
 #else
+    // Every record is a block of one size, whatever the pool's own.
     assert(size <= PoolRecordSize);
+    (void)size;
     void* record = AdmittedBlock(doc, PoolRecordSize);
     if (record != nullptr) ++pool->live;
     return record;
