@@ -2,7 +2,6 @@
 #include "istack.h"
 
 #include <cstring>
-#include <functional>
 
 #include "alloc.h"
 #include "attrs.h"
@@ -190,8 +189,7 @@ void PushOpenInline(Document* doc, Node* element) {
     entry.tag = element->tag;
     // Only rows of the constant table are shared: declared tags belong to
     // the options and may outlive no entry.
-    const std::less<const TagDef*> before;  // a total order, unlike < on unrelated pointers
-    const bool constantTag = !before(element->tag, tag_defs) && before(element->tag, tag_defs + N_TAGS + 1);
+    const bool constantTag = IsTableRow(element->tag);
     // A name borrowed from the tag itself is the same text without asking.
     if (constantTag && element->elementName && element->tag->name &&
         (element->elementName == element->tag->name ||

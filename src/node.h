@@ -1,6 +1,7 @@
 // Node and AttrValue: every token and every tree node is a Node.
 // Node text is a byte range [textStart, textEnd) of the lexer text buffer,
-// never a copy; elementName and attribute names/values are owned copies.
+// never a copy; an element's name is its table row's or a name-pool record's
+// (see NameLink); attribute names and values are owned copies.
 #pragma once
 #include <climits>
 #include <cstddef>
@@ -278,7 +279,7 @@ bool CarriesBufferText(const Node* node);   // node must not be null
 inline bool IsElement(const Node* node) {
     return node != nullptr && (node->type == StartTag || node->type == StartEndTag);
 }
-[[gnu::always_inline]] inline bool HasContentModel(const Node* node, uint32_t bits) {
+inline bool HasContentModel(const Node* node, uint32_t bits) {
     return node != nullptr && node->tag != nullptr && (node->tag->model & bits) != 0;
 }
 inline bool IsBlockElement(const Node* node) { return HasContentModel(node, CM_BLOCK); }
