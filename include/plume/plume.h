@@ -20,7 +20,9 @@ struct Document;  // opaque handle; one per document being processed
 
 // ---- Allocator ------------------------------------------------------------
 // A record of four operations, each receiving the allocator first. Allocate
-// and Reallocate must return a usable block or call Panic.
+// and Reallocate must return a usable block or call Panic. The tree's blocks
+// of one Document (its nodes and attributes) must lie within 4 GB of each
+// other: one beyond that is given back and taken as memory refused.
 struct Allocator;
 struct AllocatorVtbl {
     void* (*Allocate)(Allocator* self, size_t size);
