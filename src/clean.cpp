@@ -268,10 +268,10 @@ bool MergeNested(Document* doc, Node* node, Node** next, uint32_t tagId, uint32_
         if (NodeAttrById(node, AttrId) && NodeAttrById(child, AttrId)) return false;
         AttrValue* attr = child->attributes;
         // The node's last attribute, so that a child with a great many
-        // attributes is moved over without a walk for each; null when it must
-        // be found again (the node had none, or it was the one removed).
-        AttrValue* tail = node->attributes;
-        while (tail && tail->next) tail = tail->next;
+        // attributes is moved over without a walk for each; null when the
+        // next append must find it (at first, and when it was the one
+        // removed).
+        AttrValue* tail = nullptr;
         while (attr) {
             AttrValue* following = attr->next;
             if (!AttrIs(attr, AttrStyle) && !AttrIs(attr, AttrClass)) {

@@ -71,7 +71,7 @@ void* AdmittedBlock(Document* doc, size_t size) {
 }  // namespace
 
 void RecordLinkOutOfReach() {
-    std::fputs("plume: a node link out of reach\n", stderr);
+    std::fputs("plume: a record link out of reach\n", stderr);
     std::abort();
 }
 

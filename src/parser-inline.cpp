@@ -99,8 +99,7 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
             return;
         }
 
-        if (token->type == EndTag && token->tag &&
-            (token->tag == element->tag || MatchesPriorTag(element, token->tag))) {
+        if (IsEndTagOf(token, element)) {
             if (IsInlineElement(element)) PopOpenInline(doc, token);
             ReleaseToken(doc, token);
             trim(element);
