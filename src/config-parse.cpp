@@ -327,7 +327,9 @@ bool ParseClassPrefix(Document* doc, const OptionDef* option) {
 bool ParseTagNameList(Document* doc, const OptionDef* option) {
     uint32_t kind = TagKindOfOption(option->id);
     assert(kind != 0);
-    SetTextValue(doc, option->id, nullptr);
+    // The option's old text is cleared only once the list has been read: the
+    // text being read may be that very text (an application setting the
+    // option from its own current value).
     RetireDeclaredTags(doc, kind);
     doc->config.declaredKinds |= kind;
 
@@ -361,7 +363,7 @@ bool ParseTagNameList(Document* doc, const OptionDef* option) {
         if (declared++ > 0) list.AddText(", ");
         list.AddText(name.Text());
     }
-    if (declared > 0) SetTextValue(doc, option->id, list.Text());
+    SetTextValue(doc, option->id, declared > 0 ? list.Text() : nullptr);
     return declared > 0;
 }
 

@@ -106,13 +106,16 @@ const char* NextPick(const OptionDef* option, OptionIterator* iter) {
     if (iter == nullptr) return nullptr;
     OptionIterator i = *iter;
     if (option != nullptr && option->picks != nullptr && i >= 1 && i <= 15) {
-        const char* word = option->picks[i - 1];
-        if (word == nullptr) {
+        // The lists are shorter than 15 words: walk up to the position so
+        // that an iterator beyond a list's end never reads past it.
+        const char* const* word = option->picks;
+        for (OptionIterator k = 1; k < i && *word != nullptr; ++k) ++word;
+        if (*word == nullptr) {
             *iter = 0;
             return nullptr;
         }
-        *iter = option->picks[i] != nullptr ? i + 1 : 0;
-        return word;
+        *iter = word[1] != nullptr ? i + 1 : 0;
+        return *word;
     }
     *iter = 0;
     return nullptr;
@@ -430,8 +433,11 @@ bool SetOptionInt(Document* doc, uint32_t id, uintptr_t value) {
 }
 
 bool GetOptionBool(Document* doc, uint32_t id) {
-    if (doc == nullptr || id >= N_PLUME_OPTIONS || option_defs[id].type != PlumeBoolean)
-        return false;
+    if (doc == nullptr || id >= N_PLUME_OPTIONS) return false;
+    const OptionDef* opt = &option_defs[id];
+    // A yes/no/auto option answers from its stored value too: "no" alone is false.
+    if (opt->type == PlumeInteger && opt->parser == ParseAutoBool) return GetAutoBoolValue(doc, id) != AutoNo;
+    if (opt->type != PlumeBoolean) return false;
     return GetBoolValue(doc, id);
 }
 

@@ -220,6 +220,30 @@ TEST_F(ConfigParseTest, TagNameListsHaveNoLengthLimit) {
     EXPECT_EQ(std::string(cfgStr(doc, OptAltText)), longText);
 }
 
+// An application may hand an option its own current text back: every
+// option, the tag lists included, reads it whole before replacing it.
+TEST_F(ConfigParseTest, AnOptionSetFromItsOwnTextKeepsIt) {
+    const std::string longList = "alpha, " + std::string(100, 'b') + ", gamma";
+    const struct {
+        uint32_t id;
+        std::string text;
+    } cases[] = {
+        {OptNewInlineTags, "foo, bar"},  // a short text
+        {OptNewBlocklevelTags, longList},
+        {OptAltText, "some alt text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(option_defs[c.id].name);
+        ASSERT_TRUE(SetOptionText(doc, c.id, c.text.c_str()));
+        const std::string before = GetOptionText(doc, c.id);
+        EXPECT_TRUE(SetOptionText(doc, c.id, GetOptionText(doc, c.id)));
+        EXPECT_EQ(std::string(GetOptionText(doc, c.id)), before);
+    }
+    EXPECT_NE(LookupTag(doc, "foo"), nullptr);
+    EXPECT_NE(LookupTag(doc, "gamma"), nullptr);
+    EXPECT_TRUE(g_reports.empty());
+}
+
 // ---- Configuration files ------------------------------------------------------------------
 
 // Open file descriptors of this process, to see a reader close its file.

@@ -247,6 +247,17 @@ TEST(OptionTable, PickIteration) {
     EXPECT_EQ(NextPick(nullptr, &iter), nullptr);
     EXPECT_EQ(FirstPick(nullptr), -1);
     EXPECT_EQ(NextPick(enc, nullptr), nullptr);
+    // An iterator handed in beyond the end of a short list (still within the
+    // 15 positions an iteration may take) ends it without reading on.
+    const OptionDef* quiet = &option_defs[OptQuiet];
+    for (OptionIterator at : {3, 4, 9, 15}) {
+        iter = at;
+        EXPECT_EQ(NextPick(quiet, &iter), nullptr) << at;
+        EXPECT_EQ(iter, 0);
+    }
+    iter = 2;
+    EXPECT_STREQ(NextPick(quiet, &iter), "yes");
+    EXPECT_EQ(iter, 0);
 }
 
 // ---- Values -------------------------------------------------------------------------
@@ -323,6 +334,14 @@ TEST_F(DocumentTest, PublicAccessorsCheckIdsAndTypes) {
     EXPECT_EQ(GetOptionInt(doc, OptWrap), 72u);
     EXPECT_TRUE(SetOptionBool(doc, OptQuiet, true));
     EXPECT_TRUE(GetOptionBool(doc, OptQuiet));
+    // A yes/no/auto option answers from its stored value; other integers are refused.
+    EXPECT_FALSE(GetOptionBool(doc, OptIndent));
+    for (uint32_t v : {AutoYes, AutoAuto}) {
+        SetIntValue(doc, OptIndent, v);
+        EXPECT_TRUE(GetOptionBool(doc, OptIndent)) << v;
+    }
+    EXPECT_TRUE(GetOptionBool(doc, OptMergeDivs));  // default auto
+    EXPECT_FALSE(GetOptionBool(doc, OptWrap));
     EXPECT_STREQ(GetOptionCurrentPick(doc, OptDoctypeMode), "auto");
     EXPECT_EQ(GetOptionCurrentPick(doc, OptWrap), nullptr);
     SetIntValue(doc, OptDoctypeMode, 9);
