@@ -147,7 +147,9 @@ void ReleaseMappedSource(InputSource* source, bool closeFile) {
 
 int ParseMappedFile(Document* doc, const char* path) {
     if (doc == nullptr || path == nullptr) return -22;
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe or a device would otherwise hold the open
+    // until a writer came, only to be refused as unmappable afterwards.
+    const int file = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     doc->savedFileTimes[0] = doc->savedFileTimes[1] = 0;
     if (file >= 0 && cfgBool(doc, OptKeepTime)) {
         struct stat st;

@@ -188,6 +188,22 @@ TEST_F(ParseMappedFileTest, EmptyFileIsAnEmptyDocument) {
     EXPECT_EQ(doc->docIn, nullptr);
 }
 
+// A named pipe without a writer cannot be mapped: -12 at once, with no
+// report, instead of waiting in the open for a writer that may never come.
+TEST_F(ParseMappedFileTest, NamedPipeIsRefusedWithoutWaiting) {
+    char dir[] = "/tmp/plume-fifo-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/pipe";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int32_t errors = doc->errorCount;
+    alarm(10);  // a blocking open ends the test here instead of hanging
+    EXPECT_EQ(ParseMappedFile(doc, path.c_str()), -12);
+    alarm(0);
+    EXPECT_EQ(doc->errorCount, errors);
+    unlink(path.c_str());
+    rmdir(dir);
+}
+
 TEST_F(ParseMappedFileTest, KeepTimeSavesTheFileTimes) {
     TempFile file("<p>x</p>");
     doc->savedFileTimes[0] = doc->savedFileTimes[1] = 42;
