@@ -217,13 +217,15 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
         }
 
         if (IsHeading(token) && IsHeading(element)) {
+            // Either way the heading ends here: a second start tag of the
+            // same heading stands for its end tag, another heading follows it.
             if (token->tag == element->tag) {
                 ReportStructureWarning(doc, element, token, 10);
                 ReleaseToken(doc, token);
-                continue;
+            } else {
+                ReportStructureWarning(doc, element, token, 7);
+                PushBackToken(doc);
             }
-            ReportStructureWarning(doc, element, token, 7);
-            PushBackToken(doc);
             trim(element);
             return;
         }
@@ -251,7 +253,12 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
             }
             ReportStructureWarning(doc, element, token, 11);
             if (!element->firstChild) {
-                WrapInElement(element, token);
+                // Wrapping puts the heading one level deeper with no parse
+                // opened for it; at the nesting cap the block goes before it.
+                if (TreeDepth(element, MaxParseDepth) >= MaxParseDepth)
+                    InsertBefore(element, token);
+                else
+                    WrapInElement(element, token);
             } else {
                 InsertAfter(element, token);
                 trim(element);
@@ -328,14 +335,17 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
                 continue;
             }
             if (NodeHasTag(element, TagA)) {
-                if (IsHeading(token) && !element->firstChild) {
-                    // An empty anchor before a heading: its stack entry stays,
-                    // so it is re-opened inside the heading.
-                    DiscardNode(doc, element);
-                    PushBackToken(doc);
-                    return;
+                // Before a heading the anchor's stack entry stays, so that it
+                // is re-opened inside the heading; an empty anchor goes.
+                if (IsHeading(token)) {
+                    if (!element->firstChild) {
+                        DiscardNode(doc, element);
+                        PushBackToken(doc);
+                        return;
+                    }
+                } else {
+                    PopOpenInline(doc, element);
                 }
-                PopOpenInline(doc, element);
             }
             PushBackToken(doc);
             trim(element);

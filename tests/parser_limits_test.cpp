@@ -83,11 +83,16 @@ TEST_F(DocumentTest, InferredItemThatReadsNothingEndsTheList) {
 }
 
 TEST_F(DocumentTest, HeadingSplitsStayWithinTheDepthCap) {
-    FragmentOptions options;
-    options.keepReports = false;
-    auto result = ParseFragment(doc, "<h1>" + Repeat("a<div>", 5000), options);
-    EXPECT_TRUE(result.linksHold);
-    EXPECT_LE(SubtreeDepth(result.body), MaxParseDepth + 2);
+    // A block in a heading with text splits it; in an empty heading it wraps
+    // the heading. Neither opens a parse, so neither may deepen the tree past
+    // the cap.
+    for (const char* piece : {"a<div>", "<div>", "<center>"}) {
+        FragmentOptions options;
+        options.keepReports = false;
+        auto result = ParseFragment(doc, "<h1>" + Repeat(piece, 5000), options);
+        EXPECT_TRUE(result.linksHold) << piece;
+        EXPECT_LE(SubtreeDepth(result.body), MaxParseDepth + 2) << piece;
+    }
 }
 
 TEST_F(DocumentTest, UnclosedFontsReopenBoundedly) {

@@ -250,6 +250,41 @@ const TrimCase kTrimCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Parser, TrimTest, ::testing::ValuesIn(kTrimCases));
 
+// ---- Headings and anchors ----------------------------------------------------------------------
+
+// A heading ends at any other heading, a repeated start tag of the same one
+// included; an anchor left open before a heading stays on the inline stack,
+// so that it carries on inside the heading.
+struct RepairCase {
+    const char* html;
+    const char* tree;
+    std::vector<std::string> reports;
+};
+
+class HeadingRepairTest : public DocumentTest, public ::testing::WithParamInterface<RepairCase> {};
+
+TEST_P(HeadingRepairTest, TreeAndReports) {
+    const RepairCase& c = GetParam();
+    auto result = ParseFragment(doc, c.html);
+    EXPECT_TRUE(result.linksHold);
+    EXPECT_EQ(result.tree, c.tree) << c.html;
+    EXPECT_EQ(result.reports, c.reports) << c.html;
+}
+
+const RepairCase kHeadingRepairCases[] = {
+    {"<h1>a<h1>b</h1>c", "<h1>\n  \"a\"\n\"b\"\n\"c\"\n",
+     {"Warning: replacing unexpected h1 by </h1>", "Warning: discarding unexpected </h1>"}},
+    {"<p><a href=\"x\">a<h2>b</h2>",
+     "<p>\n  <a href=\"x\">\n    \"a\"\n<h2>\n  <a href=\"x\"> (implied)\n    \"b\"\n",
+     {"Warning: missing </a> before <h2>", "Warning: inserting implicit <a>"}},
+    {"<a href=\"x\">a<h2>b</h2>c</a><p>d</p>",
+     "<a href=\"x\">\n  \"a\"\n<h2>\n  <a href=\"x\"> (implied)\n    \"b\"\n"
+     "<a href=\"x\"> (implied)\n  \"c\"\n<p>\n  \"d\"\n",
+     {"Warning: missing </a> before <h2>", "Warning: inserting implicit <a>",
+      "Warning: inserting implicit <a>"}},
+};
+INSTANTIATE_TEST_SUITE_P(Parser, HeadingRepairTest, ::testing::ValuesIn(kHeadingRepairCases));
+
 // ---- Inline stack ----------------------------------------------------------------------------
 
 class InlineStackTest : public DocumentTest {
