@@ -30,25 +30,19 @@ char* CopyRange(Document* doc, const char* start, size_t n) {
 
 char* CopyString(Document* doc, const char* text) { return CopyRange(doc, text, std::strlen(text)); }
 
-// Inserts in ascending byte order of the name; a name already present wins.
-void InsertProp(Document* doc, StyleProp** list, const char* name, size_t nameLen, const char* value,
+// Appends a declaration at the end of the list; the list is put in order
+// once it holds every declaration of the merge (SortProps).
+void AppendProp(Document* doc, StyleProp*** tail, const char* name, size_t nameLen, const char* value,
                 size_t valueLen) {
-    StyleProp** at = list;
-    while (*at) {
-        size_t have = std::strlen((*at)->name);
-        int cmp = std::memcmp((*at)->name, name, have < nameLen ? have : nameLen);
-        if (cmp == 0 && have == nameLen) return;
-        if (cmp > 0 || (cmp == 0 && have > nameLen)) break;
-        at = &(*at)->next;
-    }
     StyleProp* prop = static_cast<StyleProp*>(DocAlloc(doc, sizeof(StyleProp)));
     prop->name = CopyRange(doc, name, nameLen);
     prop->value = valueLen ? CopyRange(doc, value, valueLen) : nullptr;
-    prop->next = *at;
-    *at = prop;
+    prop->next = nullptr;
+    **tail = prop;
+    *tail = &prop->next;
 }
 
-void ReadProps(Document* doc, StyleProp** list, const char* text) {
+void ReadProps(Document* doc, StyleProp*** tail, const char* text) {
     if (!text) return;
     const char* p = text;
     while (*p) {
@@ -61,10 +55,66 @@ void ReadProps(Document* doc, StyleProp** list, const char* text) {
         while (*value == ' ') ++value;
         const char* end = std::strchr(value, ';');
         size_t valueLen = end ? static_cast<size_t>(end - value) : std::strlen(value);
-        InsertProp(doc, list, name, nameLen, value, valueLen);
+        AppendProp(doc, tail, name, nameLen, value, valueLen);
         if (!end) break;
         p = end + 1;
     }
+}
+
+// Ascending byte order of the names, declarations of one name keeping the
+// order they were read in; the first of them stays, the later ones are
+// released. A merge sort of the list, so that a style attribute of a great
+// many declarations costs no time by the square of their number.
+StyleProp* SortProps(Document* doc, StyleProp* list) {
+    for (size_t width = 1; list;) {
+        StyleProp* head = nullptr;
+        StyleProp** tail = &head;
+        StyleProp* rest = list;
+        size_t runs = 0;
+        while (rest) {
+            ++runs;
+            StyleProp* a = rest;
+            size_t aLeft = 0;
+            StyleProp* b = rest;
+            while (b && aLeft < width) {
+                b = b->next;
+                ++aLeft;
+            }
+            size_t bLeft = width;
+            while (aLeft > 0 || (bLeft > 0 && b)) {
+                StyleProp* take;
+                // On equal names the earlier run goes first: the merge is stable.
+                if (aLeft > 0 && (bLeft == 0 || !b || std::strcmp(b->name, a->name) >= 0)) {
+                    take = a;
+                    a = a->next;
+                    --aLeft;
+                } else {
+                    take = b;
+                    b = b->next;
+                    --bLeft;
+                }
+                *tail = take;
+                tail = &take->next;
+            }
+            rest = b;
+        }
+        *tail = nullptr;
+        list = head;
+        if (runs <= 1) break;
+        width *= 2;
+    }
+    for (StyleProp* prop = list; prop && prop->next;) {
+        StyleProp* later = prop->next;
+        if (std::strcmp(later->name, prop->name) != 0) {
+            prop = later;
+            continue;
+        }
+        prop->next = later->next;
+        DocFree(doc, later->name);
+        if (later->value) DocFree(doc, later->value);
+        DocFree(doc, later);
+    }
+    return list;
 }
 
 char* WriteProps(Document* doc, const StyleProp* list) {
@@ -126,8 +176,10 @@ void FreeStyleRules(Document* doc, StyleRule* rules) {
 
 char* JoinStyleTexts(Document* doc, const char* base, const char* added) {
     StyleProp* list = nullptr;
-    ReadProps(doc, &list, base);
-    ReadProps(doc, &list, added);
+    StyleProp** tail = &list;
+    ReadProps(doc, &tail, base);
+    ReadProps(doc, &tail, added);
+    list = SortProps(doc, list);
     char* text = WriteProps(doc, list);
     FreeProps(doc, list);
     return text;

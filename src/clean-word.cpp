@@ -433,7 +433,11 @@ int CleanWord2003(Document* doc, Node* node) {
 
     size_t slots = 0, bytes = 0;
     if (!CheckedAdd(paragraphs, 2, &slots) || !CheckedMul(slots, sizeof(int32_t), &bytes)) return 0;
-    int32_t* table = static_cast<int32_t*>(DocAlloc(doc, bytes));
+    // Asked of the Allocator itself: a table that cannot be had ends this
+    // pass with 0 and the tree untouched, not the process.
+    Allocator* allocator = doc->allocator;
+    int32_t* table = static_cast<int32_t*>(allocator->vtbl->Allocate(allocator, bytes));
+    if (!table) return 0;
     table[0] = 0;
 
     if (trace) std::fputs("Calling Clean2003_SetParas ...\n", stdout);
@@ -483,7 +487,7 @@ int CleanWord2003(Document* doc, Node* node) {
             cur = cur->firstChild ? cur->firstChild : NextOutside(cur, top);
         }
     }
-    DocFree(doc, table);
+    FreeBlock(allocator, table);
     return 1;
 }
 

@@ -455,6 +455,13 @@ char* TakeBodyAttr(Document* doc, Node* body, AttrIdType id) {
     return value;
 }
 
+// Attribute values and property texts are UTF-8 already: their bytes go
+// into the text buffer as they are (each byte taken for a character would
+// encode every non-ASCII letter twice).
+void AppendTextBytes(Lexer* lexer, const char* text) {
+    for (const char* p = text; *p; ++p) AppendTextByte(lexer, static_cast<uint8_t>(*p));
+}
+
 void WriteBodyColourRules(Document* doc, Node* body) {
     Lexer* lexer = doc->lexer;
     char* values[6];
@@ -462,22 +469,22 @@ void WriteBodyColourRules(Document* doc, Node* body) {
     if (values[0] || values[1] || values[2]) {
         static const char* const before[3] = {"  background-image: url(", "  background-color: ", "  color: "};
         static const char* const after[3] = {");\n", ";\n", ";\n"};
-        AppendTextString(lexer, " body {\n");
+        AppendTextBytes(lexer, " body {\n");
         for (size_t i = 0; i < 3; ++i) {
             if (!values[i]) continue;
-            AppendTextString(lexer, before[i]);
-            AppendTextString(lexer, values[i]);
-            AppendTextString(lexer, after[i]);
+            AppendTextBytes(lexer, before[i]);
+            AppendTextBytes(lexer, values[i]);
+            AppendTextBytes(lexer, after[i]);
         }
-        AppendTextString(lexer, " }\n");
+        AppendTextBytes(lexer, " }\n");
     }
     static const char* const selectors[3] = {" :link", " :visited", " :active"};
     for (size_t i = 0; i < 3; ++i) {
         if (!values[3 + i]) continue;
-        AppendTextString(lexer, selectors[i]);
-        AppendTextString(lexer, " { color: ");
-        AppendTextString(lexer, values[3 + i]);
-        AppendTextString(lexer, " }\n");
+        AppendTextBytes(lexer, selectors[i]);
+        AppendTextBytes(lexer, " { color: ");
+        AppendTextBytes(lexer, values[3 + i]);
+        AppendTextBytes(lexer, " }\n");
     }
     for (char* value : values) DocFree(doc, value);
 }
@@ -509,13 +516,13 @@ void EmitStyleElement(Document* doc) {
     const uint32_t start = lexer->textSize;
     if (body) WriteBodyColourRules(doc, body);
     for (const StyleRule* rule = lexer->styles; rule; rule = rule->next) {
-        AppendTextString(lexer, " ");
-        AppendTextString(lexer, rule->tag);
-        AppendTextString(lexer, ".");
-        AppendTextString(lexer, rule->className);
-        AppendTextString(lexer, " {");
-        AppendTextString(lexer, rule->properties);
-        AppendTextString(lexer, "}\n");
+        AppendTextBytes(lexer, " ");
+        AppendTextBytes(lexer, rule->tag);
+        AppendTextBytes(lexer, ".");
+        AppendTextBytes(lexer, rule->className);
+        AppendTextBytes(lexer, " {");
+        AppendTextBytes(lexer, rule->properties);
+        AppendTextBytes(lexer, "}\n");
     }
     Node* text = CreateNode(doc, lexer);
     text->textStart = start;

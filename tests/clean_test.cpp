@@ -68,6 +68,9 @@ TEST_F(CleanTest, JoinStyleTextsSortsAndKeepsTheFirstValue) {
         {"color: red", "color: blue", "color: red"},
         {"z-index: 1; color: red", "", "color: red; z-index: 1"},
         {"margin: 0; bogus", "color: red", "color: red; margin: 0"},
+        {"color: red; top: 1; color: blue", "", "color: red; top: 1"},
+        {"e: 5; c: 3; a: 1; d: 4; b: 2", "b: x; f: 6; a: y; aa: 7", "a: 1; aa: 7; b: 2; c: 3; d: 4; e: 5; f: 6"},
+        {"b: 1; a; b: 2", "a: 3; b: 4", "a: 3; a; b: 2; b: 1"},
         {"", "", ""},
     };
     for (const Case& c : cases) {
@@ -86,6 +89,24 @@ TEST_F(CleanTest, PropertyTextsOfAnyLengthAreKeptWhole) {
     Run("<p>x <font face=\"" + face + "\">y</font></p>", {{"clean", "yes"}, {"input-encoding", "utf8"}});
     ASSERT_NE(doc->lexer->styles, nullptr);
     EXPECT_EQ(std::string(doc->lexer->styles->properties), "font-family: " + face);
+}
+
+// A style attribute of a great many declarations merged with one property:
+// the declarations are put in order all at once (one by one, each walked to
+// its place, this would take minutes).
+TEST_F(CleanTest, AGreatManyDeclarationsAreJoinedInOnePass) {
+    constexpr int kCount = 200000;
+    std::string base;
+    for (int i = 0; i < kCount; ++i) {
+        // Ascending names, every tenth given twice: the first value stays.
+        base += "p" + std::to_string(1000000 + i) + ": v; ";
+        if (i % 10 == 0) base += "p" + std::to_string(1000000 + i) + ": later; ";
+    }
+    char* joined = JoinStyleTexts(doc, base.c_str(), "color: red");
+    std::string expected = "color: red";
+    for (int i = 0; i < kCount; ++i) expected += "; p" + std::to_string(1000000 + i) + ": v";
+    EXPECT_TRUE(std::string(joined) == expected) << std::string(joined).substr(0, 80);
+    DocFree(doc, joined);
 }
 
 TEST_F(CleanTest, ClassNamesFollowThePrefixAndContinueAcrossParses) {
@@ -192,6 +213,15 @@ TEST_F(CleanTest, BodyColoursAloneStillGiveAStyleElement) {
     EXPECT_EQ(StyleText(out), " body {\n  background-color: #FFFFFF;\n }\n");
     EXPECT_NE(out.find("<body>\n"), std::string::npos);
     EXPECT_NE(doc->layoutFlags & 0x10, 0u);
+}
+
+// Values are UTF-8 text: the style element holds them byte for byte.
+TEST_F(CleanTest, StyleElementKeepsNonAsciiValues) {
+    std::string out = Run("<body bgcolor=\"gr\xC3\xBCn\" link=\"\xE2\x82\xAC\"><p><font face=\"Caf\xC3\xA9\">x</font></p>",
+                          {{"clean", "yes"}, {"input-encoding", "utf8"}, {"output-encoding", "utf8"}});
+    EXPECT_EQ(StyleText(out),
+              " body {\n  background-color: gr\xC3\xBCn;\n }\n :link { color: \xE2\x82\xAC }\n"
+              " p.c1 {font-family: Caf\xC3\xA9}\n");
 }
 
 TEST_F(CleanTest, WithoutCleanNoStyleElementIsMade) {

@@ -277,6 +277,29 @@ TEST_F(WordTest, Word2003DropsBlankParagraphsAndJoinsTheRest) {
     EXPECT_EQ(shape, "<p>(text ) <p>(text br text ) <i>(text ) <div>(p ) ");
 }
 
+// An Allocator that answers no request: the paragraph table cannot be had,
+// the pass answers 0 and leaves the tree as it was.
+TEST_F(WordTest, Word2003WithoutMemoryForTheTableChangesNothing) {
+    Parse(doc, "<p>a</p><p>&nbsp;</p><p>b</p><p>c</p>", {{"bare", "yes"}});
+    static const AllocatorVtbl refusing = {
+        [](Allocator*, size_t) -> void* { return nullptr; },
+        [](Allocator*, void*, size_t) -> void* { return nullptr; },
+        [](Allocator*, void*) {},
+        [](Allocator*, const char* message) { throw testing::AllocatorPanic(message); },
+    };
+    Allocator none{&refusing};
+    Node* body = FindBodyElement(doc);
+    ASSERT_NE(body, nullptr);
+    Allocator* own = doc->allocator;
+    doc->allocator = &none;
+    const int answer = CleanWord2003(doc, doc->root);
+    doc->allocator = own;
+    EXPECT_EQ(answer, 0);
+    size_t paragraphs = 0;
+    for (Node* n = body->firstChild; n; n = n->next) paragraphs += NodeHasTag(n, TagP);
+    EXPECT_EQ(paragraphs, 4u);
+}
+
 TEST_F(WordTest, Word2003TraceLines) {
     Parse(doc, "<p>a</p>", {{"bare", "yes"}});
     SetTraceFlags(TraceWord2003);
