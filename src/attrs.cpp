@@ -161,7 +161,9 @@ void InitAttrDictionary(Document* doc) {
     std::memset(static_cast<void*>(block), 0, sizeof *block);
     for (uint32_t ix = 0; ix < N_ATTRIBS; ++ix) {
         const AttrDef* dict = &AttrTable[ix];
-        assert(dict->id == ix);
+        // The ids index the table: a row out of place would give every
+        // attribute after it the wrong definition.
+        assert(dict->id == ix && "(uint) dict->id == ix");
         (void)dict;
     }
 }
