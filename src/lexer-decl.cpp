@@ -37,6 +37,9 @@ Node* ParseDoctypeDeclaration(Document* doc) {
     uint32_t strings = 0;
     Char delimiter = 0;
     uint32_t itemStart = lexer->textSize;
+    // The identifiers are appended at the list's end without walking it: a
+    // declaration may hold any number of quoted strings.
+    AttrValue* lastString = nullptr;
 
     for (;;) {
         Char c = LexReadChar(doc);
@@ -114,7 +117,7 @@ Node* ParseDoctypeDeclaration(Document* doc) {
                     attr->value = value;
                     attr->quote = delimiter;
                     attr->def = FindAttrDef(doc, attr);
-                    AppendAttribute(node, attr);
+                    lastString = AppendAttributeToList(&node->attributes, attr, lastString);
                     part = DoctypeBetween;
                 }
                 break;

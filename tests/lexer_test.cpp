@@ -528,6 +528,33 @@ TEST_F(LexerTest, XhtmlDoctypeSetsOutputOptions) {
     EXPECT_TRUE(GetBoolValue(doc, OptOutputXhtml));
 }
 
+// A declaration holds any number of quoted strings; each is added at the
+// end of its list in one step (a walk to the end for each would take
+// minutes here).
+TEST_F(LexerTest, DoctypeWithAGreatManyStringsIsReadInOnePass) {
+    constexpr int kStrings = 500000;
+    std::string input = "<!DOCTYPE html PUBLIC \"p\"";
+    for (int i = 0; i < kStrings; ++i) input += " 's" + std::to_string(i) + "'";
+    Start(input + ">x");
+    Node* doctype = NextToken(doc, LexModeMixed);
+    ASSERT_NE(doctype, nullptr);
+    ASSERT_EQ(doctype->type, DocTypeTag);
+    // The first two identifiers and the last, in source order.
+    std::vector<std::string> seen;
+    size_t count = 0;
+    for (const AttrValue* a = doctype->attributes; a; a = a->next, ++count) {
+        if (count < 2 || a->next == nullptr) seen.push_back(Quoted(a));
+    }
+    EXPECT_EQ(count, static_cast<size_t>(kStrings) + 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{" PUBLIC=\"p\"", " SYSTEM='s0'",
+                                              " SYSTEM='s" + std::to_string(kStrings - 1) + "'"}));
+    ReleaseNodeChain(doc, doctype);
+    Node* text = NextToken(doc, LexModeMixed);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Describe(text), "\"x\"");
+    ReleaseNodeChain(doc, text);
+}
+
 TEST_F(LexerTest, XhtmlStrictKeepsEndTagsInLiterals) {
     Start("<script>s='</p>';</script>");
     doc->lexer->isXhtml = true;
