@@ -332,6 +332,16 @@ namespace {
             break;
         }
         if (IsWhiteChar(c)) break;
+        if (c == '/') {
+            // "/>" ends the tag, not the name: <input checked/> keeps its
+            // "checked", and the next look for a name finds the "/>".
+            const Char next = LexReadChar(doc);
+            LexUngetChar(doc, next);
+            if (next == '>') {
+                LexUngetChar(doc, c);
+                break;
+            }
+        }
         if (IsQuote(c) && lexer->textSize > start && lexer->text[lexer->textSize - 1] == '-') {
             TruncateText(lexer, lexer->textSize - 1);
             LexUngetChar(doc, c);

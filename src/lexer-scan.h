@@ -27,7 +27,7 @@ namespace plume {
 // other than the space (0x21 to 0x7E) ever has a bit.
 enum : uint8_t {
     ScanTagName = 1,      // element names: letters, digits, '-', '.', ':', '_'
-    ScanAttrName = 2,     // attribute names: up to '=', '>', '<', a quote or white space
+    ScanAttrName = 2,     // attribute names: up to '=', '>', '<', '/', a quote or white space
     ScanValueBare = 4,    // unquoted values: up to '>', '<', a quote, '/', '&', '\\' or white space
     ScanValueDouble = 8,  // "-quoted values: up to '"', '<', '>', '&', '\\' or white space
     ScanValueSingle = 16, // '-quoted values: the same with '\'' for '"'
@@ -44,7 +44,7 @@ constexpr uint8_t ClassOf(int c) {
     uint8_t bits = 0;
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || Among(c, "-.:_"))
         bits |= ScanTagName;
-    if (!Among(c, "=><\"'")) bits |= ScanAttrName;
+    if (!Among(c, "=><\"'/")) bits |= ScanAttrName;
     if (!Among(c, "><\"'/&\\")) bits |= ScanValueBare;
     if (!Among(c, "\"<>&\\")) bits |= ScanValueDouble;
     if (!Among(c, "'<>&\\")) bits |= ScanValueSingle;

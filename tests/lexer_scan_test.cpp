@@ -36,7 +36,7 @@ TEST(ScanClassesTest, AgreeWithTheCharacterLoops) {
         EXPECT_EQ((ScanClasses[b] & ScanTagName) != 0, printable && IsNameCharacter(b));
         EXPECT_EQ((ScanClasses[b] & ScanTagName) != 0, printable && IsXmlNameCharacter(b));
         EXPECT_EQ((ScanClasses[b] & ScanAttrName) != 0,
-                  printable && std::string("=><\"'").find(char(b)) == std::string::npos);
+                  printable && std::string("=><\"'/").find(char(b)) == std::string::npos);
         EXPECT_EQ((ScanClasses[b] & ScanValueDouble) != 0,
                   printable && std::string("\"<>&\\").find(char(b)) == std::string::npos);
         EXPECT_EQ((ScanClasses[b] & ScanValueSingle) != 0,

@@ -214,6 +214,12 @@ const LexCase kTagCases[] = {
     {"EndTagAttributesDropped", "</p class=x>y", {"</p>", "\"y\""}, {}},
     {"SingleQuotedValue", "<p title='a \"b\"'>", {"<p title='a \"b\"'>"}, {}},
     {"ValuelessAttribute", "<input checked>", {"<input checked>"}, {}},
+    // "/>" right after a name ends the tag and leaves the name whole; a '/'
+    // before anything else stays in the name.
+    {"SlashEndsTagAfterValuelessName", "<input checked/>", {"<input checked/>"}, {}},
+    {"SlashAfterNameUpperCase", "<INPUT CHECKED/>x", {"<input checked/>", "\"x\""}, {}},
+    {"SlashInsideNameKept", "<p a/b>", {"<p>"}, {"Warning: <p> attribute \"a/b\" lacks value"}},
+    {"SlashBeforeSpaceKept", "<p a/ >", {"<p>"}, {"Warning: <p> attribute \"a/\" lacks value"}},
     {"QuoteInsideNameDropsIt", "<p class\"x\">", {"<p>"},
      {"Warning: <p> attribute with missing trailing quote mark"}},
     {"QuoteAfterSpaceStandsForEquals", "<p class \"x\">", {"<p class=\"x\">"}, {}},

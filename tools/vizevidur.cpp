@@ -197,21 +197,50 @@ void ProcessArgumentFile(const char* path, int depth) {
         std::fprintf(stderr, "ERROR: stat of input file \"%s\" failed!\n", path);
         Fail(3);
     }
-    const size_t size = static_cast<size_t>(info.st_size);
-    char* text = static_cast<char*>(std::malloc(size + 1));
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        std::fprintf(stderr, "ERROR: Opening input file \"%s\" failed!\n", path);
+        Fail(3);
+    }
+    // A regular file is read by its size; a pipe or a device (an argument
+    // list handed over as "@/dev/stdin" or through a shell's process
+    // substitution) has no size to go by and is read to its end.
+    const bool sized = S_ISREG(info.st_mode);
+    size_t capacity = sized ? static_cast<size_t>(info.st_size) : 4096;
+    size_t size = 0;
+    char* text = static_cast<char*>(std::malloc(capacity + 1));
+    bool readAll = text != nullptr;
+    if (text && sized) {
+        size = capacity ? std::fread(text, 1, capacity, file) : 0;
+        readAll = size == capacity;
+    } else if (text) {
+        for (;;) {
+            if (size == capacity) {
+                char* grown = capacity <= (SIZE_MAX - 1) / 2
+                                  ? static_cast<char*>(std::realloc(text, capacity * 2 + 1))
+                                  : nullptr;
+                if (!grown) {
+                    std::free(text);
+                    text = nullptr;
+                    break;
+                }
+                text = grown;
+                capacity *= 2;
+            }
+            const size_t got = std::fread(text + size, 1, capacity - size, file);
+            size += got;
+            if (got == 0) {
+                readAll = !std::ferror(file);
+                break;
+            }
+        }
+    }
+    std::fclose(file);
     if (!text) {
         std::fprintf(stderr, "ERROR: memory allocation for input file \"%s\" failed!\n", path);
         Fail(3);
     }
-    FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        std::free(text);
-        std::fprintf(stderr, "ERROR: Opening input file \"%s\" failed!\n", path);
-        Fail(3);
-    }
-    const size_t got = size ? std::fread(text, 1, size, file) : 0;
-    std::fclose(file);
-    if (got != size) {
+    if (!readAll) {
         std::free(text);
         std::fprintf(stderr, "ERROR: Full read of input file \"%s\" failed!\n", path);
         Fail(3);
