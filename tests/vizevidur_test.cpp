@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -338,6 +340,30 @@ TEST_F(VizevidurTest, ArgumentFileItems) {
         ASSERT_FALSE(run.Lines().empty()) << c.text;
         EXPECT_EQ(run.Lines().front(), c.out) << c.text;
     }
+}
+
+TEST_F(VizevidurTest, ArgumentFileFromAPipeIsReadToItsEnd) {
+    // A pipe has no size to read by; its items count all the same, even
+    // when they come in more than one write and exceed a first read.
+    const std::string fifo = dir_ + "/args.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string items(10000, ' ');
+    items += "-t br\n";
+    std::thread writer([&] {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        for (size_t at = 0; at < items.size();) {
+            const ssize_t n = write(fd, items.data() + at, std::min<size_t>(items.size() - at, 3000));
+            if (n <= 0) break;
+            at += static_cast<size_t>(n);
+        }
+        close(fd);
+    });
+    const ToolRun run = Tool({"@" + fifo, "-t", "a"});
+    writer.join();
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.Lines().empty());
+    EXPECT_EQ(run.Lines().front(), "Show Tags: br a ");
 }
 
 TEST_F(VizevidurTest, ArgumentFilesNestAndCount) {
