@@ -52,8 +52,9 @@ bool HasCaption(Document* doc, Node* table) {
     state.captionLength = 0;
     Node* caption = table->firstChild;
     if (!IsAccessElement(caption, TagCaption) || !IsTextNode(caption->firstChild)) return false;
-    state.captionLength = static_cast<uint32_t>(
-        CopyTextN(state.captionText, AccessNodeText(doc, caption->firstChild), AccessTextSize));
+    // CopyTextN answers the room left, not the bytes copied.
+    CopyTextN(state.captionText, AccessNodeText(doc, caption->firstChild), AccessTextSize);
+    state.captionLength = static_cast<uint32_t>(strlen(state.captionText));
     return !IsWhiteText(state.captionText);
 }
 

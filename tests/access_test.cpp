@@ -606,6 +606,24 @@ TEST(AccessElements, Tables) {
     RunCases(alloc, cases);
 }
 
+// The caption's text is kept with its length in characters, cut to the
+// 127 of its work area.
+TEST_F(AccessTest, CaptionTextIsKeptWithItsLength) {
+    struct {
+        std::string caption;
+        std::string kept;
+    } cases[] = {
+        {"Ages", "Ages"},
+        {std::string(300, 'c'), std::string(127, 'c')},
+    };
+    for (const auto& c : cases) {
+        Document* d = NewDocument();
+        Check(d, "<table><caption>" + c.caption + "</caption><tr><td>a</td></tr></table>", 2);
+        EXPECT_EQ(std::string(d->accessState.captionText), c.kept);
+        EXPECT_EQ(d->accessState.captionLength, c.kept.size());
+    }
+}
+
 TEST_F(AccessTest, SpanningHeadersAreFollowedByTheHeaderHelp) {
     AccessRun plain = Check(doc, "<table><tr><th>a</th></tr></table>", 1);
     Document* other = NewDocument();
