@@ -605,9 +605,6 @@ void ParseBodyContent(Document* doc, Node* body, LexMode) {
 void ParseNoFramesContent(Document* doc, Node* noframes, LexMode) {
     Lexer* lexer = doc->lexer;
     if (cfg(doc, OptAccessibilityCheck) == 0) doc->accessFlags |= 0x20;
-    // The token an implied body was just made for: should that body hand
-    // it straight back, it is discarded instead of inferring a body again.
-    Node* impliedFor = nullptr;
     Node* token;
     while ((token = NextParserToken(doc, LexModeSkipSpace)) != nullptr) {
         if (IsEndTagOf(token, noframes)) {
@@ -646,12 +643,6 @@ void ParseNoFramesContent(Document* doc, Node* noframes, LexMode) {
         }
         // Empty-element tags (<img/>) are content like any start tag.
         if (token->type == TextNode || IsElement(token)) {
-            if (token == impliedFor) {
-                ReportStructureWarning(doc, noframes, token, 8);
-                ReleaseToken(doc, token);
-                impliedFor = nullptr;
-                continue;
-            }
             Node* body = FindBodyElement(doc);
             if (body || lexer->seenBodyEnd) {
                 if (!body) {
@@ -667,10 +658,27 @@ void ParseNoFramesContent(Document* doc, Node* noframes, LexMode) {
                 InsertLastChild(body, token);
             } else {
                 PushBackToken(doc);
-                impliedFor = token;
+                Node* pending = token;
                 token = ImpliedBody(doc);
                 if (cfgBool(doc, OptOutputXml)) ReportStructureWarning(doc, noframes, token, 15);
                 InsertLastChild(noframes, token);
+                // Should the implied body hand the token it was made for
+                // straight back, the token is discarded rather than a body
+                // inferred for it again. Asked right after the body's parse,
+                // while the token is still the pushed-back one: a token the
+                // body released may lend its record to a later, unrelated one.
+                const uint64_t reads = doc->tokenReads;
+                ParseChildElement(doc, token, LexModeSkipSpace);
+                if (TokenLeftUnread(doc, pending, reads)) {
+                    Node* again = NextParserToken(doc, LexModeSkipSpace);
+                    if (again == pending) {
+                        ReportStructureWarning(doc, noframes, again, 8);
+                        ReleaseToken(doc, again);
+                    } else if (again) {
+                        PushBackToken(doc);
+                    }
+                }
+                continue;
             }
             ParseChildElement(doc, token, LexModeSkipSpace);
             continue;

@@ -12,6 +12,7 @@
 #include "lexer.h"
 #include "parser.h"
 #include "tags.h"
+#include "tree_build.h"
 #include "tree_dump.h"
 #include <plume/query.h>
 
@@ -175,6 +176,14 @@ const SkeletonCase kSkeletonCases[] = {
      "    <noframes>\n      <body> (implied)\n        <p>\n          \"x\"\n        <p> (implied)\n"
      "          \"after\"\n",
      {"content occurs after end of body"}},
+    // The param the implied body was made for is discarded inside it; the
+    // text after the body's end is content all the same.
+    {"NoframesTextAfterDiscardedFirstToken",
+     "<title>T</title><frameset><frame src=\"a\"><noframes><param></body>b</noframes></frameset>",
+     "<html> (implied)\n  <head> (implied)\n    <title>\n      \"T\"\n  <frameset>\n    <frame src=\"a\">\n"
+     "    <noframes>\n      <body> (implied)\n        <p> (implied)\n          \"b\"\n",
+     {"discarding unexpected <param>", "content occurs after end of body"},
+     {"discarding unexpected plain text"}},
     {"SecondBodyInNoframesBecomesDiv",
      "<title>T</title><frameset><frame src=\"a\"><noframes><body>one</body><body>two</body></noframes></frameset>",
      "<html> (implied)\n  <head> (implied)\n    <title>\n      \"T\"\n  <frameset>\n    <frame src=\"a\">\n"
@@ -344,6 +353,76 @@ TEST_F(DocumentTest, CleanTextSpacesAtInlineBoundaries) {
     EXPECT_EQ(testing::DumpChildren(doc, parsed.body),
               "<p>\n  \"one \"\n  <b>\n    \"two\"\n  \" three\"\n  <br>\n  \"four\"\n");
 }
+
+// Each rule of the white-space pass on a tree built by hand, so that no
+// trimming of the parser hides what the pass itself does. The trees hang
+// under a div of the root; "E" adds an element, "T" a text.
+struct SpaceCase {
+    const char* name;
+    void (*build)(Document* doc, Node* top);
+    const char* tree;  // the div's children afterwards
+};
+
+Node* E(Document* doc, Node* parent, const char* name) { return testing::AddKnownElement(doc, parent, name); }
+void T(Document* doc, Node* parent, const char* text) { testing::AddTextNode(doc, parent, text); }
+
+const SpaceCase kSpaceCases[] = {
+    // Leading white space.
+    {"AfterBreak",
+     [](Document* d, Node* t) { Node* p = E(d, t, "p"); T(d, p, "a"); E(d, p, "br"); T(d, p, " b"); },
+     "<p>\n  \"a\"\n  <br>\n  \"b\"\n"},
+    {"FirstInBlock", [](Document* d, Node* t) { T(d, t, " a"); }, "\"a\"\n"},
+    {"AfterBlock", [](Document* d, Node* t) { T(d, E(d, t, "p"), "x"); T(d, t, " y"); },
+     "<p>\n  \"x\"\n\"y\"\n"},
+    {"FirstInFirstInlineOfBlock", [](Document* d, Node* t) { T(d, E(d, t, "b"), " x"); }, "<b>\n  \"x\"\n"},
+    {"FirstInLaterInline", [](Document* d, Node* t) { T(d, t, "a"); T(d, E(d, t, "b"), " x"); },
+     "\"a\"\n<b>\n  \" x\"\n"},
+    {"FirstInInlineOfInline", [](Document* d, Node* t) { T(d, E(d, E(d, t, "span"), "em"), " x"); },
+     "<span>\n  <em>\n    \" x\"\n"},
+    {"AfterInline", [](Document* d, Node* t) { T(d, E(d, t, "b"), "x"); T(d, t, " y"); },
+     "<b>\n  \"x\"\n\" y\"\n"},
+    // Trailing white space.
+    {"LastInBlock", [](Document* d, Node* t) { T(d, t, "a "); }, "\"a\"\n"},
+    {"LastInInlineBeforeBlock", [](Document* d, Node* t) { T(d, E(d, t, "b"), "x "); T(d, E(d, t, "p"), "y"); },
+     "<b>\n  \"x\"\n<p>\n  \"y\"\n"},
+    {"LastInInlineBeforeInline", [](Document* d, Node* t) { T(d, E(d, t, "b"), "x "); T(d, E(d, t, "i"), "y"); },
+     "<b>\n  \"x \"\n<i>\n  \"y\"\n"},
+    {"LastInLastInline", [](Document* d, Node* t) { T(d, t, "a"); T(d, E(d, t, "b"), "x "); },
+     "\"a\"\n<b>\n  \"x \"\n"},
+    {"BeforeBreak", [](Document* d, Node* t) { T(d, t, "a "); E(d, t, "br"); }, "\"a\"\n<br>\n"},
+    {"BeforeInline", [](Document* d, Node* t) { T(d, t, "a "); T(d, E(d, t, "b"), "x"); },
+     "\"a \"\n<b>\n  \"x\"\n"},
+    {"BeforeBlock", [](Document* d, Node* t) { T(d, t, "a "); T(d, E(d, t, "p"), "x"); },
+     "\"a\"\n<p>\n  \"x\"\n"},
+    {"BeforeTextStartingWhite", [](Document* d, Node* t) { T(d, t, "a "); T(d, t, " b"); },
+     "\"a\"\n\" b\"\n"},
+    {"BeforeTextStartingOtherwise", [](Document* d, Node* t) { T(d, t, "a "); T(d, t, "b"); },
+     "\"a \"\n\"b\"\n"},
+    // Text whose white space is content, and text left empty.
+    {"InsidePre",
+     [](Document* d, Node* t) { Node* pre = E(d, t, "pre"); T(d, pre, " a "); T(d, E(d, pre, "b"), " x "); },
+     "<pre>\n  \" a \"\n  <b>\n    \" x \"\n"},
+    {"AfterLeavingPre", [](Document* d, Node* t) { T(d, E(d, E(d, t, "pre"), "b"), " x "); T(d, t, " y "); },
+     "<pre>\n  <b>\n    \" x \"\n\"y\"\n"},
+    {"InsideScript", [](Document* d, Node* t) { T(d, E(d, t, "script"), " x "); }, "<script>\n  \" x \"\n"},
+    {"BlankTextGoes",
+     [](Document* d, Node* t) { T(d, E(d, t, "p"), "x"); T(d, t, " \n "); T(d, E(d, t, "p"), "y"); },
+     "<p>\n  \"x\"\n<p>\n  \"y\"\n"},
+};
+
+class SpaceTest : public DocumentTest, public ::testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(SpaceTest, WhiteSpaceAtBoundaries) {
+    testing::PrepareForCheckers(doc);
+    Node* top = E(doc, doc->root, "div");
+    GetParam().build(doc, top);
+    CleanTextSpaces(doc, doc->root);
+    EXPECT_EQ(testing::DumpChildren(doc, top), GetParam().tree);
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SpaceTest, ::testing::ValuesIn(kSpaceCases),
+                         [](const ::testing::TestParamInfo<SpaceCase>& info) { return info.param.name; });
 
 TEST_F(DocumentTest, DeepDocumentsAreWalkedWithoutRecursion) {
     std::string input = "<title>T</title>";

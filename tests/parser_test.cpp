@@ -207,6 +207,25 @@ const RepairCase kTableCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, RepairTest, ::testing::ValuesIn(kTableCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A stray form end tag -------------------------------------------------------
+
+// Each parser notes the misplaced form before it reports the discard, so the
+// discard itself is already reported as an error.
+TEST_F(DocumentTest, StrayFormEndTagIsDiscardedAsAnError) {
+    for (const char* html : {"<table></form><tr><td>x</td></tr></table>",
+                             "<table><tbody></form><tr><td>x</td></tr></table>",
+                             "<table><colgroup></form><col></colgroup></table>",
+                             "<table><tr></form><td>x</td></tr></table>", "<ul><li>a</li></form></ul>",
+                             "<dl><dt>a</dt></form></dl>"}) {
+        doc->formFlags = 0;
+        auto result = ParseFragment(doc, html);
+        EXPECT_TRUE(result.linksHold);
+        ASSERT_FALSE(result.reports.empty()) << html;
+        EXPECT_EQ(result.reports[0], "Error: discarding unexpected </form>") << html;
+        EXPECT_NE(doc->formFlags, 0u) << html;
+    }
+}
+
 // ---- Moves to head -------------------------------------------------------------
 
 TEST_F(DocumentTest, HeadElementsInBodyMoveToHead) {
