@@ -246,9 +246,17 @@ bool BodyOnly(Document* doc) {
     return false;
 }
 
-// Every save ends by giving back the options the application set.
+// Every save ends by giving back the options the application set, as the
+// parse saved them. Before the first parse no snapshot was taken: the saved
+// values are still the cleared block, and restoring them would set every
+// option to 0 ("markup" off, "wrap" 0, "output-encoding" raw), so a save
+// then leaves the options as they stand. A parse always leaves a lexer.
+void RestoreParseSnapshot(Document* doc) {
+    if (doc->lexer != nullptr) RestoreSnapshot(doc);
+}
+
 int FinishSave(Document* doc) {
-    RestoreSnapshot(doc);
+    RestoreParseSnapshot(doc);
     return Status(doc);
 }
 
@@ -256,7 +264,7 @@ int FinishSave(Document* doc) {
 // could not be made is no room, and the snapshot is still restored.
 int SaveThrough(Document* doc, StreamOut* out) {
     if (!out) {
-        RestoreSnapshot(doc);
+        RestoreParseSnapshot(doc);
         return -12;
     }
     int status = SaveStream(doc, out);
@@ -310,13 +318,13 @@ int SaveFile(Document* doc, const char* path) {
     FILE* file = std::fopen(path, "wb");
     if (!file) {
         ReportCannotOpen(doc, path, LevelError);
-        RestoreSnapshot(doc);
+        RestoreParseSnapshot(doc);
         return -2;
     }
     StreamOut* out = NewFileStreamOut(doc, file, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc));
     if (!out) {
         std::fclose(file);
-        RestoreSnapshot(doc);
+        RestoreParseSnapshot(doc);
         return -12;
     }
     int status = SaveStream(doc, out);

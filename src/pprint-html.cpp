@@ -235,6 +235,16 @@ void AppendReference(PrintBuffer* pb, const char* name, Char c) {
     AppendText(pb, area);
 }
 
+// Whether the document's DOCTYPE is one of an XHTML version.
+bool DoctypeDeclaresEntityNames(Document* doc) {
+    const Node* doctype = FindDoctypeNode(doc);
+    if (doctype == nullptr) return false;
+    for (const AttrValue* a = doctype->attributes; a != nullptr; a = a->next)
+        if (a->name != nullptr && a->value != nullptr && CompareTextNoCase(a->name, "PUBLIC") == 0)
+            return std::strncmp(a->value, "-//W3C//DTD XHTML", 17) == 0;
+    return false;
+}
+
 // Whether a reader of the output can resolve character entity names beyond
 // the five of XML: always in HTML output; in XHTML and XML output only under
 // the DOCTYPE of an XHTML version, whose DTD declares them. Anywhere else a
@@ -242,12 +252,11 @@ void AppendReference(PrintBuffer* pb, const char* name, Char c) {
 // well-formed, so a numeric reference is written instead.
 bool EntityNamesResolve(Document* doc) {
     if (!cfgBool(doc, OptOutputXhtml) && !cfgBool(doc, OptOutputXml)) return true;
-    const Node* doctype = FindDoctypeNode(doc);
-    if (doctype == nullptr) return false;
-    for (const AttrValue* a = doctype->attributes; a != nullptr; a = a->next)
-        if (a->name != nullptr && a->value != nullptr && CompareTextNoCase(a->name, "PUBLIC") == 0)
-            return std::strncmp(a->value, "-//W3C//DTD XHTML", 17) == 0;
-    return false;
+    PrintBuffer* pb = PB(doc);
+    if (pb->inPrint && pb->namesResolve >= 0) return pb->namesResolve != 0;
+    const bool resolve = DoctypeDeclaresEntityNames(doc);
+    if (pb->inPrint) pb->namesResolve = resolve ? 1 : 0;
+    return resolve;
 }
 
 // The no-break space as a reference: by name where names are wanted and
@@ -645,6 +654,10 @@ void Walk(Document* doc, HtmlStack& stack) {
             continue;
         }
         BeforeChild(doc, top, child);
+        // The element's own answer, for its children's attributes.
+        PrintBuffer* pb = PB(doc);
+        pb->contentOf = top.kind == KindBlock || top.kind == KindInline ? top.node : nullptr;
+        pb->contentIndented = top.indentContent;
         uint32_t mode = top.childMode;
         uint32_t indent = top.childIndent;
         EnterNode(doc, stack, mode, indent, child);  // may move the stack: top is stale now
@@ -683,6 +696,7 @@ void PrintDelimitedBlock(Document* doc, uint32_t indent, Node* node, const char*
 void PrintTree(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     if (node == nullptr) return;
     PrintBatch batch(doc);
+    PrintScope scope(PB(doc));
     HtmlStack stack(doc);
     EnterNode(doc, stack, mode, indent, node);
     Walk(doc, stack);
@@ -1260,6 +1274,13 @@ inline void WriteEndTagInline(Document* doc, Node* node) {
 
 namespace {
 
+// ShouldIndentContent of the element, from the walk when it knows it.
+inline bool ContentIndented(Document* doc, Node* element) {
+    const PrintBuffer* pb = PB(doc);
+    if (pb->inPrint && pb->contentOf == element) return pb->contentIndented;
+    return ShouldIndentContentInline(doc, element);
+}
+
 // PrintAttribute, inline in the loop over an element's attributes.
 [[gnu::always_inline]] inline void PrintAttributeInline(Document* doc, uint32_t indent, Node* node, AttrValue* attr) {
     PrintBuffer* pb = PB(doc);
@@ -1271,8 +1292,7 @@ namespace {
     if (indentAttrs) {
         if (node->elementName == nullptr) {
             extra = IndentSpaces(doc);
-        } else if (!IsInlineElement(node) ||
-                   !ShouldIndentContent(doc, node->parent != nullptr ? node->parent : node)) {
+        } else if (!IsInlineElement(node) || !ContentIndented(doc, node->parent != nullptr ? node->parent : node)) {
             extra = static_cast<uint32_t>(std::strlen(node->elementName)) + 2;
         } else {
             Node* block = FindBlockAncestor(node);

@@ -27,6 +27,10 @@ struct XmlFrame {
     uint32_t childIndent;
     bool elementOnly;      // content on lines of its own
     bool inMixed;          // the children sit in mixed content
+    // ShouldIndentContent of the element, worked out once for the
+    // attributes of its children under "indent-attributes" (known).
+    bool indentKnown;
+    bool indentContent;
 };
 
 using XmlStack = PrintStack<XmlFrame>;
@@ -44,7 +48,7 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
         if (!inMixed) CondFlushLine(doc, indent);
         PrintComment(doc, indent, node);
         return;
-    case RootNode: stack.Push({node, node->firstChild, mode, indent, indent, false, false}); return;
+    case RootNode: stack.Push({node, node->firstChild, mode, indent, indent, false, false, false, false}); return;
     case DocTypeTag: PrintDoctype(doc, indent, node); return;
     case ProcInsTag: PrintProcInstr(doc, indent, node); return;
     case XmlDecl: PrintXmlDecl(doc, indent, node); return;
@@ -64,9 +68,12 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
         PrintStartTag(doc, tagMode, indent, node);
         return;
     }
+    // Only the attributes of the children ask it.
+    const bool indentKnown = cfgBool(doc, OptIndentAttributes) && node->firstChild != nullptr;
+    const bool indentContent = indentKnown && ShouldIndentContent(doc, node);
     if (inMixed) {
         PrintStartTag(doc, tagMode, indent, node);
-        stack.Push({node, node->firstChild, mode, indent, indent, false, true});
+        stack.Push({node, node->firstChild, mode, indent, indent, false, true, indentKnown, indentContent});
         return;
     }
 
@@ -86,7 +93,7 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
     PrintStartTag(doc, mode, indent, node);
     bool elementOnly = !mixed && node->firstChild != nullptr;
     if (elementOnly) FlushLine(doc, childIndent);
-    stack.Push({node, node->firstChild, mode, indent, childIndent, elementOnly, mixed});
+    stack.Push({node, node->firstChild, mode, indent, childIndent, elementOnly, mixed, indentKnown, indentContent});
 }
 
 void LeaveXmlNode(Document* doc, const XmlFrame& f) {
@@ -105,6 +112,7 @@ void LeaveXmlNode(Document* doc, const XmlFrame& f) {
 void PrintXmlTree(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     if (node == nullptr) return;
     PrintBatch batch(doc);
+    PrintScope scope(&doc->printBuffer);
     XmlStack stack(doc);
     EnterXmlNode(doc, stack, mode, indent, node, false);
     while (!stack.Empty()) {
@@ -120,6 +128,8 @@ void PrintXmlTree(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
         uint32_t childIndent = top.childIndent;
         uint32_t childMode = top.mode;
         bool inMixed = top.inMixed;
+        doc->printBuffer.contentOf = top.indentKnown ? top.node : nullptr;
+        doc->printBuffer.contentIndented = top.indentContent;
         EnterXmlNode(doc, stack, childMode, childIndent, child, inMixed);  // top may be stale after this
     }
 }

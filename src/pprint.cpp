@@ -215,6 +215,10 @@ void InitPrintBuffer(Document* doc) {
     pb->allocator = doc->allocator;
     pb->lineChars = nullptr;
     pb->lineCap = 0;
+    pb->inPrint = false;
+    pb->contentIndented = false;
+    pb->contentOf = nullptr;
+    pb->namesResolve = -1;
     ResetState(pb);
 }
 

@@ -30,6 +30,22 @@ struct PrintBuffer {
     // whatever appends such a character; cleared only when the line empties.
     bool lineMixed;
     IndentState indents[2];  // the current line (0), the line after the wrap point (1)
+    // Answers kept while a tree is printed (inPrint), when no element gains
+    // or loses children and the DOCTYPE stays as it is. Each is asked over
+    // and over, and finding it out anew each time made printing quadratic:
+    // - whether the element whose children the walk is entering indents its
+    //   content (ShouldIndentContent, which may read all its children): with
+    //   "indent-attributes" every attribute of every child asks it, so a cell
+    //   of many links was read whole once per link. The walk sets it from
+    //   the element's frame before each child; contentOf is null while the
+    //   walk does not know it;
+    // - whether the output resolves entity names (asked for every character
+    //   written as a reference, it looks for the DOCTYPE among the top-level
+    //   nodes); -1 while not asked.
+    bool inPrint;
+    bool contentIndented;
+    const Node* contentOf;
+    int8_t namesResolve;
 };
 
 // Print mode bits handed down by the printers. They sit in a namespace of
@@ -179,6 +195,30 @@ inline int32_t ToggleStringStart(PrintBuffer* buffer) {
 }
 WrapPoint PunctuationWrapPoint(Char c);
 WrapPoint Big5PunctuationWrapPoint(Char c);
+
+// Keeps the print buffer's answers (see PrintBuffer::inPrint) for one print
+// of a tree (PrintTree, PrintXmlTree) and forgets them when it ends.
+class PrintScope {
+public:
+    explicit PrintScope(PrintBuffer* buffer) : buffer_(buffer), was_(buffer->inPrint) {
+        buffer->inPrint = true;
+        Forget();
+    }
+    PrintScope(const PrintScope&) = delete;
+    PrintScope& operator=(const PrintScope&) = delete;
+    ~PrintScope() {
+        buffer_->inPrint = was_;
+        Forget();
+    }
+
+private:
+    void Forget() {
+        buffer_->contentOf = nullptr;
+        buffer_->namesResolve = -1;
+    }
+    PrintBuffer* buffer_;
+    bool was_;
+};
 
 // ---- HTML/XHTML printer (pprint-html.cpp) ----------------------------------
 // The save prints the root with PrintTree (doc, 0, 0, root), or PrintBody

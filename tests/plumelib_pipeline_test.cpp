@@ -558,6 +558,22 @@ TEST_F(Pipeline, EveryPathOutOfASaveRestoresTheOptions) {
     }
 }
 
+// Before the first parse there is no snapshot for a save to give back: the
+// options the application set stay as they are, and the parse and save
+// after it use them.
+TEST_F(Pipeline, ASaveBeforeTheFirstParseKeepsTheOptions) {
+    ASSERT_TRUE(SetOptionInt(doc, OptWrap, 40));
+    EXPECT_EQ(Saved(), "\n");
+    EXPECT_EQ(GetOptionInt(doc, OptWrap), 40u);
+    EXPECT_TRUE(GetOptionBool(doc, OptMarkup));
+    EXPECT_EQ(GetOptionInt(doc, OptOutputEncoding), static_cast<uintptr_t>(EncUtf8));
+
+    ASSERT_EQ(ParseStringValue(doc, kCleanPage), 0);
+    const std::string out = Saved();
+    EXPECT_NE(out.find("<p>caf\xc3\xa9</p>\n"), std::string::npos) << out;
+    EXPECT_EQ(GetOptionInt(doc, OptWrap), 40u);
+}
+
 // ---- Output encodings ------------------------------------------------------------------
 
 // A character the output encoding has no byte for is written as a

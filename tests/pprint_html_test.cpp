@@ -1,6 +1,7 @@
 // The HTML/XHTML printer over hand-built trees: escaping by output encoding,
 // line breaks and indentation by content model and layout options,
 // attributes, special nodes, script and style content, and a deep tree.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -226,6 +227,34 @@ TEST_F(HtmlPrintTest, QuoteOptionsChangeTheMarksAndTheNoBreakSpace) {
     EXPECT_EQ(PrintPage("{\"a\" 'b' & \xC2\xA0}"), "&quot;a&quot; &#39;b&#39; & \xC2\xA0\n");
 }
 
+// How often `what` occurs in `text`.
+size_t CountOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// XHTML output writes entity names only under an XHTML DOCTYPE, which lies
+// among the top-level nodes. A page of many such nodes and many characters
+// written as references must not look for it again for every character;
+// the names still follow the DOCTYPE of each print.
+TEST_F(HtmlPrintTest, EntityNamesFollowTheDoctypeOnAPageOfManyTopLevelNodes) {
+    Set(OptOutputEncoding, EncAscii);
+    Set(OptOutputXhtml, 1);
+    constexpr int kNodes = 40000;
+    for (int i = 0; i < kNodes; ++i) Text(Root(), "c", CommentTag);
+    std::string accents;
+    for (int i = 0; i < kNodes; ++i) accents += "\xC3\xA9 ";
+    Text(Element(Root(), "p"), accents);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CountOf(Print(), "&#233;"), static_cast<size_t>(kNodes));
+    Node* doctype = Element(Root(), "html", DocTypeTag);
+    Attr(doctype, "PUBLIC", "-//W3C//DTD XHTML 1.0 Strict//EN");
+    EXPECT_EQ(CountOf(Print(), "&eacute;"), static_cast<size_t>(kNodes));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);  // a walk over the top-level nodes per character takes far longer
+}
+
 // ---- Layout -------------------------------------------------------------------
 
 TEST_F(HtmlPrintTest, DefaultLayoutOfASmallPage) {
@@ -405,6 +434,66 @@ TEST_F(HtmlPrintTest, IndentAttributesPutsEachAttributeOnItsOwnLine) {
               "     class=\"b\"\n"
               "     title=\"c\"></div>\n"
               "\n");
+}
+
+// An inline element's later attributes line up under its block ancestor's
+// name when that ancestor indents its content, else under its own name. A
+// cell indents its content when it holds a block, which every attribute of
+// every link in the cell asks: a cell of many links must not be read again
+// for each of them, not even when lists inside the cell ask the same of
+// their items in between, and each element keeps its own answer.
+TEST_F(HtmlPrintTest, IndentAttributesOfLinksInCells) {
+    Set(OptIndent, 2);
+    Set(OptIndentAttributes, 1);
+    EXPECT_EQ(PrintPage("table(tr("
+                        "td(a[href='x' title='t']({y}) object(ul(li(a[href='x' title='t']({y}))))"
+                        "   a[href='x' title='t']({y}))"
+                        "td(a[href='x' title='t']({y}) div({z}))))"),
+              "<table>\n"
+              "  <tr>\n"
+              "    <td><a href=\"x\"\n"
+              "       title=\"t\">y</a><object>\n"
+              "      <ul>\n"
+              "        <li><a href=\"x\"\n"
+              "           title=\"t\">y</a></li>\n"
+              "      </ul>\n"
+              "    </object><a href=\"x\"\n"
+              "       title=\"t\">y</a></td>\n"
+              "\n"
+              "    <td>\n"
+              "      <a href=\"x\"\n"
+              "          title=\"t\">y</a>\n"
+              "\n"
+              "      <div>\n"
+              "        z\n"
+              "      </div>\n"
+              "    </td>\n"
+              "  </tr>\n"
+              "</table>\n");
+
+    // A second page: one cell of many links, with a list between them.
+    ReleaseNodeChain(doc, Root()->firstChild);
+    Root()->firstChild = Root()->lastChild = nullptr;
+    constexpr int kLinks = 20000;
+    Node* td = Element(Element(Element(Root(), "table"), "tr"), "td");
+    auto link = [&](Node* parent) {
+        Node* a = Element(parent, "a");
+        Attr(a, "href", "x");
+        Attr(a, "title", "t");
+        Text(a, "y");
+    };
+    for (int i = 0; i < kLinks; ++i) {
+        link(td);
+        link(Element(Element(Element(td, "object"), "ul"), "li"));
+    }
+    auto start = std::chrono::steady_clock::now();
+    const std::string out = Print();
+    const std::string xml = Print(nullptr, true);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);  // reading the cell once per attribute takes minutes
+    EXPECT_EQ(CountOf(out, "\n       title=\"t\">y</a>"), static_cast<size_t>(kLinks));
+    EXPECT_EQ(CountOf(out, "\n           title=\"t\">y</a></li>"), static_cast<size_t>(kLinks));
+    EXPECT_EQ(CountOf(xml, "\n         title=\"t\">y</a>"), static_cast<size_t>(kLinks));
 }
 
 TEST_F(HtmlPrintTest, NewlinesInAttributeValuesEndTheLine) {
