@@ -121,6 +121,27 @@ TEST_F(PlumeCli, OutputTargets) {
     EXPECT_NE(r.out.find("\xE2\x82\xAC"), std::string::npos) << r.out;
 }
 
+TEST_F(PlumeCli, PathsThatAreNotRegularFilesAreReadAsStreams) {
+    // /dev/stdin named as a path, and a named pipe: read as they come and
+    // repaired like any file; neither can be written back in place.
+    Write("page.html", kWarning);
+    Outcome r = Plume("/dev/stdin", Path("page.html"));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("<b>bold</b>"), std::string::npos) << r.out;
+
+    const std::string fifo = Path("pipe.html");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The writer waits for plume to open the pipe.
+    ASSERT_EQ(std::system(("cat " + Path("page.html") + " >" + fifo + " &").c_str()), 0);
+    r = Plume("--show-body-only yes " + fifo);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("<b>bold</b>"), std::string::npos) << r.out << r.err;
+
+    r = Plume("--modify " + fifo);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+}
+
 TEST_F(PlumeCli, ModifyRewritesInPlaceUnlessErrorsRemain) {
     Write("warning.html", kWarning);
     Write("error.html", kError);

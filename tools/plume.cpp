@@ -269,14 +269,55 @@ bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool 
 }
 
 
+// A byte source over a stream that cannot be mapped (a pipe, a terminal, a
+// device such as /dev/stdin), read as it comes.
+struct StreamSource {
+    FILE* file;
+    static int Get(void* data) {
+        const int c = std::getc(static_cast<StreamSource*>(data)->file);
+        return c == EOF ? ByteEndOfStream : c;
+    }
+    static void Unget(void* data, uint8_t byte) { std::ungetc(byte, static_cast<StreamSource*>(data)->file); }
+    static bool AtEnd(void* data) {
+        FILE* f = static_cast<StreamSource*>(data)->file;
+        const int c = std::getc(f);
+        if (c == EOF) return true;
+        std::ungetc(c, f);
+        return false;
+    }
+};
+
+// The library maps regular files; anything else that can be read (a pipe
+// named on the command line, /dev/stdin, a shell's process substitution)
+// is read as a stream instead.
+int ParseStreamFile(Document* doc, const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return ParseFile(doc, path.c_str());  // reports "Can't open" and answers -2
+    StreamSource data{file};
+    InputSource source;
+    InitInputSource(&source, &data, StreamSource::Get, StreamSource::Unget, StreamSource::AtEnd);
+    const int status = ParseSource(doc, &source);
+    std::fclose(file);
+    return status;
+}
+
 int ProcessFile(const CommandLine& cl, const std::string& path) {
     const bool fromStdin = path.empty() || path == "-";
+    bool regular = true;
     if (!fromStdin) {
-        // The library maps regular files only; say plainly what else it is.
+        // Say plainly what a path is when it cannot be a document.
         struct stat st;
-        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            std::fprintf(stderr, "%s: %s: is a directory\n", kProgram, path.c_str());
-            return 2;
+        if (stat(path.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                std::fprintf(stderr, "%s: %s: is a directory\n", kProgram, path.c_str());
+                return 2;
+            }
+            regular = S_ISREG(st.st_mode);
+            if (!regular && cl.modify) {
+                std::fprintf(stderr, "%s: %s: not a regular file, cannot be written back\n", kProgram,
+                             path.c_str());
+                return 2;
+            }
         }
     }
     Document* doc = CreateDocument();
@@ -286,7 +327,7 @@ int ProcessFile(const CommandLine& cl, const std::string& path) {
         std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
         return 2;
     }
-    int status = fromStdin ? ParseStdin(doc) : ParseFile(doc, path.c_str());
+    int status = fromStdin ? ParseStdin(doc) : regular ? ParseFile(doc, path.c_str()) : ParseStreamFile(doc, path);
     if (status >= 0) status = CleanAndRepair(doc);
     if (status >= 0) status = RunDiagnostics(doc);
     if (status >= 0) {
