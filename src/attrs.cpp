@@ -14,6 +14,7 @@
 #include "config.h"
 #include "document.h"
 #include "lexer.h"
+#include "list-sort.h"
 #include "localize.h"
 #include "node.h"
 #include "strings.h"
@@ -333,16 +334,6 @@ bool IsProprietaryAttribute(const Node* node, const AttrValue* attr) {
 // ---- Checking -----------------------------------------------------------------------------
 
 namespace {
-
-// Unlinks the attribute, whose predecessor in the node's list is `prev` (null
-// for the head), and releases it: the same as RemoveAttribute without the
-// walk to find it.
-void RemoveAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* attr) {
-    if (prev) prev->next = attr->next;
-    else node->attributes = attr->next;
-    attr->next = nullptr;
-    ReleaseAttribute(doc, attr);
-}
 
 // CheckAttribute with the attribute's predecessor known; answers whether the
 // attribute was removed.
@@ -781,53 +772,9 @@ int CompareAttrNames(const AttrValue* a, const AttrValue* b) {
     return CompareText(a->name ? a->name : "", b->name ? b->name : "");
 }
 
-// Stable bottom-up merge sort of one attribute list.
+// Stable sort of one attribute list by name.
 AttrValue* SortAttrList(AttrValue* list) {
-    if (!list) return nullptr;
-    for (size_t run = 1;; run *= 2) {
-        AttrValue* p = list;
-        AttrValue* head = nullptr;
-        AttrValue* tail = nullptr;
-        size_t merges = 0;
-        while (p) {
-            ++merges;
-            AttrValue* q = p;
-            size_t psize = 0;
-            for (size_t i = 0; i < run && q; ++i) {
-                ++psize;
-                q = q->next;
-            }
-            size_t qsize = run;
-            while (psize > 0 || (qsize > 0 && q)) {
-                AttrValue* e;
-                if (psize == 0) {
-                    e = q;
-                    q = q->next;
-                    --qsize;
-                } else if (qsize == 0 || !q) {
-                    e = p;
-                    p = p->next;
-                    --psize;
-                } else if (CompareAttrNames(p, q) > 0) {
-                    e = q;
-                    q = q->next;
-                    --qsize;
-                } else {
-                    e = p;
-                    p = p->next;
-                    --psize;
-                }
-                if (tail) tail->next = e;
-                else head = e;
-                tail = e;
-            }
-            p = q;
-        }
-        tail->next = nullptr;
-        list = head;
-        if (merges <= 1) return list;
-        if (run > static_cast<size_t>(-1) / 2) return list;
-    }
+    return SortList(list, [](const AttrValue* a, const AttrValue* b) { return CompareAttrNames(a, b) < 0; });
 }
 
 void SortNodeAttributes(Node* node, uint32_t mode) {

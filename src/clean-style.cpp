@@ -8,6 +8,7 @@
 #include "config.h"
 #include "document.h"
 #include "lexer.h"
+#include "list-sort.h"
 #include "node.h"
 
 namespace plume {
@@ -66,43 +67,7 @@ void ReadProps(Document* doc, StyleProp*** tail, const char* text) {
 // released. A merge sort of the list, so that a style attribute of a great
 // many declarations costs no time by the square of their number.
 StyleProp* SortProps(Document* doc, StyleProp* list) {
-    for (size_t width = 1; list;) {
-        StyleProp* head = nullptr;
-        StyleProp** tail = &head;
-        StyleProp* rest = list;
-        size_t runs = 0;
-        while (rest) {
-            ++runs;
-            StyleProp* a = rest;
-            size_t aLeft = 0;
-            StyleProp* b = rest;
-            while (b && aLeft < width) {
-                b = b->next;
-                ++aLeft;
-            }
-            size_t bLeft = width;
-            while (aLeft > 0 || (bLeft > 0 && b)) {
-                StyleProp* take;
-                // On equal names the earlier run goes first: the merge is stable.
-                if (aLeft > 0 && (bLeft == 0 || !b || std::strcmp(b->name, a->name) >= 0)) {
-                    take = a;
-                    a = a->next;
-                    --aLeft;
-                } else {
-                    take = b;
-                    b = b->next;
-                    --bLeft;
-                }
-                *tail = take;
-                tail = &take->next;
-            }
-            rest = b;
-        }
-        *tail = nullptr;
-        list = head;
-        if (runs <= 1) break;
-        width *= 2;
-    }
+    list = SortList(list, [](const StyleProp* a, const StyleProp* b) { return std::strcmp(a->name, b->name) < 0; });
     for (StyleProp* prop = list; prop && prop->next;) {
         StyleProp* later = prop->next;
         if (std::strcmp(later->name, prop->name) != 0) {
@@ -161,11 +126,77 @@ AttrValue* FindAttr(Node* node, const char* name) {
     return nullptr;
 }
 
+// ---- The index of the class rules ----------------------------------------------------
+
+constexpr size_t FirstStyleBuckets = 64;
+
+// FNV-1a over the element name, a zero byte and the property text.
+size_t HashStyleRule(const char* tag, const char* properties) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char* p = tag;; ++p) {
+        hash = (hash ^ static_cast<uint8_t>(*p)) * 1099511628211ull;
+        if (!*p) break;
+    }
+    for (const char* p = properties; *p; ++p) hash = (hash ^ static_cast<uint8_t>(*p)) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+}
+
+void PutInBucket(StyleRule** buckets, size_t bucketCount, StyleRule* rule) {
+    StyleRule** bucket = &buckets[rule->hash & (bucketCount - 1)];
+    rule->sameBucket = *bucket;
+    *bucket = rule;
+}
+
+// Gives the index a table of at least as many buckets as rules (doubling
+// from FirstStyleBuckets) holding every rule of the list; answers whether
+// the rules were put in anew. A table whose size cannot double any more
+// stays as it is and its chains grow longer.
+bool FitBuckets(Document* doc, StyleRuleIndex* index, StyleRule* rules) {
+    size_t count = index->buckets ? index->bucketCount : FirstStyleBuckets;
+    while (count < index->ruleCount) {
+        size_t twice = 0, bytes = 0;
+        if (!CheckedMul(count, 2, &twice) || !CheckedMul(twice, sizeof(StyleRule*), &bytes)) break;
+        count = twice;
+    }
+    if (index->buckets && count == index->bucketCount) return false;
+    StyleRule** buckets = static_cast<StyleRule**>(DocAlloc(doc, count * sizeof(StyleRule*)));
+    for (size_t i = 0; i < count; ++i) buckets[i] = nullptr;
+    for (StyleRule* rule = rules; rule; rule = rule->next) PutInBucket(buckets, count, rule);
+    if (index->buckets) DocFree(doc, index->buckets);
+    index->buckets = buckets;
+    index->bucketCount = count;
+    return true;
+}
+
+// The index of the list, made from its rules when its head holds none (or
+// one whose table was never had).
+StyleRuleIndex* IndexOfRules(Document* doc, StyleRule* rules) {
+    StyleRuleIndex* index = rules->index;
+    if (index && index->buckets) return index;
+    if (!index) {
+        index = static_cast<StyleRuleIndex*>(DocAlloc(doc, sizeof(StyleRuleIndex)));
+        index->buckets = nullptr;
+        index->bucketCount = 0;
+        index->ruleCount = 0;
+        rules->index = index;
+        for (StyleRule* rule = rules; rule; rule = rule->next) {
+            rule->hash = HashStyleRule(rule->tag, rule->properties);
+            ++index->ruleCount;
+        }
+    }
+    FitBuckets(doc, index, rules);
+    return index;
+}
+
 }  // namespace
 
 void FreeStyleRules(Document* doc, StyleRule* rules) {
     while (rules) {
         StyleRule* next = rules->next;
+        if (rules->index) {
+            if (rules->index->buckets) DocFree(doc, rules->index->buckets);
+            DocFree(doc, rules->index);
+        }
         DocFree(doc, rules->tag);
         DocFree(doc, rules->className);
         DocFree(doc, rules->properties);
@@ -215,15 +246,33 @@ char* MakeClassName(Document* doc) {
 const char* LookupStyleRule(Document* doc, const char* tag, const char* properties) {
     Lexer* lexer = doc->lexer;
     if (!tag) tag = "";
-    for (StyleRule* rule = lexer->styles; rule; rule = rule->next)
-        if (std::strcmp(rule->tag, tag) == 0 && std::strcmp(rule->properties, properties) == 0)
-            return rule->className;
+    const size_t hash = HashStyleRule(tag, properties);
+    StyleRuleIndex* index = lexer->styles ? IndexOfRules(doc, lexer->styles) : nullptr;
+    if (index) {
+        for (StyleRule* rule = index->buckets[hash & (index->bucketCount - 1)]; rule; rule = rule->sameBucket)
+            if (rule->hash == hash && std::strcmp(rule->tag, tag) == 0 &&
+                std::strcmp(rule->properties, properties) == 0)
+                return rule->className;
+    }
     StyleRule* rule = static_cast<StyleRule*>(DocAlloc(doc, sizeof(StyleRule)));
     rule->tag = CopyString(doc, tag);
     rule->properties = CopyString(doc, properties);
     rule->className = MakeClassName(doc);
+    rule->hash = hash;
+    rule->sameBucket = nullptr;
+    rule->index = nullptr;
     rule->next = lexer->styles;
     lexer->styles = rule;
+    if (!index) {
+        IndexOfRules(doc, rule);
+        return rule->className;
+    }
+    // The index goes with the head of the list.
+    rule->index = index;
+    rule->next->index = nullptr;
+    ++index->ruleCount;
+    if (index->ruleCount <= index->bucketCount || !FitBuckets(doc, index, rule))
+        PutInBucket(index->buckets, index->bucketCount, rule);
     return rule->className;
 }
 

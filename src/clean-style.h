@@ -6,15 +6,31 @@
 
 namespace plume {
 
+struct StyleRuleIndex;
+
 // One generated class rule.
 struct StyleRule {
     char* tag;          // owned: the element name the rule was made for
     char* className;    // owned: generated class name
     char* properties;   // owned: property text
     StyleRule* next;
+    size_t hash;            // of the element name and the property text
+    StyleRule* sameBucket;  // the next rule in this rule's bucket of the index
+    StyleRuleIndex* index;  // owned, on the newest rule (the list's head) only
 };
 
-// Releases a whole rule list (ReleaseLexer releases the Lexer's `styles`).
+// The rules of a list by the hash of their element name and property text,
+// so that finding the rule of a style costs the same however many distinct
+// styles a page has. The list keeps the rules' order; the index only finds
+// them.
+struct StyleRuleIndex {
+    StyleRule** buckets;  // bucketCount chains through sameBucket
+    size_t bucketCount;   // a power of two
+    size_t ruleCount;
+};
+
+// Releases a whole rule list with its index (ReleaseLexer releases the
+// Lexer's `styles`).
 void FreeStyleRules(Document* doc, StyleRule* rules);
 
 // A new owned property text: the declarations of `base` and then of `added`

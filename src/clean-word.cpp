@@ -80,6 +80,10 @@ bool IsAttrNamed(const AttrValue* attr, AttrIdType id, const char* name) {
 
 void DropWordAttributes(Document* doc, Node* node) {
     const bool cell = IsCleanElement(node) && (HasCleanTag(node, TagTd) || HasCleanTag(node, TagTr) || HasCleanTag(node, TagTh));
+    // The last attribute kept: a dropped one is unlinked after it, not looked
+    // for from the head of the list, so an element of very many attributes
+    // costs one pass.
+    AttrValue* kept = nullptr;
     AttrValue* attr = node->attributes;
     while (attr) {
         AttrValue* following = attr->next;
@@ -95,7 +99,8 @@ void DropWordAttributes(Document* doc, Node* node) {
         } else if (std::strncmp(attr->name, "x:", 2) == 0 || std::strncmp(attr->name, "v:", 2) == 0) {
             drop = true;
         }
-        if (drop) RemoveAttribute(doc, node, attr);
+        if (drop) RemoveAttributeAfter(doc, node, kept, attr);
+        else kept = attr;
         attr = following;
     }
 }

@@ -350,6 +350,13 @@ void RemoveAttribute(Document* doc, Node* node, AttrValue* attr) {
     ReleaseAttribute(doc, attr);
 }
 
+void RemoveAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* attr) {
+    if (prev) prev->next = attr->next;
+    else node->attributes = attr->next;
+    attr->next = nullptr;
+    ReleaseAttribute(doc, attr);
+}
+
 // ---- Attribute lists ----------------------------------------------------------------------
 
 AttrValue* CreateAttribute(Document* doc) {

@@ -253,6 +253,10 @@ void ReleaseAttribute(Document* doc, AttrValue* attr);
 void DetachAttribute(Node* node, AttrValue* attr);
 // DetachAttribute, then ReleaseAttribute.
 void RemoveAttribute(Document* doc, Node* node, AttrValue* attr);
+// RemoveAttribute with the predecessor in the node's list known (`prev`, null
+// for the head): no walk to find it, so a pass that drops many attributes of
+// one element stays linear.
+void RemoveAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* attr);
 
 // ---- Attribute lists ----------------------------------------------------------
 AttrValue* CreateAttribute(Document* doc);

@@ -3,6 +3,7 @@
 // "drop-font-tags" (page in, output out).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -117,6 +118,44 @@ TEST_F(CleanTest, ClassNamesFollowThePrefixAndContinueAcrossParses) {
     EXPECT_EQ(Body(out), "<p class=\"c2\">a</p>\n");
     out = Run("<p style=\"color: green\">a</p>", {{"css-prefix", "x"}});
     EXPECT_EQ(Body(out), "<p class=\"x-3\">a</p>\n");
+}
+
+// Rules are numbered as their styles are first met (children before their
+// parent), one for each element name and property text, and are written
+// newest first; a repeated style takes the class made for it.
+TEST_F(CleanTest, ClassRulesKeepTheirNamesAndOrder) {
+    std::string out = Run(
+        "<p style=\"color: red\">a <span style=\"color: red\">b</span></p><p style=\"color: blue\">c</p>"
+        "<p style=\"color: red\">d</p><div style=\"color: blue\">e</div><p style=\"color: blue\" class=k>f</p>",
+        {{"clean", "yes"}});
+    EXPECT_EQ(Body(out),
+              "<p class=\"c2\">a <span class=\"c1\">b</span></p>\n<p class=\"c3\">c</p>\n<p class=\"c2\">d</p>\n"
+              "<div class=\"c4\">e</div>\n<p class=\"k c3\">f</p>\n");
+    EXPECT_EQ(StyleText(out),
+              " div.c4 {color: blue}\n p.c3 {color: blue}\n p.c2 {color: red}\n span.c1 {color: red}\n");
+}
+
+// A page of a great many distinct styles: each finds its rule at once (the
+// rules searched one by one, the time grew with the square of their number).
+TEST_F(CleanTest, AGreatManyDistinctStylesFindTheirRulesAtOnce) {
+    constexpr int kCount = 100000;
+    std::string page, body;
+    std::vector<std::string> rules;
+    char colour[8];
+    for (int i = 0; i < kCount; ++i) {
+        std::snprintf(colour, sizeof colour, "#%06x", i);
+        page += std::string("<p style=\"color: ") + colour + "\">x</p>";
+        body += "<p class=\"c" + std::to_string(i + 1) + "\">x</p>\n";
+        rules.push_back(" p.c" + std::to_string(i + 1) + " {color: " + std::string(colour) + "}\n");
+    }
+    std::string style;
+    for (size_t i = rules.size(); i-- > 0;) style += rules[i];
+    // The first styles again, after all the others.
+    page += "<p style=\"color: #000000\">y</p><p style=\"color: #000001\">y</p>";
+    body += "<p class=\"c1\">y</p>\n<p class=\"c2\">y</p>\n";
+    std::string out = Run(page, {{"clean", "yes"}});
+    EXPECT_TRUE(Body(out) == body) << Body(out).substr(0, 80);
+    EXPECT_TRUE(StyleText(out) == style) << StyleText(out).substr(0, 80);
 }
 
 // ---- Page in, output out --------------------------------------------------------

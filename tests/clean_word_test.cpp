@@ -226,6 +226,30 @@ TEST_F(WordTest, TreeDumpOnlyWhileTraced) {
     ForgetDocument(d);
 }
 
+// Word's attributes are unlinked where they stand among the kept ones: an
+// element of very many attributes is stripped in one pass over them (each
+// looked for from the head of the list, the time grew with the square of
+// their number).
+TEST_F(WordTest, AGreatManyAttributesAreStrippedInOnePass) {
+    constexpr int kCount = 200000;
+    // Word's at the head, one among the kept ones, and the second half with
+    // Word's style last.
+    std::string attrs, kept;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string n = std::to_string(i);
+        if (i < 2 || i == kCount / 4 || i >= kCount / 2) {
+            attrs += (i % 2 ? " v:b" : " x:a") + n + "=1";
+        } else {
+            attrs += " k" + n + "=1";
+            kept += " k" + n + "=\"1\"";
+        }
+    }
+    const std::string out =
+        Run(WordPage("<p" + attrs + " style='color: red'>x</p>"), {{"show-warnings", "no"}});
+    EXPECT_TRUE(out == "<p" + kept + ">x</p>\n") << out.substr(0, 80);
+    EXPECT_TRUE(VerifyTreeLinks(doc->root));
+}
+
 // Far deeper than any parsed tree: the stripping keeps its own work stack.
 TEST_F(WordTest, DeepTreesCostNoCallStack) {
     Parse(doc, WordPage("<p>x</p>"), {});
