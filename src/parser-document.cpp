@@ -605,6 +605,13 @@ void ParseBodyContent(Document* doc, Node* body, LexMode) {
 void ParseNoFramesContent(Document* doc, Node* noframes, LexMode) {
     Lexer* lexer = doc->lexer;
     if (cfg(doc, OptAccessibilityCheck) == 0) doc->accessFlags |= 0x20;
+    // The body that content goes to, looked up once and again only after a
+    // body was parsed here: finding it walks all the frames before the
+    // noframes, and a page of many frames and much content would otherwise
+    // pay that walk for every token. Content parsed into the body neither
+    // adds a body nor moves one.
+    Node* body = nullptr;
+    bool bodyKnown = false;
     Node* token;
     while ((token = NextParserToken(doc, LexModeSkipSpace)) != nullptr) {
         if (IsEndTagOf(token, noframes)) {
@@ -639,11 +646,15 @@ void ParseNoFramesContent(Document* doc, Node* noframes, LexMode) {
                 CoerceElement(doc, token, TagDiv, false, false);
                 MoveToBody(doc, token);
             }
+            bodyKnown = false;
             continue;
         }
         // Empty-element tags (<img/>) are content like any start tag.
         if (token->type == TextNode || IsElement(token)) {
-            Node* body = FindBodyElement(doc);
+            if (!bodyKnown) {
+                body = FindBodyElement(doc);
+                bodyKnown = true;
+            }
             if (body || lexer->seenBodyEnd) {
                 if (!body) {
                     ReportStructureWarning(doc, noframes, token, 8);
@@ -669,6 +680,7 @@ void ParseNoFramesContent(Document* doc, Node* noframes, LexMode) {
                 // body released may lend its record to a later, unrelated one.
                 const uint64_t reads = doc->tokenReads;
                 ParseChildElement(doc, token, LexModeSkipSpace);
+                bodyKnown = false;
                 if (TokenLeftUnread(doc, pending, reads)) {
                     Node* again = NextParserToken(doc, LexModeSkipSpace);
                     if (again == pending) {

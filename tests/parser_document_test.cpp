@@ -3,6 +3,7 @@
 // and script rules, and the whole-document passes that follow the parse.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -280,6 +281,27 @@ TEST_F(DocumentTest, FramesetDocumentIsFramesetVersion) {
     DocumentTest::SetUp();
     RunDocument(doc, "<title>T</title><p>x");
     EXPECT_EQ(doc->lexer->versions & VersFrameset, 0u);
+}
+
+TEST_F(DocumentTest, ManyFramesAndMuchNoframesContentParseInOnePass) {
+    // Content of a noframes after its body goes to that body: the body is
+    // looked up once, not by walking every frame again for each paragraph.
+    const int n = 40000;
+    std::string page = "<title>T</title><frameset>";
+    for (int i = 0; i < n; ++i) page += "<frame src=a>";
+    page += "<noframes><body>y</body>";
+    for (int i = 0; i < n; ++i) page += "<p>x";
+    page += "</noframes></frameset>";
+    const auto start = std::chrono::steady_clock::now();
+    DocumentRun run = RunDocument(doc, page);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(run.linksHold);
+    Node* body = FindBodyElement(doc);
+    ASSERT_NE(body, nullptr);
+    int paragraphs = 0;
+    for (Node* p = body->firstChild; p; p = p->next) paragraphs += NodeHasTag(p, TagP) ? 1 : 0;
+    EXPECT_EQ(paragraphs, n);
+    EXPECT_LT(seconds, 5.0);
 }
 
 // ---- Objects of the head -------------------------------------------------------------------
