@@ -27,9 +27,17 @@ bool HoldsMoreThanParams(const Node* object) {
 
 void MoveHeadObjectsToBody(Document*, Node* html) {
     Node* head = ChildWithTag(html, TagHead);
+    if (!head) return;
+    // Every body's parse asks this: the head's objects are looked at before
+    // the body is sought among all of the html element's children, which on
+    // a page of many framesets would otherwise be walked for every body.
+    Node* first = head->firstChild;
+    while (first && !(NodeHasTag(first, TagObject) && IsElement(first) && HoldsMoreThanParams(first)))
+        first = first->next;
+    if (!first) return;
     Node* body = ChildWithTag(html, TagBody);
-    if (!head || !body) return;
-    Node* child = head->firstChild;
+    if (!body) return;
+    Node* child = first;
     while (child) {
         Node* next = child->next;
         if (NodeHasTag(child, TagObject) && IsElement(child) && HoldsMoreThanParams(child)) {

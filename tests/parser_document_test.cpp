@@ -318,6 +318,19 @@ TEST_F(DocumentTest, HeadObjectsWithContentMoveToBody) {
               "      \"fallback\"\n    <p>\n      \"x\"\n");
 }
 
+TEST_F(DocumentTest, ManyBodiesDoNotEachWalkTheWholePage) {
+    // Each body's parse looks for objects to move out of the head; with
+    // none there, the many framesets before it are not walked again.
+    const int n = 30000;
+    std::string page = "<title>T</title>";
+    for (int i = 0; i < n; ++i) page += "<frameset><noframes><body>x</body></noframes></frameset>";
+    const auto start = std::chrono::steady_clock::now();
+    DocumentRun run = RunDocument(doc, page);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(run.linksHold);
+    EXPECT_LT(seconds, 5.0);
+}
+
 // ---- Whole-document passes ----------------------------------------------------------------
 
 TEST_F(DocumentTest, ObsoleteElementsAreReplaced) {
