@@ -537,6 +537,10 @@ TEST_F(DocumentTest, TagListsDeclareAccumulateAndReplacePerKind) {
     const TagDef* baz = LookupTag(doc, "baz");
     ASSERT_NE(baz, nullptr);
     EXPECT_EQ(baz->model & (CM_BLOCK | CM_INLINE), CM_BLOCK | CM_INLINE);
+    // The block list's second value replaced its first; the inline tags stay.
+    EXPECT_EQ(LookupTag(doc, "box"), nullptr);
+    EXPECT_EQ(DeclaredNames(doc, TagKindBlock), (V{"baz"}));
+    EXPECT_EQ(DeclaredNames(doc, TagKindInline), (V{"baz"}));
 
     // A built-in element is not redefined, but the option keeps the name.
     ASSERT_TRUE(SetOptionFromText(doc, OptNewEmptyTags, "table"));

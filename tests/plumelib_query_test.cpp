@@ -8,6 +8,7 @@
 
 #include "attrs.h"
 #include "counting_allocator.h"
+#include "node.h"
 #include "tags.h"
 
 namespace {
@@ -98,6 +99,23 @@ TEST_F(DocumentTest, TreeWalkAndNodeQueries) {
     ASSERT_NE(marquee, nullptr);
     EXPECT_TRUE(NodeIsProprietary(doc, marquee));
     EXPECT_EQ(GetPrevSibling(marquee), text);
+    // The parse drops an element no dictionary knows; one made without a
+    // TagDef counts as proprietary, whatever its node type says.
+    Node* stray = CreateNode(doc, nullptr);
+    stray->type = StartTag;
+    SetElementName(doc, stray, "blink2");
+    EXPECT_EQ(stray->tag, nullptr);
+    EXPECT_TRUE(NodeIsProprietary(doc, stray));
+    EXPECT_EQ(NodeTagId(stray), static_cast<uint32_t>(TagUnknown));
+    for (NodeType type : {EndTag, StartEndTag, SectionTag, AspTag, JsteTag, PhpTag}) {
+        stray->type = type;
+        EXPECT_TRUE(NodeIsProprietary(doc, stray)) << type;
+    }
+    for (NodeType type : {RootNode, DocTypeTag, CommentTag, ProcInsTag, TextNode, CDATATag, XmlDecl}) {
+        stray->type = type;
+        EXPECT_FALSE(NodeIsProprietary(doc, stray)) << type;
+    }
+    ReleaseNodeChain(doc, stray);
 
     // A walk from the root reaches every node the parse built.
     size_t count = 0;
