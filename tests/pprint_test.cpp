@@ -184,6 +184,11 @@ TEST_F(PrintBufferTest, ABreakInsideAStringLiteralEndsWithABackslash) {
     // continues the literal on the next line.
     EXPECT_EQ(Output(), "<p onclick=\"f('ab\\\n");
     EXPECT_EQ(pb()->lineLength, 6u) << "the space of a break inside an attribute value stays";
+    // The literal goes on at the start of the next line, which is not
+    // indented either and, written while the literal is open, is continued
+    // the same way.
+    FlushLine(doc, 4);
+    EXPECT_EQ(Output(), "<p onclick=\"f('ab\\\n cdefg\\\n");
     EXPECT_EQ(ToggleStringStart(pb()), -1);
     EndAttrValue(pb());
 }
