@@ -148,6 +148,18 @@ uint32_t Reopenable(const Lexer* lexer) {
 
 }  // namespace
 
+uint32_t AttributeTextBytes(const AttrValue* list, uint32_t limit) {
+    size_t bytes = 0;
+    for (const AttrValue* a = list; a && bytes <= limit; a = a->next) {
+        // A server-script part in an attribute's place has no text of its
+        // own but is copied all the same: it counts one byte.
+        if (!a->name && !a->value) ++bytes;
+        if (a->name) bytes += strnlen(a->name, limit - bytes + 1) + 1;
+        if (a->value && bytes <= limit) bytes += strnlen(a->value, limit - bytes + 1) + 1;
+    }
+    return bytes > limit ? limit + 1 : static_cast<uint32_t>(bytes);
+}
+
 bool IsStackableInline(const Node* node) {
     return node && node->tag && (node->tag->model & CM_INLINE) && !(node->tag->model & CM_OBJECT);
 }
@@ -167,13 +179,17 @@ void PushOpenInline(Document* doc, Node* element) {
 
     // Bounds: re-opening costs one node per entry at every block boundary.
     if (lexer->inlineCount >= InlineStackLimit) return;
+    const uint32_t attrBytes = AttributeTextBytes(element->attributes, InlineAttrBytesLimit);
+    uint32_t stackBytes = attrBytes;
     uint32_t same = 0;
     for (uint32_t i = 0; i < lexer->inlineCount; ++i) {
         const IStack& entry = lexer->inlineStack[i];
+        stackBytes += entry.attrBytes;
         if (entry.tag == element->tag && SameAttributes(entry, element->attributes) &&
             ++same >= InlineSameEntryLimit)
             return;
     }
+    if (stackBytes > InlineAttrBytesLimit) return;
 
     if (lexer->inlineCount == lexer->inlineCapacity) {
         uint32_t capacity = lexer->inlineCapacity == 0 ? 6 : lexer->inlineCapacity;
@@ -200,6 +216,7 @@ void PushOpenInline(Document* doc, Node* element) {
         entry.elementName = DupText(doc, element->elementName);
         entry.ownsName = true;
     }
+    entry.attrBytes = attrBytes;
     SnapshotAttributes(doc, entry, element->attributes);
 }
 
@@ -220,6 +237,7 @@ void PopInlineEntry(Document* doc) {
     entry.attributes = nullptr;
     entry.snapshotBlock = nullptr;
     entry.packedCount = 0;
+    entry.attrBytes = 0;
     // A cursor left on a popped entry would re-open released copies.
     if (lexer->insertCursor && lexer->insertCursor >= lexer->inlineStack + lexer->inlineCount)
         lexer->insertCursor = nullptr;

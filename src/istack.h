@@ -40,16 +40,27 @@ struct IStack {
     AttrValue* attributes;
     unsigned char* snapshotBlock;
     uint32_t packedCount;
+    // Bytes of the attributes' names and values (AttributeTextBytes), which
+    // every re-opening copies again.
+    uint32_t attrBytes;
     bool ownsName;
     alignas(IStackAttr) unsigned char local[IStackLocalBytes];
 };
 
 // Bounds that keep re-opening linear in the input: at most this many entries
 // with the same tag and the same attributes (font may otherwise be stacked
-// without limit), and at most this many entries in all. An element refused by
-// a bound is parsed as usual, only not re-opened later.
+// without limit), at most this many entries in all, and at most this many
+// bytes of attribute text in all entries (one long attribute would otherwise
+// be copied again at every block boundary). An element refused by a bound is
+// parsed as usual, only not re-opened later.
 inline constexpr uint32_t InlineSameEntryLimit = 3;
 inline constexpr uint32_t InlineStackLimit = 64;
+inline constexpr uint32_t InlineAttrBytesLimit = 4096;
+
+// The bytes of the attributes' names and values, each with its zero, counted
+// only up to just past `limit`: a far longer list answers limit + 1 and costs
+// no more than that to measure.
+uint32_t AttributeTextBytes(const AttrValue* list, uint32_t limit);
 
 // The node has a tag whose content model has CM_INLINE and not CM_OBJECT.
 bool IsStackableInline(const Node* node);

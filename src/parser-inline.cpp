@@ -70,6 +70,20 @@ void ExchangeFontAndAnchor(Node* font) {
     InsertLastChild(anchor, font);
 }
 
+// The piece of a heading or dt that goes on after a block split it. Every
+// further block makes another piece, so the piece copies the attributes only
+// within the bound the inline stack keeps for re-opened elements; a longer
+// list stays with the first piece alone.
+Node* CloneForSplit(Document* doc, Node* element) {
+    if (AttributeTextBytes(element->attributes, InlineAttrBytesLimit) <= InlineAttrBytesLimit)
+        return CloneElement(doc, element);
+    AttrValue* attributes = element->attributes;
+    element->attributes = nullptr;
+    Node* piece = CloneElement(doc, element);
+    element->attributes = attributes;
+    return piece;
+}
+
 }  // namespace
 
 void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
@@ -262,7 +276,7 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
             } else {
                 InsertAfter(element, token);
                 trim(element);
-                Node* clone = CloneElement(doc, element);
+                Node* clone = CloneForSplit(doc, element);
                 // The clone would sit one level deeper than the heading; at
                 // the nesting cap it follows the block instead.
                 if (TreeDepth(token, MaxParseDepth) >= MaxParseDepth)
@@ -286,7 +300,7 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
             } else {
                 InsertAfter(element, token);
                 trim(element);
-                Node* clone = CloneElement(doc, element);
+                Node* clone = CloneForSplit(doc, element);
                 InsertAfter(token, clone);
                 element = clone;
             }
@@ -307,7 +321,7 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
             } else {
                 InsertAfter(element, dd);
                 trim(element);
-                Node* clone = CloneElement(doc, element);
+                Node* clone = CloneForSplit(doc, element);
                 InsertAfter(dd, clone);
                 element = clone;
             }

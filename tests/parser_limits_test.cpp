@@ -2,6 +2,7 @@
 // not consume a token.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "node.h"
 #include "parser.h"
 #include "tags.h"
+#include "tree-walk.h"
 #include "tree_dump.h"
 
 namespace plume {
@@ -92,6 +94,65 @@ TEST_F(DocumentTest, HeadingSplitsStayWithinTheDepthCap) {
         auto result = ParseFragment(doc, "<h1>" + Repeat(piece, 5000), options);
         EXPECT_TRUE(result.linksHold) << piece;
         EXPECT_LE(SubtreeDepth(result.body), MaxParseDepth + 2) << piece;
+    }
+}
+
+// Bytes of attribute names and values in the subtree below the node, and the
+// number of elements there that carry the attribute `name`.
+struct AttributeTally {
+    uint64_t bytes = 0;
+    uint64_t carriers = 0;
+};
+AttributeTally TallyAttributes(Node* node, const char* name) {
+    AttributeTally tally;
+    WalkChain(node->firstChild, [&](Node* n) {
+        bool carries = false;
+        for (const AttrValue* a = n->attributes; a; a = a->next) {
+            tally.bytes += (a->name ? std::strlen(a->name) : 0) + (a->value ? std::strlen(a->value) : 0);
+            carries = carries || (a->name && std::strcmp(a->name, name) == 0);
+        }
+        if (carries) ++tally.carriers;
+    });
+    return tally;
+}
+
+TEST_F(DocumentTest, LongAttributesAreNotCopiedAtEveryBlock) {
+    // A heading or dt split by each block, and an inline element re-opened
+    // at each block, copy their attributes into every piece: one long list
+    // must not be copied again and again. Short lists still are.
+    const std::string big = std::string(20000, 'v');
+    std::string many;
+    for (int n = 0; n < 5000; ++n) many += " a" + std::to_string(n) + "=v";
+    const size_t pieces = 200;
+    struct Case {
+        std::string open;
+        const char* piece;
+        bool copied;  // every piece carries the attribute
+    } cases[] = {
+        {"<h1 title='" + big + "'>", "a<div>", false},
+        {"<h1 title='" + big + "'>", "a<center>", false},
+        {"<h2 title='" + big + "'>", "a<hr>", false},
+        {"<dl><dt title='" + big + "'>", "a<hr>", false},
+        {"<b title='" + big + "'>", "<p>x", false},
+        {"<span style='" + big + "'>", "<div>x</div>", false},
+        {"<font" + many + " title=t>", "<p>x", false},
+        {"<b title='x'><i title='" + big + "'>", "<p>x", false},
+        {"<h1 title='short'>", "a<div>", true},
+        {"<b title='short'>", "<p>x", true},
+    };
+    for (const Case& c : cases) {
+        FragmentOptions options;
+        options.keepReports = false;
+        auto result = ParseFragment(doc, c.open + Repeat(c.piece, pieces), options);
+        ASSERT_TRUE(result.linksHold) << c.piece;
+        AttributeTally tally = TallyAttributes(result.body, "title");
+        const uint64_t written = c.open.size();
+        EXPECT_LT(tally.bytes, written + pieces * (InlineAttrBytesLimit + 64)) << c.open.substr(0, 40) << c.piece;
+        if (c.copied) {
+            EXPECT_GE(tally.carriers, pieces) << c.open << c.piece;
+        } else {
+            EXPECT_LT(tally.bytes, 2 * written) << c.open.substr(0, 40) << c.piece;
+        }
     }
 }
 
