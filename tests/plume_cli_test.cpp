@@ -169,6 +169,13 @@ TEST_F(PlumeCli, HelpVersionAndConfiguration) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("wrap: 30"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("indent: auto"), std::string::npos) << r.out;
+    // What the file got wrong is said even when the configuration is all
+    // that is asked for.
+    Write("bad.cfg", "wrap: 30\nno-such-key: 1\n");
+    r = Plume("--config " + Path("bad.cfg") + " --show-config");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("unknown option: no-such-key"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("unknown option"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -456,11 +456,11 @@ int main(int argc, char** argv) {
         return UsageError("-o takes one input file");
 
     // Refuse bad values before any file is touched; the per-file pass shows
-    // the configuration reports.
+    // the configuration reports, or this one when it is the only pass.
     {
         Document* doc = CreateDocument();
         std::string problem;
-        bool ok = Configure(doc, cl, &problem, true);
+        bool ok = Configure(doc, cl, &problem, !cl.showConfig);
         if (ok && cl.showConfig) {
             OutputSink out{};
             static int outTag;
