@@ -75,18 +75,18 @@ uint32_t PackText(unsigned char* bytes, size_t* offset, const char* text, size_t
 
 // Takes the entry's copy of the attributes: a snapshot of records and texts,
 // or the deep copy when a server-script part (a chain of nodes) is among them.
-void SnapshotAttributes(Document* doc, IStack& entry, const AttrValue* list) {
+size_t SnapshotAttributes(Document* doc, IStack& entry, const AttrValue* list) {
     entry.attributes = nullptr;
     entry.snapshotBlock = nullptr;
     entry.packedCount = 0;
-    if (!list) return;
+    if (!list) return 0;
     size_t count = 0;
     size_t textBytes = 0;
     size_t lengths[2 * KeptLengths];
     for (const AttrValue* a = list; a; a = a->next) {
         if (a->aspNode || a->phpNode) {
             entry.attributes = DuplicateAttributes(doc, list);
-            return;
+            return AttributeTextBytes(list, InlineAttrBytesLimit);
         }
         const size_t nameSize = TextSize(a->name);
         const size_t valueSize = TextSize(a->value);
@@ -119,6 +119,7 @@ void SnapshotAttributes(Document* doc, IStack& entry, const AttrValue* list) {
         std::memcpy(bytes + i * sizeof(IStackAttr), &record, sizeof record);
     }
     entry.packedCount = static_cast<uint32_t>(count);
+    return textBytes;
 }
 
 // The attributes of a re-opened element: owned records made from the
@@ -179,8 +180,7 @@ void PushOpenInline(Document* doc, Node* element) {
 
     // Bounds: re-opening costs one node per entry at every block boundary.
     if (lexer->inlineCount >= InlineStackLimit) return;
-    const uint32_t attrBytes = AttributeTextBytes(element->attributes, InlineAttrBytesLimit);
-    uint32_t stackBytes = attrBytes;
+    uint32_t stackBytes = 0;
     uint32_t same = 0;
     for (uint32_t i = 0; i < lexer->inlineCount; ++i) {
         const IStack& entry = lexer->inlineStack[i];
@@ -189,7 +189,6 @@ void PushOpenInline(Document* doc, Node* element) {
             ++same >= InlineSameEntryLimit)
             return;
     }
-    if (stackBytes > InlineAttrBytesLimit) return;
 
     if (lexer->inlineCount == lexer->inlineCapacity) {
         uint32_t capacity = lexer->inlineCapacity == 0 ? 6 : lexer->inlineCapacity;
@@ -216,8 +215,16 @@ void PushOpenInline(Document* doc, Node* element) {
         entry.elementName = DupText(doc, element->elementName);
         entry.ownsName = true;
     }
-    entry.attrBytes = attrBytes;
-    SnapshotAttributes(doc, entry, element->attributes);
+    // The copy measures the attributes anyway; an element whose attributes
+    // would take the stack past its bound is taken off again at once.
+    IStack* const cursor = lexer->insertCursor;
+    const size_t attrBytes = SnapshotAttributes(doc, entry, element->attributes);
+    if (attrBytes > InlineAttrBytesLimit - stackBytes) {
+        PopInlineEntry(doc);
+        lexer->insertCursor = cursor;
+        return;
+    }
+    entry.attrBytes = static_cast<uint32_t>(attrBytes);
 }
 
 void PopInlineEntry(Document* doc) {
