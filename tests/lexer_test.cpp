@@ -263,6 +263,9 @@ const LexCase kTagCases[] = {
     {"ServerValueWithDoubleQuotes", "<a href=<?php echo \"u\" ?>>", {"<a href='<?php echo \"u\" ?>'>"}, {}},
     {"ServerBlockInTag", "<p <% x %> a=1>", {"<p <%asp%> a=\"1\">"}, {}},
     {"NameStoppedByNonAsciiLetter", "<b\xC3\xA9>x", {"<b>", "\"x\""}, {}},
+    // U+013E and U+012F have the low bytes of '>' and '/': neither ends the tag.
+    {"NonAsciiLetterIsNeverTakenForTagEnd", "<b\xC4\xBE class=x>y<i\xC4\xAF>z",
+     {"<b class=\"x\">", "\"y\"", "<i>", "\"z\""}, {}},
     {"EndTagAtEndOfInputDropped", "x</p", {"\"x\""}, {}},
 };
 INSTANTIATE_TEST_SUITE_P(Tags, LexCaseTest, ::testing::ValuesIn(kTagCases), CaseName);

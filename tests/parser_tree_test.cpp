@@ -541,6 +541,12 @@ TEST_F(DocumentTest, InferredListDecoration) {
     ASSERT_NE(ul->attributes, nullptr);
     EXPECT_STREQ(ul->attributes->name, "style");
     EXPECT_STREQ(ul->attributes->value, indent);  // a first style is taken as it stands
+    // The list inferred in a cell is decorated the same way.
+    result = ParseFragment(doc, "<table><tr><td><li>x</li></td></tr></table>");
+    ul = result.body->firstChild->firstChild->firstChild->firstChild;
+    ASSERT_TRUE(NodeHasTag(ul, TagUl));
+    ASSERT_NE(ul->attributes, nullptr);
+    EXPECT_STREQ(ul->attributes->value, indent);
 
     ASSERT_TRUE(SetOptionBool(doc, OptClean, true));
     result = ParseFragment(doc, "<div><li>x</li></div><div><li>y</li></div>");

@@ -93,6 +93,14 @@ TEST(Utf8Decode, FromSourceGivesBackTheByteThatEndedTheSequence) {
     EXPECT_EQ(value, 0x82u);
     EXPECT_EQ(SourceGetByte(&src), 0x41);  // the A was given back
 
+    // A lead byte followed at once by a letter: count 1, the letter given back.
+    uint8_t letter[] = {0x41, 0x42};
+    BufferAttach(&b, letter, sizeof letter);
+    InitBufferSource(&src, &b);
+    EXPECT_EQ(DecodeUtf8Sequence(&value, 0xE2, nullptr, &src, &count), -1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(SourceGetByte(&src), 0x41);
+
     // A source that ends inside the sequence: no error from the end itself,
     // the short value then fails the well-formed check.
     uint8_t tail[] = {0x82};
