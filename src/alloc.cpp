@@ -100,6 +100,13 @@ void FreeBlock(Allocator* allocator, void* block) {
     if (block) allocator->vtbl->Free(allocator, block);
 }
 
+void* TryAllocateBlock(Allocator* allocator, size_t size) { return allocator->vtbl->Allocate(allocator, size); }
+
+void* TryReallocateBlock(Allocator* allocator, void* block, size_t size) {
+    if (block == nullptr) return allocator->vtbl->Allocate(allocator, size);
+    return allocator->vtbl->Reallocate(allocator, block, size);
+}
+
 // DocAlloc, DocRealloc and DocFree: alloc-text.cpp (they know the text slab).
 
 

@@ -23,6 +23,11 @@ void DocFree(Document* doc, void* block);
 void* AllocateBlock(Allocator* allocator, size_t size);
 void* ReallocateBlock(Allocator* allocator, void* block, size_t size);
 void FreeBlock(Allocator* allocator, void* block);
+// Asked of the Allocator without its Panic: null when it refuses, for the
+// few places that go on without the block (a Buffer that cannot grow, a print
+// line, a pass that then changes nothing). A null block is allocated anew.
+void* TryAllocateBlock(Allocator* allocator, size_t size);
+void* TryReallocateBlock(Allocator* allocator, void* block, size_t size);
 
 // ---- Small records and texts ---------------------------------------------------------
 // Node and AttrValue records (node.h) and short texts are carved from

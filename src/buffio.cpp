@@ -6,19 +6,20 @@
 #include <cstring>
 #include <plume/plume.h>
 
+#include "alloc.h"
+
 namespace plume {
 
 // ---- Allocation through an Allocator record -----------------------------------------
 
 void* IoAlloc(Allocator* allocator, size_t size) {
     assert(allocator != nullptr);
-    return allocator->vtbl->Allocate(allocator, size);
+    return TryAllocateBlock(allocator, size);
 }
 
 void* IoRealloc(Allocator* allocator, void* block, size_t size) {
     assert(allocator != nullptr);
-    if (block == nullptr) return allocator->vtbl->Allocate(allocator, size);
-    return allocator->vtbl->Reallocate(allocator, block, size);
+    return TryReallocateBlock(allocator, block, size);
 }
 
 void IoFree(Allocator* allocator, void* block) {

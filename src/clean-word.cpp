@@ -441,7 +441,7 @@ int CleanWord2003(Document* doc, Node* node) {
     // Asked of the Allocator itself: a table that cannot be had ends this
     // pass with 0 and the tree untouched, not the process.
     Allocator* allocator = doc->allocator;
-    int32_t* table = static_cast<int32_t*>(allocator->vtbl->Allocate(allocator, bytes));
+    int32_t* table = static_cast<int32_t*>(TryAllocateBlock(allocator, bytes));
     if (!table) return 0;
     table[0] = 0;
 

@@ -237,10 +237,14 @@ void SaveSnapshot(Document* doc) {
     OptionBlock& c = doc->config;
     for (uint32_t id = 0; id < N_PLUME_OPTIONS; ++id)
         CopyOptionValue(doc, &option_defs[id], &c.savedValues[id], &c.values[id]);
+    c.snapshotTaken = true;
 }
 
 void RestoreSnapshot(Document* doc) {
     OptionBlock& c = doc->config;
+    // Before any snapshot the saved values are the cleared block: restoring
+    // them would set every option to 0 ("markup" off, "wrap" 0, output raw).
+    if (!c.snapshotTaken) return;
     uint32_t mask = ChangedTagKinds(c.values, c.savedValues);
     for (uint32_t id = 0; id < N_PLUME_OPTIONS; ++id)
         CopyOptionValue(doc, &option_defs[id], &c.values[id], &c.savedValues[id]);

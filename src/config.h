@@ -56,6 +56,7 @@ uint32_t TagKindOfOption(uint32_t optId);
 struct OptionBlock {
     OptionValue values[N_PLUME_OPTIONS];       // current values, by id
     OptionValue savedValues[N_PLUME_OPTIONS];  // the snapshot
+    bool snapshotTaken;                        // savedValues hold a snapshot, not the cleared block
     uint32_t declaredKinds;                    // tag kinds declared through options
     Char cur;                                  // current configuration character; EndOfStream at end
     StreamIn* cfgStream;                       // configuration text being read; null outside a read

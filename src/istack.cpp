@@ -75,7 +75,9 @@ uint32_t PackText(unsigned char* bytes, size_t* offset, const char* text, size_t
 
 // Takes the entry's copy of the attributes: a snapshot of records and texts,
 // or the deep copy when a server-script part (a chain of nodes) is among them.
-size_t SnapshotAttributes(Document* doc, IStack& entry, const AttrValue* list) {
+// Answers the bytes of their names and values; when these exceed `room`,
+// nothing is copied.
+size_t SnapshotAttributes(Document* doc, IStack& entry, const AttrValue* list, size_t room) {
     entry.attributes = nullptr;
     entry.snapshotBlock = nullptr;
     entry.packedCount = 0;
@@ -85,8 +87,9 @@ size_t SnapshotAttributes(Document* doc, IStack& entry, const AttrValue* list) {
     size_t lengths[2 * KeptLengths];
     for (const AttrValue* a = list; a; a = a->next) {
         if (a->aspNode || a->phpNode) {
-            entry.attributes = DuplicateAttributes(doc, list);
-            return AttributeTextBytes(list, InlineAttrBytesLimit);
+            const size_t bytes = AttributeTextBytes(list, static_cast<uint32_t>(room));
+            if (bytes <= room) entry.attributes = DuplicateAttributes(doc, list);
+            return bytes;
         }
         const size_t nameSize = TextSize(a->name);
         const size_t valueSize = TextSize(a->value);
@@ -98,6 +101,7 @@ size_t SnapshotAttributes(Document* doc, IStack& entry, const AttrValue* list) {
         if (!CheckedAdd(textBytes, nameSize, &textBytes) || !CheckedAdd(textBytes, valueSize, &textBytes))
             DocPanic(doc, "Out of memory!");
     }
+    if (textBytes > room) return textBytes;  // measured only: the entry is refused
     size_t size;
     if (!CheckedMul(count, sizeof(IStackAttr), &size) || !CheckedAdd(size, textBytes, &size) ||
         size > UINT32_MAX)
@@ -215,10 +219,11 @@ void PushOpenInline(Document* doc, Node* element) {
         entry.elementName = DupText(doc, element->elementName);
         entry.ownsName = true;
     }
-    // The copy measures the attributes anyway; an element whose attributes
-    // would take the stack past its bound is taken off again at once.
+    // The copy measures the attributes anyway, before it copies them; an
+    // element whose attributes would take the stack past its bound is taken
+    // off again at once, nothing copied.
     IStack* const cursor = lexer->insertCursor;
-    const size_t attrBytes = SnapshotAttributes(doc, entry, element->attributes);
+    const size_t attrBytes = SnapshotAttributes(doc, entry, element->attributes, InlineAttrBytesLimit - stackBytes);
     if (attrBytes > InlineAttrBytesLimit - stackBytes) {
         PopInlineEntry(doc);
         lexer->insertCursor = cursor;

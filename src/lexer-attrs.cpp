@@ -169,8 +169,8 @@ NameStart TakeNameStart(Document* doc, bool xml, uint32_t* start, HeldBytes* hol
     if (p < w.end && *p == '>') {
         ++p;
         result = NameTagEnd;
-    } else if (p < w.end && *p != '/' && (ScanClasses[*p] & ScanAttrName) != 0 && room > 0) {
-        // ('/' starts a name only after the look for "/>".)
+    } else if (p < w.end && (ScanClasses[*p] & ScanAttrName) != 0 && room > 0) {
+        // ('/' is of no run: it starts a name only after the look for "/>".)
         const uint8_t* end = static_cast<size_t>(w.end - p) > room ? p + room : w.end;
         *start = lexer->textSize;
         char* out = lexer->text + lexer->textSize;

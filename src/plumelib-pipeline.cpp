@@ -247,13 +247,9 @@ bool BodyOnly(Document* doc) {
 }
 
 // Every save ends by giving back the options the application set, as the
-// parse saved them. Before the first parse no snapshot was taken: the saved
-// values are still the cleared block, and restoring them would set every
-// option to 0 ("markup" off, "wrap" 0, "output-encoding" raw), so a save
-// then leaves the options as they stand. A parse always leaves a lexer.
-void RestoreParseSnapshot(Document* doc) {
-    if (doc->lexer != nullptr) RestoreSnapshot(doc);
-}
+// parse (or the application) saved them. Before any snapshot the options
+// are left as they stand (RestoreSnapshot).
+void RestoreParseSnapshot(Document* doc) { RestoreSnapshot(doc); }
 
 int FinishSave(Document* doc) {
     RestoreParseSnapshot(doc);

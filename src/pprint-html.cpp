@@ -706,6 +706,7 @@ void PrintBody(Document* doc) {
     Node* body = FindBodyElement(doc);
     if (body == nullptr) return;
     PrintBatch batch(doc);
+    PrintScope scope(PB(doc));
     for (Node* child = body->firstChild; child != nullptr; child = child->next) PrintTree(doc, 0, 0, child);
 }
 

@@ -41,9 +41,7 @@ bool GrowPrintLine(PrintBuffer* pb, uint32_t needed) {
     while (cap <= want) cap *= 2;
     if (cap > UINT32_MAX || cap > SIZE_MAX / sizeof(Char) || pb->allocator == nullptr) return false;
     Allocator* a = pb->allocator;
-    void* block = pb->lineChars == nullptr
-                      ? a->vtbl->Allocate(a, static_cast<size_t>(cap) * sizeof(Char))
-                      : a->vtbl->Reallocate(a, pb->lineChars, static_cast<size_t>(cap) * sizeof(Char));
+    void* block = TryReallocateBlock(a, pb->lineChars, static_cast<size_t>(cap) * sizeof(Char));
     if (block == nullptr) return false;
     pb->lineChars = static_cast<Char*>(block);
     std::memset(pb->lineChars + pb->lineCap, 0, (static_cast<size_t>(cap) - pb->lineCap) * sizeof(Char));

@@ -197,18 +197,20 @@ WrapPoint PunctuationWrapPoint(Char c);
 WrapPoint Big5PunctuationWrapPoint(Char c);
 
 // Keeps the print buffer's answers (see PrintBuffer::inPrint) for one print
-// of a tree (PrintTree, PrintXmlTree) and forgets them when it ends.
+// of a tree (PrintTree, PrintXmlTree, or PrintBody's print of each child of
+// the body) and forgets them when the outermost print ends: the prints
+// within it ask about the same document.
 class PrintScope {
 public:
     explicit PrintScope(PrintBuffer* buffer) : buffer_(buffer), was_(buffer->inPrint) {
         buffer->inPrint = true;
-        Forget();
+        if (!was_) Forget();
     }
     PrintScope(const PrintScope&) = delete;
     PrintScope& operator=(const PrintScope&) = delete;
     ~PrintScope() {
         buffer_->inPrint = was_;
-        Forget();
+        if (!was_) Forget();
     }
 
 private:

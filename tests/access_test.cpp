@@ -606,8 +606,8 @@ TEST(AccessElements, Tables) {
     RunCases(alloc, cases);
 }
 
-// The caption's text is kept with its length in characters, cut to the
-// 127 of its work area.
+// The caption's text is kept with its length in bytes, cut to the 127 bytes
+// of its work area.
 TEST_F(AccessTest, CaptionTextIsKeptWithItsLength) {
     struct {
         std::string caption;

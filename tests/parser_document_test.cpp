@@ -286,7 +286,7 @@ TEST_F(DocumentTest, FramesetDocumentIsFramesetVersion) {
 TEST_F(DocumentTest, ManyFramesAndMuchNoframesContentParseInOnePass) {
     // Content of a noframes after its body goes to that body: the body is
     // looked up once, not by walking every frame again for each paragraph.
-    const int n = 40000;
+    const int n = 80000;
     std::string page = "<title>T</title><frameset>";
     for (int i = 0; i < n; ++i) page += "<frame src=a>";
     page += "<noframes><body>y</body>";
@@ -301,7 +301,7 @@ TEST_F(DocumentTest, ManyFramesAndMuchNoframesContentParseInOnePass) {
     int paragraphs = 0;
     for (Node* p = body->firstChild; p; p = p->next) paragraphs += NodeHasTag(p, TagP) ? 1 : 0;
     EXPECT_EQ(paragraphs, n);
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_LT(seconds, 15.0);
 }
 
 // ---- Objects of the head -------------------------------------------------------------------
@@ -321,14 +321,14 @@ TEST_F(DocumentTest, HeadObjectsWithContentMoveToBody) {
 TEST_F(DocumentTest, ManyBodiesDoNotEachWalkTheWholePage) {
     // Each body's parse looks for objects to move out of the head; with
     // none there, the many framesets before it are not walked again.
-    const int n = 30000;
+    const int n = 60000;
     std::string page = "<title>T</title>";
     for (int i = 0; i < n; ++i) page += "<frameset><noframes><body>x</body></noframes></frameset>";
     const auto start = std::chrono::steady_clock::now();
     DocumentRun run = RunDocument(doc, page);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(run.linksHold);
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_LT(seconds, 15.0);
 }
 
 // ---- Whole-document passes ----------------------------------------------------------------

@@ -125,14 +125,18 @@ TEST_F(PlumeCli, PathsThatAreNotRegularFilesAreReadAsStreams) {
     // /dev/stdin named as a path, and a named pipe: read as they come and
     // repaired like any file; neither can be written back in place.
     Write("page.html", kWarning);
-    Outcome r = Plume("/dev/stdin", Path("page.html"));
+    const std::string out = Path("stdout"), err = Path("stderr");
+    const int raw = std::system(("cat " + Path("page.html") + " | " + std::string(PLUME_BINARY_DIR) +
+                                 "/plume /dev/stdin >" + out + " 2>" + err)
+                                    .c_str());
+    Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find("<b>bold</b>"), std::string::npos) << r.out;
 
     const std::string fifo = Path("pipe.html");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // The writer waits for plume to open the pipe.
-    ASSERT_EQ(std::system(("cat " + Path("page.html") + " >" + fifo + " &").c_str()), 0);
+    // The writer waits for plume to open the pipe, and not for ever.
+    ASSERT_EQ(std::system(("timeout 20 sh -c 'cat " + Path("page.html") + " >" + fifo + "' >/dev/null 2>&1 &").c_str()), 0);
     r = Plume("--show-body-only yes " + fifo);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find("<b>bold</b>"), std::string::npos) << r.out << r.err;

@@ -574,6 +574,18 @@ TEST_F(Pipeline, ASaveBeforeTheFirstParseKeepsTheOptions) {
     EXPECT_EQ(GetOptionInt(doc, OptWrap), 40u);
 }
 
+TEST_F(Pipeline, ASnapshotTakenBeforeTheFirstParseIsWhatASaveRestores) {
+    // Restoring before any snapshot keeps the options as they stand.
+    ASSERT_TRUE(SetOptionInt(doc, OptWrap, 50));
+    EXPECT_TRUE(RestoreOptionsFromSnapshot(doc));
+    EXPECT_EQ(GetOptionInt(doc, OptWrap), 50u);
+    // The application's own snapshot is what a save gives back.
+    EXPECT_TRUE(SnapshotOptions(doc));
+    ASSERT_TRUE(SetOptionInt(doc, OptWrap, 30));
+    EXPECT_EQ(Saved(), "\n");
+    EXPECT_EQ(GetOptionInt(doc, OptWrap), 50u);
+}
+
 // ---- Output encodings ------------------------------------------------------------------
 
 // A character the output encoding has no byte for is written as a

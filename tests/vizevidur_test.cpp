@@ -350,8 +350,15 @@ TEST_F(VizevidurTest, ArgumentFileFromAPipeIsReadToItsEnd) {
     std::string items(10000, ' ');
     items += "-t br\n";
     std::thread writer([&] {
-        const int fd = open(fifo.c_str(), O_WRONLY);
+        // Opened without waiting (it fails until the tool opens its end), so
+        // that a tool that never reads cannot hold the test.
+        int fd = -1;
+        for (int tries = 0; tries < 2000 && fd < 0; ++tries) {
+            fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) usleep(10000);
+        }
         if (fd < 0) return;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         for (size_t at = 0; at < items.size();) {
             const ssize_t n = write(fd, items.data() + at, std::min<size_t>(items.size() - at, 3000));
             if (n <= 0) break;

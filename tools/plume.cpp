@@ -270,19 +270,28 @@ bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool 
 
 
 // A byte source over a stream that cannot be mapped (a pipe, a terminal, a
-// device such as /dev/stdin), read as it comes.
+// device such as /dev/stdin), read as it comes. Bytes given back are kept
+// here, last in first out, since the C library promises room for one only.
 struct StreamSource {
     FILE* file;
+    std::vector<uint8_t> given;
     static int Get(void* data) {
-        const int c = std::getc(static_cast<StreamSource*>(data)->file);
+        auto* self = static_cast<StreamSource*>(data);
+        if (!self->given.empty()) {
+            const uint8_t b = self->given.back();
+            self->given.pop_back();
+            return b;
+        }
+        const int c = std::getc(self->file);
         return c == EOF ? ByteEndOfStream : c;
     }
-    static void Unget(void* data, uint8_t byte) { std::ungetc(byte, static_cast<StreamSource*>(data)->file); }
+    static void Unget(void* data, uint8_t byte) { static_cast<StreamSource*>(data)->given.push_back(byte); }
     static bool AtEnd(void* data) {
-        FILE* f = static_cast<StreamSource*>(data)->file;
-        const int c = std::getc(f);
+        auto* self = static_cast<StreamSource*>(data);
+        if (!self->given.empty()) return false;
+        const int c = std::getc(self->file);
         if (c == EOF) return true;
-        std::ungetc(c, f);
+        self->given.push_back(static_cast<uint8_t>(c));
         return false;
     }
 };
@@ -293,7 +302,7 @@ struct StreamSource {
 int ParseStreamFile(Document* doc, const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return ParseFile(doc, path.c_str());  // reports "Can't open" and answers -2
-    StreamSource data{file};
+    StreamSource data{file, {}};
     InputSource source;
     InitInputSource(&source, &data, StreamSource::Get, StreamSource::Unget, StreamSource::AtEnd);
     const int status = ParseSource(doc, &source);
