@@ -247,12 +247,10 @@ bool BodyOnly(Document* doc) {
 }
 
 // Every save ends by giving back the options the application set, as the
-// parse (or the application) saved them. Before any snapshot the options
-// are left as they stand (RestoreSnapshot).
-void RestoreParseSnapshot(Document* doc) { RestoreSnapshot(doc); }
-
+// parse (or the application) saved them; before any snapshot they are left
+// as they stand (RestoreSnapshot).
 int FinishSave(Document* doc) {
-    RestoreParseSnapshot(doc);
+    RestoreSnapshot(doc);
     return Status(doc);
 }
 
@@ -260,7 +258,7 @@ int FinishSave(Document* doc) {
 // could not be made is no room, and the snapshot is still restored.
 int SaveThrough(Document* doc, StreamOut* out) {
     if (!out) {
-        RestoreParseSnapshot(doc);
+        RestoreSnapshot(doc);
         return -12;
     }
     int status = SaveStream(doc, out);
@@ -314,13 +312,13 @@ int SaveFile(Document* doc, const char* path) {
     FILE* file = std::fopen(path, "wb");
     if (!file) {
         ReportCannotOpen(doc, path, LevelError);
-        RestoreParseSnapshot(doc);
+        RestoreSnapshot(doc);
         return -2;
     }
     StreamOut* out = NewFileStreamOut(doc, file, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc));
     if (!out) {
         std::fclose(file);
-        RestoreParseSnapshot(doc);
+        RestoreSnapshot(doc);
         return -12;
     }
     int status = SaveStream(doc, out);
