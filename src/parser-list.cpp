@@ -36,6 +36,14 @@ void ParseListItems(Document* doc, Node* list, LexMode /*mode*/) {
     Lexer* lexer = doc->lexer;
     if (IsEmptyElement(list)) return;
     lexer->insertCursor = nullptr;
+    // The last li of an ordered list, kept as this loop inserts items:
+    // content arriving between items joins it, and looking for it again
+    // over everything that followed it (comments, empty-element li) for each
+    // piece of content would cost time by the square of their number. While
+    // the list is read nothing parsed inside it removes or retags one of its
+    // items (empty elements are pruned after the whole parse).
+    const bool ordered = NodeHasTag(list, TagOl);
+    Node* lastItem = ordered ? FindLastListItem(list) : nullptr;
 
     for (;;) {
         Node* token = NextParserToken(doc, LexModeSkipSpace);
@@ -75,6 +83,7 @@ void ParseListItems(Document* doc, Node* list, LexMode /*mode*/) {
         }
         if (NodeHasTag(token, TagLi)) {
             InsertLastChild(list, token);
+            if (ordered && token->type == StartTag) lastItem = token;
             ParseChildElement(doc, token, LexModeSkipSpace);
             continue;
         }
@@ -87,7 +96,7 @@ void ParseListItems(Document* doc, Node* list, LexMode /*mode*/) {
         }
         if (lexer->exiled && (HasContentModel(token, CM_TABLE | CM_ROWGP | CM_ROW) || NodeHasTag(token, TagTable)))
             return;
-        Node* last = NodeHasTag(list, TagOl) ? FindLastListItem(list) : nullptr;
+        Node* last = lastItem;
         if (last) {
             // The content joins the last item; the missing li is reported all
             // the same.
@@ -101,6 +110,7 @@ void ParseListItems(Document* doc, Node* list, LexMode /*mode*/) {
         }
         Node* item = CreateImpliedElement(doc, TagLi);
         InsertLastChild(list, item);
+        if (ordered) lastItem = item;
         AddInlineStyle(doc, item, IsBlockElement(token) ? "list-style: none; display: inline" : "list-style: none");
         ReportStructureWarning(doc, list, item, 12);
         const uint64_t reads = doc->tokenReads;

@@ -2,6 +2,7 @@
 // not consume a token.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -82,6 +83,30 @@ TEST_F(DocumentTest, InferredItemThatReadsNothingEndsTheList) {
     auto result = ParseFragment(doc, "<td></tr><colgroup></body><tbody><dl><iframe></table><hr></dl>", options);
     EXPECT_FALSE(result.hitTokenLimit);
     EXPECT_TRUE(result.linksHold);
+}
+
+TEST_F(DocumentTest, ContentAfterManyCommentsJoinsTheLastItemAtOnce) {
+    // In an ordered list, text between items joins the last li; comments and
+    // empty-element items after it are not walked over again for each piece.
+    const int n = 100000;
+    for (const char* filler : {"<!---->", "<li/>"}) {
+        SCOPED_TRACE(filler);
+        FragmentOptions options;
+        options.keepReports = false;
+        const auto start = std::chrono::steady_clock::now();
+        auto result =
+            ParseFragment(doc, "<ol><li>a</li>" + Repeat(std::string(filler) + "x</li>", n) + "</ol>", options);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(result.linksHold);
+        Node* ol = result.body->firstChild;
+        ASSERT_TRUE(ol && NodeHasTag(ol, TagOl));
+        Node* li = ol->firstChild;
+        ASSERT_TRUE(li && NodeHasTag(li, TagLi));
+        EXPECT_GT(SubtreeSize(li), static_cast<size_t>(n)) << "every x joins the first item";
+        EXPECT_LT(seconds, 15.0);
+        DocumentTest::TearDown();
+        DocumentTest::SetUp();
+    }
 }
 
 TEST_F(DocumentTest, HeadingSplitsStayWithinTheDepthCap) {
