@@ -23,6 +23,11 @@ bool HoldsMoreThanParams(const Node* object) {
     return false;
 }
 
+// An object element of the head that shows something.
+bool BelongsInBody(const Node* node) {
+    return NodeHasTag(node, TagObject) && IsElement(node) && HoldsMoreThanParams(node);
+}
+
 }  // namespace
 
 void MoveHeadObjectsToBody(Document*, Node* html) {
@@ -32,15 +37,14 @@ void MoveHeadObjectsToBody(Document*, Node* html) {
     // the body is sought among all of the html element's children, which on
     // a page of many framesets would otherwise be walked for every body.
     Node* first = head->firstChild;
-    while (first && !(NodeHasTag(first, TagObject) && IsElement(first) && HoldsMoreThanParams(first)))
-        first = first->next;
+    while (first && !BelongsInBody(first)) first = first->next;
     if (!first) return;
     Node* body = ChildWithTag(html, TagBody);
     if (!body) return;
     Node* child = first;
     while (child) {
         Node* next = child->next;
-        if (NodeHasTag(child, TagObject) && IsElement(child) && HoldsMoreThanParams(child)) {
+        if (BelongsInBody(child)) {
             UnlinkNode(child);
             InsertFirstChild(body, child);
         }

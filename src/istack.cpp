@@ -223,8 +223,9 @@ void PushOpenInline(Document* doc, Node* element) {
     // element whose attributes would take the stack past its bound is taken
     // off again at once, nothing copied.
     IStack* const cursor = lexer->insertCursor;
-    const size_t attrBytes = SnapshotAttributes(doc, entry, element->attributes, InlineAttrBytesLimit - stackBytes);
-    if (attrBytes > InlineAttrBytesLimit - stackBytes) {
+    const size_t room = InlineAttrBytesLimit - stackBytes;
+    const size_t attrBytes = SnapshotAttributes(doc, entry, element->attributes, room);
+    if (attrBytes > room) {
         PopInlineEntry(doc);
         lexer->insertCursor = cursor;
         return;

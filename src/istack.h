@@ -40,8 +40,8 @@ struct IStack {
     AttrValue* attributes;
     unsigned char* snapshotBlock;
     uint32_t packedCount;
-    // Bytes of the attributes' names and values (AttributeTextBytes), which
-    // every re-opening copies again.
+    // Bytes of the attributes' names and values, as the copy measured them;
+    // every re-opening copies them again.
     uint32_t attrBytes;
     bool ownsName;
     alignas(IStackAttr) unsigned char local[IStackLocalBytes];
