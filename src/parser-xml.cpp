@@ -1,6 +1,7 @@
 // The XML document parser: the tree is built exactly as the input nests it,
 // with no content models; end tags must name the element they close, and
-// white space is kept only where an element asks for it. Elements open
+// white space is kept as written only where an element asks for it (else it
+// is collapsed, and dropped where it only separates elements). Elements open
 // deeper than the parsers' nesting cap are kept empty and their content
 // joins the element at the cap, as in the HTML parsers.
 #include <cstring>
@@ -42,10 +43,30 @@ void TrimXmlContent(Document* doc, Node* element) {
     }
 }
 
+bool IsBlankXmlText(const Lexer* lexer, const Node* node) {
+    if (node->type != TextNode) return false;
+    for (uint32_t i = node->textStart; i < node->textEnd; ++i)
+        if (lexer->text[i] != ' ') return false;
+    return true;
+}
+
 struct OpenXmlElement {
     Node* element;
     LexMode mode;
+    bool hasText;   // a child is text other than white space: mixed content
+    bool hasBlank;  // a child is white space only, read after another child
 };
+
+// Text right after a child is read without dropping its leading white space,
+// so that in mixed content "text <i>x</i> more" keeps the space before
+// "more". White space alone between children is kept only when the element
+// turns out to hold text; an element of elements only loses it, as the
+// skip-space reading would have dropped it.
+void DropBlankXmlText(Document* doc, const OpenXmlElement& level) {
+    if (level.hasText || !level.hasBlank) return;
+    for (Node* child = level.element->firstChild; child;)
+        child = IsBlankXmlText(doc->lexer, child) ? DiscardNode(doc, child) : child->next;
+}
 
 }  // namespace
 
@@ -69,14 +90,22 @@ void ParseXmlElement(Document* doc, Node* element, LexMode mode) {
     uint32_t depth = 0;
     // Elements opened beyond the cap: kept empty, their end tags consumed.
     uint32_t flattened = 0;
-    open[depth++] = {element, PreservesWhiteSpace(doc, element) ? LexModePre : mode};
+    open[depth++] = {element, PreservesWhiteSpace(doc, element) ? LexModePre : mode, false, false};
 
     auto finish = [doc](const OpenXmlElement& level) {
-        if (level.mode != LexModePre) TrimXmlContent(doc, level.element);
+        if (level.mode == LexModePre) return;
+        DropBlankXmlText(doc, level);
+        TrimXmlContent(doc, level.element);
+    };
+
+    auto readMode = [](const OpenXmlElement& level) {
+        const Node* last = level.element->lastChild;
+        if (level.mode == LexModeSkipSpace && last && last->type != TextNode) return LexModeMixed;
+        return level.mode;
     };
 
     Node* token;
-    while (depth > 0 && (token = NextParserToken(doc, open[depth - 1].mode)) != nullptr) {
+    while (depth > 0 && (token = NextParserToken(doc, readMode(open[depth - 1]))) != nullptr) {
         OpenXmlElement& top = open[depth - 1];
         if (token->type == EndTag) {
             if (flattened > 0) {
@@ -95,6 +124,12 @@ void ParseXmlElement(Document* doc, Node* element, LexMode mode) {
             ReleaseToken(doc, token);
             continue;
         }
+        if (token->type == TextNode) {
+            if (IsBlankXmlText(doc->lexer, token))
+                top.hasBlank = true;
+            else
+                top.hasText = true;
+        }
         InsertLastChild(top.element, token);
         if (token->type != StartTag) continue;
         if (depth + doc->openDepth >= MaxParseDepth) {
@@ -107,7 +142,7 @@ void ParseXmlElement(Document* doc, Node* element, LexMode mode) {
         }
         const LexMode childMode =
             (top.mode == LexModePre || PreservesWhiteSpace(doc, token)) ? LexModePre : top.mode;
-        open[depth++] = {token, childMode};
+        open[depth++] = {token, childMode, false, false};
     }
     // The end of input closes whatever is still open.
     while (depth > 0) finish(open[--depth]);

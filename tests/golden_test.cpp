@@ -29,6 +29,7 @@ const std::vector<OptionSet>& OptionSets() {
         {"xml", {{"output-xml", "yes"}}},
         {"body", {{"show-body-only", "yes"}}},
         {"clean", {{"clean", "yes"}, {"indent", "auto"}}},
+        {"xmlin", {{"input-xml", "yes"}, {"output-xml", "yes"}, {"indent", "auto"}}},
     };
     return sets;
 }
@@ -37,6 +38,7 @@ const std::vector<OptionSet>& OptionSets() {
 struct Page {
     const char* file;
     std::vector<const char*> sets;
+    const char* extension = ".html";
 };
 
 const std::vector<Page>& Pages() {
@@ -46,6 +48,7 @@ const std::vector<Page>& Pages() {
         {"lists", {"default", "indent"}},
         {"head", {"default", "xhtml"}},
         {"presentational", {"default", "clean"}},
+        {"article", {"xmlin"}, ".xml"},
     };
     return pages;
 }
@@ -83,7 +86,7 @@ TEST(Golden, PagesMatchTheirReviewedOutputAndReports) {
         // The demo page is the one make demo shows; it is read where it lives.
         std::string source = std::string(page.file) == "messy"
                                  ? std::string(PLUME_TEST_DATA) + "/../../examples/messy.html"
-                                 : Dir() + page.file + ".html";
+                                 : Dir() + page.file + page.extension;
         std::string input = ReadFile(source, &found);
         ASSERT_TRUE(found) << page.file;
         for (const char* setName : page.sets) {

@@ -61,6 +61,16 @@ const XmlCase kXmlCases[] = {
      "<!DOCTYPE doc>\n<doc/>\n<!-- c -->\n<other/>\n",
      {"Warning: unexpected </stray>", "Warning: discarding unexpected <!DOCTYPE>",
       "Warning: discarding unexpected plain text"}},
+    // Mixed content keeps the white space that separates its words from the
+    // elements around them; an element of elements only loses its blanks.
+    {"MixedContentKeepsSpaceAfterChildren",
+     "<p>a <i>x</i> b<!--c--> d <b>e</b> <b>f</b>\n</p>",
+     "<p>\n  \"a \"\n  <i>\n    \"x\"\n  \" b\"\n  <!--c-->\n  \" d \"\n  <b>\n    \"e\"\n  \" \"\n"
+     "  <b>\n    \"f\"\n",
+     {}},
+    {"ElementOnlyContentDropsBlanks", "<doc>\n  <a/>\n  <b> x </b>\n  <c><d/> <e/></c>\n</doc>",
+     "<doc>\n  <a/>\n  <b>\n    \"x\"\n  <c>\n    <d/>\n    <e/>\n",
+     {}},
     {"MiscNodesKeptInElements", "<doc><!-- c --><?pi data?><![CDATA[ raw ]]></doc>",
      "<doc>\n  <!-- c -->\n  <? data>\n  <![CDATA[ raw ]]>\n",
      {}},
