@@ -60,7 +60,12 @@ bool MayDropTrailingWhite(const Lexer* lexer, const Node* text, bool inPre) {
     const Node* parent = text->parent;
     if (!next) {
         if (!IsInlineElement(parent)) return true;
-        return parent && parent->next && !IsInlineElement(parent->next);
+        const Node* after = parent ? parent->next.get() : nullptr;
+        if (!after) return false;
+        // Text right after the inline element: the space is the only thing
+        // that keeps the words apart unless that text brings its own.
+        if (after->type == TextNode) return StartsWithWhite(lexer, after);
+        return !IsInlineElement(after);
     }
     if (NodeHasTag(next, TagBr)) return true;
     if (IsInlineElement(next)) return false;

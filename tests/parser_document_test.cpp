@@ -389,6 +389,23 @@ TEST_F(DocumentTest, CleanTextSpacesAtInlineBoundaries) {
               "<p>\n  \"one \"\n  <b>\n    \"two\"\n  \" three\"\n  <br>\n  \"four\"\n");
 }
 
+// An inline element whose last child is pruned after the parse: the space
+// before that child is all that separates the words around the element.
+TEST_F(DocumentTest, SpaceBeforeAPrunedChildStaysBetweenWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<p><a href=\"#\">Download <i class=\"fa\"></i></a>now", "\"Download \"\n      \"now\""},
+        {"<p><em>a<span> </span></em>b", "\"a \"\n      \"b\""},
+    };
+    for (const auto& [input, words] : cases) {
+        testing::CountingAllocator alloc;
+        Document* d = CreateDocumentWithAllocator(&alloc);
+        DocumentRun run = RunDocument(d, input);
+        EXPECT_TRUE(run.linksHold);
+        EXPECT_NE(run.tree.find(words), std::string::npos) << input << "\n" << run.tree;
+        ReleaseDocument(d);
+    }
+}
+
 // Each rule of the white-space pass on a tree built by hand, so that no
 // trimming of the parser hides what the pass itself does. The trees hang
 // under a div of the root; "E" adds an element, "T" a text.
@@ -422,6 +439,12 @@ const SpaceCase kSpaceCases[] = {
      "<b>\n  \"x\"\n<p>\n  \"y\"\n"},
     {"LastInInlineBeforeInline", [](Document* d, Node* t) { T(d, E(d, t, "b"), "x "); T(d, E(d, t, "i"), "y"); },
      "<b>\n  \"x \"\n<i>\n  \"y\"\n"},
+    // Text after the inline element keeps the space unless it has its own:
+    // "<a>Download </a>now" must not read "Downloadnow".
+    {"LastInInlineBeforeText", [](Document* d, Node* t) { T(d, E(d, t, "a"), "x "); T(d, t, "y"); },
+     "<a>\n  \"x \"\n\"y\"\n"},
+    {"LastInInlineBeforeTextStartingWhite",
+     [](Document* d, Node* t) { T(d, E(d, t, "a"), "x "); T(d, t, " y"); }, "<a>\n  \"x\"\n\" y\"\n"},
     {"LastInLastInline", [](Document* d, Node* t) { T(d, t, "a"); T(d, E(d, t, "b"), "x "); },
      "\"a\"\n<b>\n  \"x \"\n"},
     {"BeforeBreak", [](Document* d, Node* t) { T(d, t, "a "); E(d, t, "br"); }, "\"a\"\n<br>\n"},
