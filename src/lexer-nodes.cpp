@@ -406,6 +406,16 @@ void PrependAttribute(Node* node, AttrValue* attr) {
     node->attributes = attr;
 }
 
+// A server block standing in a tag is its text: the copy keeps the text
+// range (the lexer's buffer outlives every node), or a re-opened or split
+// element would print "<%%>" for the code it carried.
+static Node* CloneServerNode(Document* doc, const Node* server) {
+    Node* copy = CloneElement(doc, server);
+    copy->textStart = server->textStart;
+    copy->textEnd = server->textEnd;
+    return copy;
+}
+
 AttrValue* DuplicateAttributes(Document* doc, const AttrValue* list) {
     AttrValue* head = nullptr;
     AttrValue* last = nullptr;
@@ -416,8 +426,8 @@ AttrValue* DuplicateAttributes(Document* doc, const AttrValue* list) {
         copy->name = DupText(doc, a->name);
         copy->value = DupText(doc, a->value);
         copy->def = FindAttrDef(doc, copy);
-        copy->aspNode = a->aspNode != nullptr ? CloneElement(doc, a->aspNode) : nullptr;
-        copy->phpNode = a->phpNode != nullptr ? CloneElement(doc, a->phpNode) : nullptr;
+        copy->aspNode = a->aspNode != nullptr ? CloneServerNode(doc, a->aspNode) : nullptr;
+        copy->phpNode = a->phpNode != nullptr ? CloneServerNode(doc, a->phpNode) : nullptr;
         last = AppendAttributeToList(&head, copy, last);
     }
     return head;

@@ -239,12 +239,14 @@ TEST_F(NodeTest, CloneIsAnIndependentCopyWithoutText) {
     EXPECT_NE(copy->attributes, b->attributes);
     copy->attributes->value[0] = 'y';
     EXPECT_STREQ(b->attributes->value, "x");
-    // The server-script entry's copy is a node of its own without text.
+    // The server-script entry's copy is a node of its own with the same
+    // code: a re-opened element must not print "<%%>" for it.
     Node* asp = copy->attributes->next->aspNode;
     ASSERT_NE(asp, nullptr);
     EXPECT_NE(asp, server->aspNode);
     EXPECT_EQ(asp->type, AspTag);
-    EXPECT_EQ(asp->textStart, asp->textEnd);
+    EXPECT_EQ(asp->textStart, 0u);
+    EXPECT_EQ(asp->textEnd, 4u);
     ReleaseNodeChain(doc, copy);
 }
 
