@@ -551,7 +551,7 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
         CondFlushLine(doc, indent);
         if (verticalSpace && node->prev != nullptr) FlushLine(doc, indent);
         PrintStartTag(doc, mode, indent, node);
-        FlushLine(doc, 0);
+        EndLineBeforeVerbatim(doc);
         PushFrame(stack, node, KindPre, mode, indent, mode | ModePre | ModeNoWrap, 0);
         return;
     }

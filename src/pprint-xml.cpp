@@ -22,7 +22,8 @@ namespace {
 struct XmlFrame {
     Node* node;
     Node* next;            // next child to print
-    uint32_t mode;
+    uint32_t mode;         // the element's own (its end tag's)
+    uint32_t childMode;
     uint32_t indent;       // the element's own indentation
     uint32_t childIndent;
     bool elementOnly;      // content on lines of its own
@@ -48,7 +49,7 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
         if (!inMixed) CondFlushLine(doc, indent);
         PrintComment(doc, indent, node);
         return;
-    case RootNode: stack.Push({node, node->firstChild, mode, indent, indent, false, false, false, false}); return;
+    case RootNode: stack.Push({node, node->firstChild, mode, mode, indent, indent, false, false, false, false}); return;
     case DocTypeTag: PrintDoctype(doc, indent, node); return;
     case ProcInsTag: PrintProcInstr(doc, indent, node); return;
     case XmlDecl: PrintXmlDecl(doc, indent, node); return;
@@ -71,18 +72,22 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
     // Only the attributes of the children ask it.
     const bool indentKnown = cfgBool(doc, OptIndentAttributes) && node->firstChild != nullptr;
     const bool indentContent = indentKnown && ShouldIndentContent(doc, node);
+    // The content of an element that preserves white space is printed as it
+    // stands: no line is wrapped, indented or broken before a child there.
+    const bool preserves = (mode & PrintMode::PrintPreformatted) == 0 && PreservesWhiteSpace(doc, node);
+    const uint32_t contentMode = preserves ? mode | PrintMode::PrintPreformatted | PrintMode::PrintNoWrap : mode;
     if (inMixed) {
         PrintStartTag(doc, tagMode, indent, node);
-        stack.Push({node, node->firstChild, mode, indent, indent, false, true, indentKnown, indentContent});
+        stack.Push({node, node->firstChild, mode, contentMode, indent, indent, false, true, indentKnown, indentContent});
         return;
     }
 
     bool mixed = HasTextChild(node);
     CondFlushLine(doc, indent);
     uint32_t childIndent;
-    if (PreservesWhiteSpace(doc, node)) {
-        // Nothing is added inside such an element: it and its content start
-        // at the left margin (the line is empty after the flush above).
+    if (preserves) {
+        // Such an element and its content start at the left margin (the line
+        // is empty after the flush above), on lines of their own.
         indent = 0;
         childIndent = 0;
         mixed = false;
@@ -92,8 +97,14 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
     }
     PrintStartTag(doc, mode, indent, node);
     bool elementOnly = !mixed && node->firstChild != nullptr;
-    if (elementOnly) FlushLine(doc, childIndent);
-    stack.Push({node, node->firstChild, mode, indent, childIndent, elementOnly, mixed, indentKnown, indentContent});
+    if (elementOnly) {
+        if (preserves)
+            EndLineBeforeVerbatim(doc);
+        else
+            FlushLine(doc, childIndent);
+    }
+    stack.Push({node, node->firstChild, mode, contentMode, indent, childIndent, elementOnly, mixed || preserves,
+                indentKnown, indentContent});
 }
 
 void LeaveXmlNode(Document* doc, const XmlFrame& f) {
@@ -126,7 +137,7 @@ void PrintXmlTree(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
         }
         top.next = child->next;
         uint32_t childIndent = top.childIndent;
-        uint32_t childMode = top.mode;
+        uint32_t childMode = top.childMode;
         bool inMixed = top.inMixed;
         doc->printBuffer.contentOf = top.indentKnown ? top.node : nullptr;
         doc->printBuffer.contentIndented = top.indentContent;

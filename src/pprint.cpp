@@ -255,6 +255,14 @@ void CondFlushLine(Document* doc, uint32_t indent) {
     pb->indents[0].spaces = static_cast<int32_t>(indent);
 }
 
+void EndLineBeforeVerbatim(Document* doc) {
+    PrintBuffer* pb = &doc->printBuffer;
+    if (pb->lineLength > 0)
+        FlushLine(doc, 0);
+    else
+        pb->indents[0].spaces = 0;
+}
+
 bool MarkWrapPoint(Document* doc, uint32_t indent) {
     PrintBuffer* pb = &doc->printBuffer;
     if (!Reaches(indent, pb->lineLength, Width(doc))) {

@@ -169,6 +169,11 @@ inline bool LineReaches(const PrintBuffer* buffer, uint32_t width) {
 }
 void FlushLine(Document* doc, uint32_t indent);
 void CondFlushLine(Document* doc, uint32_t indent);
+// Ends a start tag's line before content printed as it stands (preformatted
+// text, preserved white space), at indentation 0. A start tag longer than
+// the line has already ended its own line, and a second break there would
+// add an empty line to that content.
+void EndLineBeforeVerbatim(Document* doc);
 bool MarkWrapPoint(Document* doc, uint32_t indent);
 bool MarkAttrWrapPoint(Document* doc, uint32_t indent, int32_t attrStart, int32_t stringStart);
 bool CheckWrapLine(Document* doc);

@@ -112,6 +112,20 @@ TEST_F(XmlPrintTest, WhiteSpacePreservingElementsStartAtTheMargin) {
               "</keep>\n"
               "  </outer>\n"
               "</doc>\n");
+
+    // Inside, nothing is wrapped and no child starts a line of its own, also
+    // where the element stands in mixed content.
+    SetIntValue(doc, OptWrap, 20);
+    const std::string words = "one two three four five six seven";
+    Node* screen = El(Root(), "screen");
+    AppendAttribute(screen, CreateAttributeWithValue(doc, "xml:space", "preserve", '"'));
+    Text(screen, words + "  ");
+    Text(El(screen, "b"), " x ");
+    Node* para = El(Root(), "para");
+    Text(para, "a ");
+    Text(El(para, "pre"), words);
+    EXPECT_EQ(Print(screen), "<screen xml:space=\"preserve\">\n" + words + "  <b> x </b>\n</screen>\n");
+    EXPECT_EQ(Print(para), "<para>a\n<pre>" + words + "</pre></para>\n");
 }
 
 TEST_F(XmlPrintTest, EmptyElementsStartAFreshLineButTheNextSiblingMayFollow) {
