@@ -11,6 +11,7 @@
 #include "lexer.h"
 #include "localize.h"
 #include "node.h"
+#include "parser.h"
 #include "strings.h"
 
 namespace plume {
@@ -145,6 +146,15 @@ void CheckStartTag(Document* doc, Node* token) {
     ResolveRepeatedAttributes(doc, token, false);
 }
 
+// An inline element of running text: a line end right after its start tag
+// is the space between the word before the tag and the word inside it
+// ("see<a href=x>" then "link" on the next line), so it is kept and the
+// parser moves it in front of the tag as it does any leading space.
+bool HoldsInlineText(const Document* doc, const Node* token) {
+    return token->tag != nullptr && token->tag->parser == ParseInlineContent &&
+           (token->tag->model & CM_INLINE) != 0 && !cfgBool(doc, OptInputXml);
+}
+
 // The rest of a start tag whose first letter is the last byte of the text.
 Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
     Lexer* lexer = doc->lexer;
@@ -165,8 +175,8 @@ Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
     lexer->textSize = lexer->textEnd = lexer->textStart;
     if (lexer->text) lexer->text[lexer->textSize] = 0;
 
-    if ((mode != LexModePre && ExpectsContent(token)) || IsTagId(token, TagBr) ||
-        IsTagId(token, TagHr)) {
+    if ((mode != LexModePre && ExpectsContent(token) && !HoldsInlineText(doc, token)) ||
+        IsTagId(token, TagBr) || IsTagId(token, TagHr)) {
         // A line end right after the tag is dropped. Where the next byte
         // can be looked at in place it is read only when it is that line
         // end (a printable byte would only be read and given back).

@@ -199,6 +199,9 @@ const LexCase kTextCases[] = {
     {"SpaceBeforeEndTagKeptInMixed", "a </b>", {"\"a \"", "</b>"}, {}},
     {"StartTagDropsFollowingLineFeed", "<p>\nx", {"<p>", "\"x\""}, {}},
     {"PreStartTagKeepsLineFeedInPre", "<p>\nx", {"<p>", "\"\nx\""}, {}, LexModePre},
+    // Inside running text the line end is the space between two words.
+    {"InlineStartTagKeepsLineFeed", "a<b>\nx", {"\"a\"", "<b>", "\" x\""}, {}},
+    {"TextareaStartTagDropsLineFeed", "<textarea>\nx", {"<textarea>", "\"x\""}, {}},
     {"BrDropsLineFeedEvenInPre", "<br>\nx", {"<br>", "\"x\""}, {}, LexModePre},
     {"LoneLessThanIsText", "a < b", {"\"a < b\""}, {}},
     {"LessThanBeforeEntity", "a<&amp;", {"\"a<&\""}, {}},

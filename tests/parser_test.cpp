@@ -75,6 +75,8 @@ const RepairCase kInlineCases[] = {
      {"Warning: missing </b> before <p>", "Warning: inserting implicit <b>", "Warning: missing </b>"}},
     {"TrailingSpaceMovesOutOfInline", "<p>a<b>b </b>c</p>",
      "<p>\n  \"a\"\n  <b>\n    \"b\"\n  \" c\"\n", {}},
+    {"LineEndAfterInlineStartTagMovesBeforeIt", "<p>see<a href=\"x\">\nlink</a></p>",
+     "<p>\n  \"see \"\n  <a href=\"x\">\n    \"link\"\n", {}},
     {"LeadingSpaceMovesBeforeInline", "<p>a<b> b</b></p>",
      "<p>\n  \"a \"\n  <b>\n    \"b\"\n", {}},
     {"LeadingSpaceAfterSpaceIsDropped", "<p>a <b> b</b></p>",
