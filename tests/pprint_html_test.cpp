@@ -348,6 +348,19 @@ TEST_F(HtmlPrintTest, PreKeepsItsLinesAndItsEndTagReturnsToTheElementIndentation
               "</body>\n");
 }
 
+// A start tag longer than the line ends its own line: no second line break
+// follows it, which would be an empty first line of the content.
+TEST_F(HtmlPrintTest, PreWithALongStartTagGainsNoEmptyLine) {
+    Set(OptWrap, 20);
+    EXPECT_EQ(PrintPage("body(pre[class='aaaaaaaaaaaaaaaaaaaaaaa']({x y}))"),
+              "<body>\n"
+              "<pre class=\n"
+              "\"aaaaaaaaaaaaaaaaaaaaaaa\">\n"
+              "x y\n"
+              "</pre>\n"
+              "</body>\n\n");
+}
+
 TEST_F(HtmlPrintTest, WrapsTextAtTheWidthAndIndentsContinuationLines) {
     Set(OptIndent, 2);
     Set(OptWrap, 24);
