@@ -87,6 +87,18 @@ void ParsePreformatted(Document* doc, Node* pre, LexMode /*mode*/) {
                 PushBackToken(doc);
                 return;
             }
+            // The document's own elements never stand in its content, and
+            // head elements belong in the head: placed after the pre they
+            // would make a body inside the body, or a title in it.
+            if (NodeHasTag(token, TagHtml) || NodeHasTag(token, TagHead) || NodeHasTag(token, TagBody)) {
+                ReportStructureWarning(doc, pre, token, 8);
+                ReleaseToken(doc, token);
+                continue;
+            }
+            if (HasContentModel(token, CM_HEAD) && !IsBlockElement(token) && FindHeadElement(doc) != nullptr) {
+                MoveToHeadElement(doc, pre, token);
+                continue;
+            }
             // A block splits the pre around it: pre, block, implied pre.
             InsertAfter(pre, token);
             ReportStructureWarning(doc, pre, token, 7);

@@ -389,6 +389,16 @@ TEST_F(DocumentTest, CleanTextSpacesAtInlineBoundaries) {
               "<p>\n  \"one \"\n  <b>\n    \"two\"\n  \" three\"\n  <br>\n  \"four\"\n");
 }
 
+// A head element inside a pre goes to the head, not after the pre.
+TEST_F(DocumentTest, TitleInPreMovesToTheHead) {
+    DocumentRun run = RunDocument(doc, "<pre>x<title>t</title>y</pre>");
+    EXPECT_TRUE(run.linksHold);
+    EXPECT_EQ(run.tree,
+              "<html> (implied)\n  <head> (implied)\n    <title>\n      \"t\"\n  <body> (implied)\n"
+              "    <pre>\n      \"x\"\n      \"y\"\n");
+    EXPECT_TRUE(run.Has("Warning: <title> isn't allowed in <pre> elements")) << run.AllReports();
+}
+
 // An inline element whose last child is pruned after the parse: the space
 // before that child is all that separates the words around the element.
 TEST_F(DocumentTest, SpaceBeforeAPrunedChildStaysBetweenWords) {

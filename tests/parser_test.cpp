@@ -166,6 +166,10 @@ const RepairCase kListCases[] = {
     {"TableEndsPre", "<pre>a<table><tr><td>x</td></tr></table>",
      "<pre>\n  \"a\"\n<table>\n  <tr>\n    <td>\n      \"x\"\n",
      {"Warning: missing </pre> before <table>"}},
+    // The page's own elements are dropped, not placed after the pre.
+    {"BodyAndHtmlInPreAreDropped", "<pre>a<body>b<html>c</pre>",
+     "<pre>\n  \"a\"\n  \"b\"\n  \"c\"\n",
+     {"Warning: discarding unexpected <body>", "Warning: discarding unexpected <html>"}},
     {"PreKeepsSpaces", "<pre>  a  b\n</pre>",
      "<pre>\n  \"  a  b\\n\"\n", {}},
 };
