@@ -1441,10 +1441,23 @@ void PrintXmlDecl(Document* doc, uint32_t indent, Node* node) {
     SetBoolValue(doc, OptUppercaseAttributes, false);
     AppendText(pb, "<?xml");
     // version, encoding and standalone in that order, whatever the list order.
+    // The encoding named is the one the bytes are written in: the input's
+    // name would tell a reader to decode the output wrongly.
+    const uint32_t output = cfg(doc, OptOutputEncoding);
+    const char* written = output != EncRaw && output != EncIso2022
+                              ? EncodingCharsetName(static_cast<int32_t>(output))
+                              : nullptr;
     static const char* const names[] = {"version", "encoding", "standalone"};
     for (const char* name : names) {
         AttrValue* attr = NodeAttrByName(node, name);
-        if (attr != nullptr) PrintAttribute(doc, indent, node, attr);
+        if (attr == nullptr) continue;
+        if (written != nullptr && name == names[1] && (!attr->value || CompareTextNoCase(attr->value, written) != 0)) {
+            AppendText(pb, " encoding=\"");
+            AppendText(pb, written);
+            AppendChar(pb, '"');
+            continue;
+        }
+        PrintAttribute(doc, indent, node, attr);
     }
     SetBoolValue(doc, OptUppercaseAttributes, upper);
     const char* text = LexText(doc);

@@ -642,9 +642,25 @@ TEST_F(HtmlPrintTest, XmlDeclarationPrintsItsAttributesInOrder) {
     decl->tag = nullptr;
     Attr(decl, "encoding", "utf-8");
     Attr(decl, "version", "1.0");
+    Set(OptOutputEncoding, EncUtf8);
     Set(OptUppercaseAttributes, 1);
     EXPECT_EQ(Print(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n");
     EXPECT_TRUE(cfgBool(doc, OptUppercaseAttributes)) << "restored after the declaration";
+}
+
+// The declaration names the encoding the output is written in, whatever the
+// input said; raw output writes the input's bytes and keeps its name.
+TEST_F(HtmlPrintTest, XmlDeclarationNamesTheOutputEncoding) {
+    Node* decl = Element(Root(), "xml", XmlDecl);
+    decl->tag = nullptr;
+    Attr(decl, "version", "1.0");
+    Attr(decl, "encoding", "ISO-8859-1");
+    const std::pair<EncodingId, const char*> cases[] = {
+        {EncUtf8, "utf-8"}, {EncLatin1, "ISO-8859-1"}, {EncAscii, "us-ascii"}, {EncRaw, "ISO-8859-1"}};
+    for (const auto& [encoding, name] : cases) {
+        Set(OptOutputEncoding, encoding);
+        EXPECT_EQ(Print(), "<?xml version=\"1.0\" encoding=\"" + std::string(name) + "\"?>\n\n") << name;
+    }
 }
 
 TEST_F(HtmlPrintTest, ProcessingInstructionGetsItsQuestionMarkWhenClosedOrInXml) {
