@@ -155,6 +155,13 @@ bool HoldsInlineText(const Document* doc, const Node* token) {
            (token->tag->model & CM_INLINE) != 0 && !cfgBool(doc, OptInputXml);
 }
 
+// A character that opens a tag name after "<" or "</": a letter, and in XML
+// also "_" and ":" (names such as "_id" are common there). Names that start
+// with a letter beyond ASCII are still read as text.
+inline bool StartsTagName(const Document* doc, Char c) {
+    return IsLetterChar(c) || ((c == '_' || c == ':') && cfgBool(doc, OptInputXml));
+}
+
 // The rest of a start tag whose first letter is the last byte of the text.
 Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
     Lexer* lexer = doc->lexer;
@@ -417,7 +424,7 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                         continue;
                     }
                     AppendTextChar(lexer, c2);
-                    if (IsLetterChar(c2)) {
+                    if (StartsTagName(doc, c2)) {
                         TruncateText(lexer, markupStart);
                         lexer->textEnd = lexer->textSize;
                         LexUngetChar(doc, c2);
@@ -484,7 +491,7 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                     if (Node* text = TextBeforeMarkup(doc)) return text;
                     continue;
                 }
-                if (IsLetterChar(c)) {
+                if (StartsTagName(doc, c)) {
                     TruncateText(lexer, markupStart);
                     lexer->textEnd = lexer->textSize;
                     lexer->state = StateStartTag;

@@ -71,6 +71,8 @@ const XmlCase kXmlCases[] = {
     {"ElementOnlyContentDropsBlanks", "<doc>\n  <a/>\n  <b> x </b>\n  <c><d/> <e/></c>\n</doc>",
      "<doc>\n  <a/>\n  <b>\n    \"x\"\n  <c>\n    <d/>\n    <e/>\n",
      {}},
+    {"NamesMayStartWithUnderscoreOrColon", "<r><_a>x</_a><:b/></r>",
+     "<r>\n  <_a>\n    \"x\"\n  <:b/>\n", {}, {"Warning", "Error"}},
     {"MiscNodesKeptInElements", "<doc><!-- c --><?pi data?><![CDATA[ raw ]]></doc>",
      "<doc>\n  <!-- c -->\n  <? data>\n  <![CDATA[ raw ]]>\n",
      {}},
