@@ -1480,6 +1480,31 @@ void PrintCDataSection(Document* doc, uint32_t indent, Node* node) {
     ResumeWrap(doc, saved);
 }
 
+void PrintMarkupInText(Document* doc, Node* node) {
+    PrintBuffer* pb = PB(doc);
+    const uint32_t saved = SuspendWrap(doc);
+    switch (node->type) {
+    case CommentTag:
+        AppendText(pb, "<!--");
+        PrintText(doc, ModeComment, 0, node);
+        AppendText(pb, "-->");
+        break;
+    case ProcInsTag:
+        AppendText(pb, "<?");
+        AppendName(pb, node->elementName, false);
+        PrintText(doc, ModeCData, 0, node);
+        AppendText(pb, "?>");
+        break;
+    case CDATATag:
+        AppendText(pb, "<![CDATA[");
+        PrintText(doc, ModeComment, 0, node);
+        AppendText(pb, "]]>");
+        break;
+    default: assert(false && "markup printed in text is a comment, instruction or CDATA"); break;
+    }
+    ResumeWrap(doc, saved);
+}
+
 void PrintMarkedSection(Document* doc, uint32_t indent, Node* node) {
     PrintDelimitedBlock(doc, indent, node, "<![", "]>", cfgBool(doc, OptWrapSections));
 }

@@ -46,7 +46,18 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
     switch (node->type) {
     case TextNode: PrintText(doc, mode, indent, node); return;
     case CommentTag:
-        if (!inMixed) CondFlushLine(doc, indent);
+    case ProcInsTag:
+    case CDATATag:
+        if (inMixed) {
+            PrintMarkupInText(doc, node);
+            return;
+        }
+        break;
+    default: break;
+    }
+    switch (node->type) {
+    case CommentTag:
+        CondFlushLine(doc, indent);
         PrintComment(doc, indent, node);
         return;
     case RootNode: stack.Push({node, node->firstChild, mode, mode, indent, indent, false, false, false, false}); return;
@@ -95,7 +106,9 @@ void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent
     } else {
         childIndent = mixed ? indent : indent + cfg(doc, OptIndentSpaces);
     }
-    PrintStartTag(doc, mode, indent, node);
+    // A mixed element's content follows its start tag as it stands: no break
+    // point after the tag.
+    PrintStartTag(doc, mixed ? mode | PrintMode::PrintPreformatted : mode, indent, node);
     bool elementOnly = !mixed && node->firstChild != nullptr;
     if (elementOnly) {
         if (preserves)

@@ -88,6 +88,17 @@ TEST_F(XmlPrintTest, MixedContentGetsNoLineBreaksOfItsOwn) {
     Text(El(El(q, "b"), "i"), "believ");
     Text(q, "able");
     EXPECT_EQ(Print(q), "<q>un<b><i>believ</i></b>able</q>\n");
+    // Nor around a comment, an instruction or a CDATA section, nor after the
+    // start tag before a word too long for the line.
+    Node* r = El(Root(), "r");
+    Text(r, "a");
+    Text(r, "b", CDATATag);
+    Text(r, "c");
+    Text(r, "d", CommentTag);
+    Node* pi = testing::AddTextNode(doc, r, " x", ProcInsTag);
+    SetElementName(doc, pi, "pi");
+    Text(r, std::string(80, 'e'));
+    EXPECT_EQ(Print(r), "<r>a<![CDATA[b]]>c<!--d--><?pi x?>" + std::string(80, 'e') + "</r>\n");
 }
 
 TEST_F(XmlPrintTest, EscapesTextAndAttributeValues) {
