@@ -1211,8 +1211,11 @@ namespace {
     PrintBuffer* pb = PB(doc);
     if (value == nullptr) value = "";
     uint32_t mode = ModeAttrValue | (wrappable ? 0 : ModePre);
+    // A server block written as a value goes out unescaped; XML input has no
+    // server blocks, and there such a value is data like any other.
     if (value[0] == '<' && (value[1] == '%' || value[1] == '@' ||
-                            (value[1] == '?' && value[2] == 'p' && value[3] == 'h' && value[4] == 'p')))
+                            (value[1] == '?' && value[2] == 'p' && value[3] == 'h' && value[4] == 'p')) &&
+        !cfgBool(doc, OptInputXml))
         mode |= ModeCData;
     if (quote == 0) quote = '"';
     AppendChar(pb, '=');

@@ -415,6 +415,9 @@ TEST_F(HtmlPrintTest, AttributeValuesEscapeMarkupButKeepServerScript) {
     Attr(a, "href", "x?a=1&b=<2>");
     Attr(a, "title", "<%= name %>");
     EXPECT_EQ(Print(), "<a href=\"x?a=1&amp;b=&lt;2&gt;\" title=\"<%= name %>\"></a>\n");
+    // XML input has no server blocks: such a value is data.
+    Set(OptInputXml, 1);
+    EXPECT_EQ(Print(), "<a href=\"x?a=1&amp;b=&lt;2&gt;\" title=\"&lt;%= name %&gt;\"></a>\n");
 }
 
 TEST_F(HtmlPrintTest, UppercaseTagsAndAttributes) {
