@@ -459,9 +459,26 @@ void TrimBoundarySpaces(Document* doc, Node* element) {
 
 // ---- Pruning ------------------------------------------------------------------------------------------
 
+// An empty block between two words is all that keeps them apart: "x<p></p>y"
+// must not read "xy" once the p is gone, so a space takes its place.
+static void KeepWordsApart(Document* doc, Node* element) {
+    const Lexer* lexer = doc->lexer;
+    const Node* prev = element->prev;
+    const Node* next = element->next;
+    if (!lexer || !prev || !next || prev->type != TextNode || next->type != TextNode) return;
+    if (prev->textEnd <= prev->textStart || next->textEnd <= next->textStart) return;
+    if (IsWhiteChar(static_cast<uint8_t>(lexer->text[prev->textEnd - 1])) ||
+        IsWhiteChar(static_cast<uint8_t>(lexer->text[next->textStart])))
+        return;
+    InsertBefore(element, CreateLiteralTextNode(doc, " "));
+}
+
 Node* TrimEmptyElement(Document* doc, Node* element) {
     if (IsPrunable(doc, element)) {
-        if (element->type != TextNode) ReportReplacement(doc, element, nullptr, 23);
+        if (element->type != TextNode) {
+            ReportReplacement(doc, element, nullptr, 23);
+            if (!IsInlineElement(element)) KeepWordsApart(doc, element);
+        }
         return DiscardNode(doc, element);
     }
     return element->next;

@@ -405,6 +405,9 @@ TEST_F(DocumentTest, SpaceBeforeAPrunedChildStaysBetweenWords) {
     const std::pair<const char*, const char*> cases[] = {
         {"<p><a href=\"#\">Download <i class=\"fa\"></i></a>now", "\"Download \"\n      \"now\""},
         {"<p><em>a<span> </span></em>b", "\"a \"\n      \"b\""},
+        // An empty block between two words leaves a space in its place.
+        {"<div>x<div></div>y</div>", "\"x\"\n      \" \"\n      \"y\""},
+        {"x<p></p>y", "\"x\"\n    \" \"\n    \"y\""},
     };
     for (const auto& [input, words] : cases) {
         testing::CountingAllocator alloc;
