@@ -48,8 +48,11 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
     if (NodeHasTag(element, TagForm) && HasAncestorTag(element, TagForm))
         ReportStructureWarning(doc, element, nullptr, 25);
 
+    // An inline element whose content is read as blocks (button, iframe,
+    // map) stands inside the inline elements open around it, as an object
+    // does: re-opening them inside it would nest each one in itself.
     ObjectBase base;
-    if (HasContentModel(element, CM_OBJECT)) {
+    if (HasContentModel(element, CM_OBJECT) || (IsInlineElement(element) && !IsBlockElement(element))) {
         base.active = true;
         base.saved = lexer->inlineBase;
         lexer->inlineBase = lexer->inlineCount;

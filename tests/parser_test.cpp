@@ -75,6 +75,11 @@ const RepairCase kInlineCases[] = {
      {"Warning: missing </b> before <p>", "Warning: inserting implicit <b>", "Warning: missing </b>"}},
     {"TrailingSpaceMovesOutOfInline", "<p>a<b>b </b>c</p>",
      "<p>\n  \"a\"\n  <b>\n    \"b\"\n  \" c\"\n", {}},
+    // Inline elements open around a button or map stay outside it.
+    {"ButtonInsideBoldIsNotReopenedInto", "<p><b>a <button>Go</button> c</b></p>",
+     "<p>\n  <b>\n    \"a \"\n    <button>\n      \"Go\"\n    \" c\"\n", {}},
+    {"MapInsideBoldIsNotReopenedInto", "<p><b><map name=m>text</map></b></p>",
+     "<p>\n  <b>\n    <map name=\"m\">\n      \"text\"\n", {}},
     {"LineEndAfterInlineStartTagMovesBeforeIt", "<p>see<a href=\"x\">\nlink</a></p>",
      "<p>\n  \"see \"\n  <a href=\"x\">\n    \"link\"\n", {}},
     {"LeadingSpaceMovesBeforeInline", "<p>a<b> b</b></p>",
