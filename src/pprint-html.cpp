@@ -752,6 +752,7 @@ struct EscapeFacts {
     bool quoteNbsp;
     bool punctuationWrap;
     bool inputXml;
+    bool xmlOut;           // "output-xml" or "output-xhtml"
 };
 
 EscapeFacts ReadEscapeFacts(Document* doc) {
@@ -762,6 +763,7 @@ EscapeFacts ReadEscapeFacts(Document* doc) {
     f.quoteNbsp = cfgBool(doc, OptQuoteNbsp);
     f.punctuationWrap = cfgBool(doc, OptPunctuationWrap);
     f.inputXml = cfgBool(doc, OptInputXml);
+    f.xmlOut = cfgBool(doc, OptOutputXml) || cfgBool(doc, OptOutputXhtml);
     return f;
 }
 
@@ -779,6 +781,11 @@ void PrintCharWith(Document* doc, const EscapeFacts& facts, Char c, uint32_t mod
         return;
     }
     const uint32_t encoding = facts.encoding;
+    // XML has no form for a control character other than TAB, LF and CR,
+    // not even a reference, so XML output leaves it out; ESC stays where it
+    // steers the iso2022 encoder.
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && facts.xmlOut && !(c == 0x1B && encoding == EncIso2022))
+        return;
     switch (c) {
     case '<': AppendText(pb, "&lt;"); return;
     case '>': AppendText(pb, "&gt;"); return;

@@ -219,6 +219,22 @@ TEST_F(HtmlPrintTest, EscapesByOutputEncoding) {
     }
 }
 
+// XML has no form for most control characters: XML and XHTML output leave
+// them out, and keep TAB, LF and CR.
+TEST_F(HtmlPrintTest, XmlOutputLeavesOutControlCharacters) {
+    for (uint32_t opt : {uint32_t(OptOutputXml), uint32_t(OptOutputXhtml)}) {
+        for (EncodingId encoding : {EncAscii, EncUtf8}) {
+            Set(opt, 1);
+            Set(OptOutputEncoding, encoding);
+            Node* t = Text(Root(), "a\x01" "b\x1B" "c\td");
+            EXPECT_EQ(Print(t), "abc\td\n");
+            UnlinkNode(t);
+            ReleaseNodeChain(doc, t);
+            Set(opt, 0);
+        }
+    }
+}
+
 TEST_F(HtmlPrintTest, QuoteOptionsChangeTheMarksAndTheNoBreakSpace) {
     Set(OptOutputEncoding, EncUtf8);
     Set(OptQuoteMarks, 1);
