@@ -43,19 +43,12 @@ bool HasTextChild(const Node* node) {
 }
 
 void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent, Node* node, bool inMixed) {
-    switch (node->type) {
-    case TextNode: PrintText(doc, mode, indent, node); return;
-    case CommentTag:
-    case ProcInsTag:
-    case CDATATag:
-        if (inMixed) {
-            PrintMarkupInText(doc, node);
-            return;
-        }
-        break;
-    default: break;
+    if (inMixed && (node->type == CommentTag || node->type == ProcInsTag || node->type == CDATATag)) {
+        PrintMarkupInText(doc, node);
+        return;
     }
     switch (node->type) {
+    case TextNode: PrintText(doc, mode, indent, node); return;
     case CommentTag:
         CondFlushLine(doc, indent);
         PrintComment(doc, indent, node);
