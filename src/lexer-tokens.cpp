@@ -146,10 +146,11 @@ void CheckStartTag(Document* doc, Node* token) {
     ResolveRepeatedAttributes(doc, token, false);
 }
 
-// An inline element of running text: a line end right after its start tag
-// is the space between the word before the tag and the word inside it
-// ("see<a href=x>" then "link" on the next line), so it is kept and the
-// parser moves it in front of the tag as it does any leading space.
+// An inline element of running text: a line end right after its start tag,
+// before its text, is the space between the word before the tag and the
+// word inside it ("see<a href=x>" then "link" on the next line), so it is
+// kept and the parser moves it in front of the tag as it does any leading
+// space. Before markup it separates no words and goes, as after other tags.
 bool HoldsInlineText(const Document* doc, const Node* token) {
     return token->tag != nullptr && token->tag->parser == ParseInlineContent &&
            (token->tag->model & CM_INLINE) != 0 && !cfgBool(doc, OptInputXml);
@@ -182,20 +183,30 @@ Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
     lexer->textSize = lexer->textEnd = lexer->textStart;
     if (lexer->text) lexer->text[lexer->textSize] = 0;
 
-    if ((mode != LexModePre && ExpectsContent(token) && !HoldsInlineText(doc, token)) ||
-        IsTagId(token, TagBr) || IsTagId(token, TagHr)) {
-        // A line end right after the tag is dropped. Where the next byte
-        // can be looked at in place it is read only when it is that line
-        // end (a printable byte would only be read and given back).
+    if ((mode != LexModePre && ExpectsContent(token)) || IsTagId(token, TagBr) || IsTagId(token, TagHr)) {
+        // A line end right after the tag is dropped, except after an inline
+        // element of running text where text follows it. Where the next
+        // bytes can be looked at in place they are read only when they are
+        // that line end (a printable byte would only be read and given back).
+        const bool inlineText = HoldsInlineText(doc, token);
         const uint8_t* next = nullptr;
-        const int32_t ahead = !lexer->textOverflow && PeekPlainBytes(doc->docIn, &next) != 0 ? next[0] : -1;
+        const uint32_t peeked = !lexer->textOverflow ? PeekPlainBytes(doc->docIn, &next) : 0;
+        const int32_t ahead = peeked != 0 ? next[0] : -1;
         if (ahead >= 0x20 && ahead < 0x80) {
             // Neither LF nor FF: it stays unread.
-        } else if (ahead == '\n') {
-            TakeTextBytes(doc->docIn, next, 1);
+        } else if (ahead == '\n' && (!inlineText || peeked >= 2)) {
+            if (!inlineText || next[1] == '<') TakeTextBytes(doc->docIn, next, 1);
         } else {
             c = LexReadChar(doc);
-            if (c != '\n' && c != '\f') LexUngetChar(doc, c);
+            if (c == '\n' || c == '\f') {
+                if (inlineText) {
+                    const Char after = LexReadChar(doc);
+                    LexUngetChar(doc, after);
+                    if (after != '<') LexUngetChar(doc, c);
+                }
+            } else {
+                LexUngetChar(doc, c);
+            }
         }
         lexer->lastWasWhite = true;
     } else {

@@ -201,6 +201,7 @@ const LexCase kTextCases[] = {
     {"PreStartTagKeepsLineFeedInPre", "<p>\nx", {"<p>", "\"\nx\""}, {}, LexModePre},
     // Inside running text the line end is the space between two words.
     {"InlineStartTagKeepsLineFeed", "a<b>\nx", {"\"a\"", "<b>", "\" x\""}, {}},
+    {"InlineStartTagDropsLineFeedBeforeMarkup", "a<b>\n<i>", {"\"a\"", "<b>", "<i>"}, {}},
     {"TextareaStartTagDropsLineFeed", "<textarea>\nx", {"<textarea>", "\"x\""}, {}},
     {"BrDropsLineFeedEvenInPre", "<br>\nx", {"<br>", "\"x\""}, {}, LexModePre},
     {"LoneLessThanIsText", "a < b", {"\"a < b\""}, {}},
