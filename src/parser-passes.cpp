@@ -73,6 +73,18 @@ bool MayDropTrailingWhite(const Lexer* lexer, const Node* text, bool inPre) {
     return next->type == TextNode && StartsWithWhite(lexer, next);
 }
 
+// The last text of an inline element followed directly by text: its
+// trailing white space is what keeps the words apart, so it goes after the
+// element instead of being dropped ("Download <i></i></a>now" once the i is
+// pruned), where a second reading would also put it.
+bool MovesTrailingWhiteOut(const Lexer* lexer, const Node* text, bool inPre) {
+    if (text->type != TextNode || text->next || KeepsItsWhite(text, inPre)) return false;
+    const Node* parent = text->parent;
+    if (!IsInlineElement(parent)) return false;
+    const Node* after = parent->next;
+    return after && after->type == TextNode && !StartsWithWhite(lexer, after);
+}
+
 // Moves `first` and the siblings after it, up to the first element that is
 // not only inline, into a new implied p put in `first`'s place; answers the p.
 Node* WrapInlineRun(Document* doc, Node* first) {
@@ -167,8 +179,14 @@ void CleanTextSpaces(Document* doc, Node* node) {
             const bool inPre = preAbove || preOpen != 0;
             if (StartsWithWhite(lexer, cur) && MayDropLeadingWhite(cur, inPre))
                 while (StartsWithWhite(lexer, cur)) ++cur->textStart;
-            if (EndsWithWhite(lexer, cur) && MayDropTrailingWhite(lexer, cur, inPre))
-                while (EndsWithWhite(lexer, cur)) --cur->textEnd;
+            if (EndsWithWhite(lexer, cur)) {
+                if (MayDropTrailingWhite(lexer, cur, inPre)) {
+                    while (EndsWithWhite(lexer, cur)) --cur->textEnd;
+                } else if (MovesTrailingWhiteOut(lexer, cur, inPre)) {
+                    while (EndsWithWhite(lexer, cur)) --cur->textEnd;
+                    InsertAfter(cur->parent, CreateLiteralTextNode(doc, " "));
+                }
+            }
             if (cur->textEnd <= cur->textStart) {
                 // The step past the node is taken before it goes.
                 Node* after = NextOutsideCountingPre(cur, top, preOpen);

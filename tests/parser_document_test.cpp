@@ -403,8 +403,8 @@ TEST_F(DocumentTest, TitleInPreMovesToTheHead) {
 // before that child is all that separates the words around the element.
 TEST_F(DocumentTest, SpaceBeforeAPrunedChildStaysBetweenWords) {
     const std::pair<const char*, const char*> cases[] = {
-        {"<p><a href=\"#\">Download <i class=\"fa\"></i></a>now", "\"Download \"\n      \"now\""},
-        {"<p><em>a<span> </span></em>b", "\"a \"\n      \"b\""},
+        {"<p><a href=\"#\">Download <i class=\"fa\"></i></a>now", "\"Download\"\n      \" \"\n      \"now\""},
+        {"<p><em>a<span> </span></em>b", "\"a\"\n      \" \"\n      \"b\""},
         // An empty block between two words leaves a space in its place.
         {"<div>x<div></div>y</div>", "\"x\"\n      \" \"\n      \"y\""},
         {"x<p></p>y", "\"x\"\n    \" \"\n    \"y\""},
@@ -452,10 +452,10 @@ const SpaceCase kSpaceCases[] = {
      "<b>\n  \"x\"\n<p>\n  \"y\"\n"},
     {"LastInInlineBeforeInline", [](Document* d, Node* t) { T(d, E(d, t, "b"), "x "); T(d, E(d, t, "i"), "y"); },
      "<b>\n  \"x \"\n<i>\n  \"y\"\n"},
-    // Text after the inline element keeps the space unless it has its own:
+    // Text after the inline element gets the space unless it has its own:
     // "<a>Download </a>now" must not read "Downloadnow".
     {"LastInInlineBeforeText", [](Document* d, Node* t) { T(d, E(d, t, "a"), "x "); T(d, t, "y"); },
-     "<a>\n  \"x \"\n\"y\"\n"},
+     "<a>\n  \"x\"\n\" \"\n\"y\"\n"},
     {"LastInInlineBeforeTextStartingWhite",
      [](Document* d, Node* t) { T(d, E(d, t, "a"), "x "); T(d, t, " y"); }, "<a>\n  \"x\"\n\" y\"\n"},
     {"LastInLastInline", [](Document* d, Node* t) { T(d, t, "a"); T(d, E(d, t, "b"), "x "); },
