@@ -129,6 +129,8 @@ void ParseXmlElement(Document* doc, Node* element, LexMode mode) {
                 top.hasBlank = true;
             else
                 top.hasText = true;
+        } else if (token->type == CDATATag && token->textEnd > token->textStart) {
+            top.hasText = true;  // character data, as text is
         }
         InsertLastChild(top.element, token);
         if (token->type != StartTag) continue;

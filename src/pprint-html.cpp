@@ -1490,7 +1490,7 @@ void PrintCDataSection(Document* doc, uint32_t indent, Node* node) {
     ResumeWrap(doc, saved);
 }
 
-void PrintMarkupInText(Document* doc, Node* node) {
+void PrintMarkupInText(Document* doc, uint32_t indent, Node* node) {
     PrintBuffer* pb = PB(doc);
     const uint32_t saved = SuspendWrap(doc);
     switch (node->type) {
@@ -1498,6 +1498,12 @@ void PrintMarkupInText(Document* doc, Node* node) {
         AppendText(pb, "<!--");
         PrintText(doc, ModeComment, 0, node);
         AppendText(pb, "-->");
+        // The line end that followed it in the input is text of its own.
+        if (node->lineBreakAfter && node->next != nullptr) {
+            ResumeWrap(doc, saved);
+            FlushLine(doc, indent);
+            return;
+        }
         break;
     case ProcInsTag:
         AppendText(pb, "<?");

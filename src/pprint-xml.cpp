@@ -44,7 +44,7 @@ bool HasTextChild(const Node* node) {
 
 void EnterXmlNode(Document* doc, XmlStack& stack, uint32_t mode, uint32_t indent, Node* node, bool inMixed) {
     if (inMixed && (node->type == CommentTag || node->type == ProcInsTag || node->type == CDATATag)) {
-        PrintMarkupInText(doc, node);
+        PrintMarkupInText(doc, indent, node);
         return;
     }
     switch (node->type) {

@@ -249,7 +249,7 @@ void PrintMarkedSection(Document* doc, uint32_t indent, Node* node);
 // A comment, processing instruction or CDATA section inside the mixed
 // content of XML output: written where it stands, with neither a line break
 // nor a break point around it, which would add white space to the text.
-void PrintMarkupInText(Document* doc, Node* node);
+void PrintMarkupInText(Document* doc, uint32_t indent, Node* node);
 void PrintAspBlock(Document* doc, uint32_t indent, Node* node);
 void PrintJsteBlock(Document* doc, uint32_t indent, Node* node);
 void PrintPhpBlock(Document* doc, uint32_t indent, Node* node);

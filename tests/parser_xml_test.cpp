@@ -68,6 +68,8 @@ const XmlCase kXmlCases[] = {
      "<p>\n  \"a \"\n  <i>\n    \"x\"\n  \" b\"\n  <!--c-->\n  \" d \"\n  <b>\n    \"e\"\n  \" \"\n"
      "  <b>\n    \"f\"\n",
      {}},
+    {"CdataIsTextForTheBlanksAroundIt", "<f><i/> <![CDATA[x]]></f>",
+     "<f>\n  <i/>\n  \" \"\n  <![CDATA[x]]>\n", {}},
     {"ElementOnlyContentDropsBlanks", "<doc>\n  <a/>\n  <b> x </b>\n  <c><d/> <e/></c>\n</doc>",
      "<doc>\n  <a/>\n  <b>\n    \"x\"\n  <c>\n    <d/>\n    <e/>\n",
      {}},

@@ -99,6 +99,12 @@ TEST_F(XmlPrintTest, MixedContentGetsNoLineBreaksOfItsOwn) {
     SetElementName(doc, pi, "pi");
     Text(r, std::string(80, 'e'));
     EXPECT_EQ(Print(r), "<r>a<![CDATA[b]]>c<!--d--><?pi x?>" + std::string(80, 'e') + "</r>\n");
+    // A line end that followed a comment in the input stays.
+    Node* s = El(Root(), "s");
+    Text(s, "a");
+    Text(s, "c", CommentTag)->lineBreakAfter = true;
+    Text(s, "b");
+    EXPECT_EQ(Print(s), "<s>a<!--c-->\nb</s>\n");
 }
 
 TEST_F(XmlPrintTest, EscapesTextAndAttributeValues) {
