@@ -516,7 +516,7 @@ void UnicodeToLatin0(Char c, StreamOut* out) {
     case 0x0152: PutByte(out, 0xBC); return;
     case 0x0153: PutByte(out, 0xBD); return;
     case 0x0178: PutByte(out, 0xBE); return;
-    default: PutByte(out, c <= 0xFF ? c : '?'); return;
+    default: PutByte(out, c); return;
     }
 }
 
@@ -618,11 +618,8 @@ void WriteStreamCharFull(Char c, StreamOut* out) {
             PutByte(out, c);
         }
         return;
-    // A character the encoding cannot carry reaches the stream only where
-    // the printer writes text unchanged (comments, CDATA, script): it is
-    // written as "?", since its low 8 bits would stand for another character.
-    case EncAscii: PutByte(out, c < 0x80 ? c : '?'); return;
-    case EncLatin1: PutByte(out, c <= 0xFF ? c : '?'); return;
+    case EncAscii:
+    case EncLatin1:
     case EncRaw:
     default:
         PutByte(out, c);
