@@ -156,6 +156,10 @@ bool HoldsInlineText(const Document* doc, const Node* token) {
            (token->tag->model & CM_INLINE) != 0 && !cfgBool(doc, OptInputXml);
 }
 
+// A byte shown in place that the stream delivers as itself: printable ASCII
+// and LF (it drops control bytes and decodes the rest).
+inline bool MeansItself(uint8_t b) { return (b >= 0x20 && b < 0x80) || b == '\n'; }
+
 // A character that opens a tag name after "<" or "</": a letter, and in XML
 // also "_" and ":" (names such as "_id" are common there). Names that start
 // with a letter beyond ASCII are still read as text.
@@ -194,7 +198,7 @@ Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
         const int32_t ahead = peeked != 0 ? next[0] : -1;
         if (ahead >= 0x20 && ahead < 0x80) {
             // Neither LF nor FF: it stays unread.
-        } else if (ahead == '\n' && (!inlineText || peeked >= 2)) {
+        } else if (ahead == '\n' && (!inlineText || (peeked >= 2 && MeansItself(next[1])))) {
             if (!inlineText || next[1] == '<') TakeTextBytes(doc->docIn, next, 1);
         } else {
             c = LexReadChar(doc);

@@ -94,6 +94,9 @@ TEST_F(TokenPaths, BulkAndByteReadingAgree) {
         "<p>x\x01y\x7fz\t\t<b>\xff\xfe bad</b>",
         "text  at\n the end   ",
         "<p>ends inside a word",
+        // A line end after an inline start tag, before text, markup, or
+        // control bytes the stream drops ahead of markup.
+        std::string("<p>a<b>\nx</b><i>\n<u>y</u></i><em>\n\x01\x02<b>z</b></em>\n", 50),
     };
     const std::vector<std::vector<std::pair<const char*, const char*>>> optionSets = {
         {},
