@@ -143,6 +143,14 @@ struct Lexer {
     ScriptLiteralScan scriptScan;
 };
 
+// Whether a node's text begins or ends with white space.
+inline bool StartsWithWhite(const Lexer* lexer, const Node* text) {
+    return text->textEnd > text->textStart && IsWhiteChar(static_cast<uint8_t>(lexer->text[text->textStart]));
+}
+inline bool EndsWithWhite(const Lexer* lexer, const Node* text) {
+    return text->textEnd > text->textStart && IsWhiteChar(static_cast<uint8_t>(lexer->text[text->textEnd - 1]));
+}
+
 // ---- Lexer life and text buffer ---------------------------------------------------
 Lexer* CreateLexer(Document* doc);
 // ReleaseLexer(doc): see forward.h.

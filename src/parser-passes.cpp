@@ -20,14 +20,6 @@ bool IsOnlyInline(const Node* node) {
     return IsElement(node) && HasContentModel(node, CM_INLINE) && !HasContentModel(node, CM_BLOCK);
 }
 
-bool StartsWithWhite(const Lexer* lexer, const Node* text) {
-    return text->textEnd > text->textStart && IsWhiteChar(static_cast<uint8_t>(lexer->text[text->textStart]));
-}
-
-bool EndsWithWhite(const Lexer* lexer, const Node* text) {
-    return text->textEnd > text->textStart && IsWhiteChar(static_cast<uint8_t>(lexer->text[text->textEnd - 1]));
-}
-
 bool IsPreformattedElement(const Node* node) {
     return node->tag && node->tag->parser == ParsePreformatted;
 }
@@ -60,12 +52,7 @@ bool MayDropTrailingWhite(const Lexer* lexer, const Node* text, bool inPre) {
     const Node* parent = text->parent;
     if (!next) {
         if (!IsInlineElement(parent)) return true;
-        const Node* after = parent ? parent->next.get() : nullptr;
-        if (!after) return false;
-        // Text right after the inline element: the space is the only thing
-        // that keeps the words apart unless that text brings its own.
-        if (after->type == TextNode) return StartsWithWhite(lexer, after);
-        return !IsInlineElement(after);
+        return parent && parent->next && !IsInlineElement(parent->next);
     }
     if (NodeHasTag(next, TagBr)) return true;
     if (IsInlineElement(next)) return false;
@@ -73,10 +60,11 @@ bool MayDropTrailingWhite(const Lexer* lexer, const Node* text, bool inPre) {
     return next->type == TextNode && StartsWithWhite(lexer, next);
 }
 
-// The last text of an inline element followed directly by text: its
-// trailing white space is what keeps the words apart, so it goes after the
-// element instead of being dropped ("Download <i></i></a>now" once the i is
-// pruned), where a second reading would also put it.
+// The last text of an inline element followed directly by text that does
+// not begin with white space: its trailing white space is what keeps the
+// words apart, so it goes after the element instead of being dropped
+// ("Download <i></i></a>now" once the i is pruned), where a second reading
+// would also put it. Asked before MayDropTrailingWhite.
 bool MovesTrailingWhiteOut(const Lexer* lexer, const Node* text, bool inPre) {
     if (text->type != TextNode || text->next || KeepsItsWhite(text, inPre)) return false;
     const Node* parent = text->parent;
@@ -180,11 +168,10 @@ void CleanTextSpaces(Document* doc, Node* node) {
             if (StartsWithWhite(lexer, cur) && MayDropLeadingWhite(cur, inPre))
                 while (StartsWithWhite(lexer, cur)) ++cur->textStart;
             if (EndsWithWhite(lexer, cur)) {
-                if (MayDropTrailingWhite(lexer, cur, inPre)) {
+                const bool moves = MovesTrailingWhiteOut(lexer, cur, inPre);
+                if (moves || MayDropTrailingWhite(lexer, cur, inPre)) {
                     while (EndsWithWhite(lexer, cur)) --cur->textEnd;
-                } else if (MovesTrailingWhiteOut(lexer, cur, inPre)) {
-                    while (EndsWithWhite(lexer, cur)) --cur->textEnd;
-                    InsertAfter(cur->parent, CreateLiteralTextNode(doc, " "));
+                    if (moves) InsertAfter(cur->parent, CreateLiteralTextNode(doc, " "));
                 }
             }
             if (cur->textEnd <= cur->textStart) {

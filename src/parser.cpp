@@ -467,9 +467,7 @@ static void KeepWordsApart(Document* doc, Node* element) {
     const Node* next = element->next;
     if (!lexer || !prev || !next || prev->type != TextNode || next->type != TextNode) return;
     if (prev->textEnd <= prev->textStart || next->textEnd <= next->textStart) return;
-    if (IsWhiteChar(static_cast<uint8_t>(lexer->text[prev->textEnd - 1])) ||
-        IsWhiteChar(static_cast<uint8_t>(lexer->text[next->textStart])))
-        return;
+    if (EndsWithWhite(lexer, prev) || StartsWithWhite(lexer, next)) return;
     InsertBefore(element, CreateLiteralTextNode(doc, " "));
 }
 

@@ -1380,13 +1380,40 @@ void PrintAttrValue(Document* doc, uint32_t indent, const char* value, Char quot
     PrintAttrValueInline(doc, indent, value, quote, wrappable, scriptAttr);
 }
 
-void PrintComment(Document* doc, uint32_t indent, Node* node) {
+// The markup of a comment, processing instruction or CDATA section alone,
+// without the line breaks and break points around it; shared by their
+// printers and by PrintMarkupInText.
+namespace {
+
+void WriteComment(Document* doc, Node* node) {
     PrintBuffer* pb = PB(doc);
-    MarkWrapPoint(doc, indent);
     AppendText(pb, "<!--");
     PrintText(doc, ModeComment, 0, node);
     AppendText(pb, "--");
     AppendChar(pb, '>');
+}
+
+void WriteProcInstr(Document* doc, uint32_t indent, Node* node) {
+    PrintBuffer* pb = PB(doc);
+    AppendText(pb, "<?");
+    AppendName(pb, node->elementName, false);
+    PrintText(doc, ModeCData, indent, node);
+    if (cfgBool(doc, OptOutputXml) || cfgBool(doc, OptOutputXhtml) || node->closed) AppendChar(pb, '?');
+    AppendChar(pb, '>');
+}
+
+void WriteCDataSection(Document* doc, uint32_t indent, Node* node) {
+    PrintBuffer* pb = PB(doc);
+    AppendText(pb, "<![CDATA[");
+    PrintText(doc, ModeComment, indent, node);
+    AppendText(pb, "]]>");
+}
+
+}  // namespace
+
+void PrintComment(Document* doc, uint32_t indent, Node* node) {
+    MarkWrapPoint(doc, indent);
+    WriteComment(doc, node);
     if (node->lineBreakAfter && node->next != nullptr) FlushLine(doc, indent);
 }
 
@@ -1433,13 +1460,8 @@ void PrintDoctype(Document* doc, uint32_t indent, Node* node) {
 }
 
 void PrintProcInstr(Document* doc, uint32_t indent, Node* node) {
-    PrintBuffer* pb = PB(doc);
     MarkWrapPoint(doc, indent);
-    AppendText(pb, "<?");
-    AppendName(pb, node->elementName, false);
-    PrintText(doc, ModeCData, indent, node);
-    if (cfgBool(doc, OptOutputXml) || cfgBool(doc, OptOutputXhtml) || node->closed) AppendChar(pb, '?');
-    AppendChar(pb, '>');
+    WriteProcInstr(doc, indent, node);
     CondFlushLine(doc, indent);
 }
 
@@ -1479,46 +1501,25 @@ void PrintXmlDecl(Document* doc, uint32_t indent, Node* node) {
 }
 
 void PrintCDataSection(Document* doc, uint32_t indent, Node* node) {
-    PrintBuffer* pb = PB(doc);
     if (!cfgBool(doc, OptIndentCdata)) indent = 0;
     CondFlushLine(doc, indent);
     uint32_t saved = SuspendWrap(doc);
-    AppendText(pb, "<![CDATA[");
-    PrintText(doc, ModeComment, indent, node);
-    AppendText(pb, "]]>");
+    WriteCDataSection(doc, indent, node);
     CondFlushLine(doc, indent);
     ResumeWrap(doc, saved);
 }
 
 void PrintMarkupInText(Document* doc, uint32_t indent, Node* node) {
-    PrintBuffer* pb = PB(doc);
     const uint32_t saved = SuspendWrap(doc);
     switch (node->type) {
-    case CommentTag:
-        AppendText(pb, "<!--");
-        PrintText(doc, ModeComment, 0, node);
-        AppendText(pb, "-->");
-        // The line end that followed it in the input is text of its own.
-        if (node->lineBreakAfter && node->next != nullptr) {
-            ResumeWrap(doc, saved);
-            FlushLine(doc, indent);
-            return;
-        }
-        break;
-    case ProcInsTag:
-        AppendText(pb, "<?");
-        AppendName(pb, node->elementName, false);
-        PrintText(doc, ModeCData, 0, node);
-        AppendText(pb, "?>");
-        break;
-    case CDATATag:
-        AppendText(pb, "<![CDATA[");
-        PrintText(doc, ModeComment, 0, node);
-        AppendText(pb, "]]>");
-        break;
+    case CommentTag: WriteComment(doc, node); break;
+    case ProcInsTag: WriteProcInstr(doc, 0, node); break;
+    case CDATATag: WriteCDataSection(doc, 0, node); break;
     default: assert(false && "markup printed in text is a comment, instruction or CDATA"); break;
     }
     ResumeWrap(doc, saved);
+    // The line end that followed a comment in the input is text of its own.
+    if (node->type == CommentTag && node->lineBreakAfter && node->next != nullptr) FlushLine(doc, indent);
 }
 
 void PrintMarkedSection(Document* doc, uint32_t indent, Node* node) {
