@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "document.h"
-#include "lexer.h"
-#include "node.h"
-#include "streamio.h"
+#include "api/document.h"
+#include "lexer/lexer.h"
+#include "dict/node.h"
+#include "io/streamio.h"
 #include <plume/io.h>
 #include <plume/plume.h>
 

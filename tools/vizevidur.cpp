@@ -21,7 +21,7 @@
 
 #include <plume/plume.h>
 
-#include "strings.h"
+#include "base/strings.h"
 
 namespace {
 

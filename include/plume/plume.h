@@ -58,24 +58,10 @@ const char* ReleaseDate();
 
 // The rest of the interface, one header per concern.
 #include <plume/trace.h>
-#if __has_include(<plume/tags.h>)
 #include <plume/tags.h>
-#endif
-#if __has_include(<plume/options.h>)
 #include <plume/options.h>
-#endif
-#if __has_include(<plume/io.h>)
 #include <plume/io.h>
-#endif
-#if __has_include(<plume/report.h>)
 #include <plume/report.h>
-#endif
-#if __has_include(<plume/tree.h>)
 #include <plume/tree.h>
-#endif
-#if __has_include(<plume/query.h>)
 #include <plume/query.h>
-#endif
-#if __has_include(<plume/pipeline.h>)
 #include <plume/pipeline.h>
-#endif

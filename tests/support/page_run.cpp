@@ -4,9 +4,9 @@
 
 #include <plume/query.h>
 
-#include "document.h"
-#include "node.h"
-#include "parser.h"
+#include "api/document.h"
+#include "dict/node.h"
+#include "parser/parser.h"
 #include "report_capture.h"
 
 namespace plume::testing {

@@ -2,8 +2,8 @@
 
 #include <plume/io.h>
 
-#include "document.h"
-#include "pprint.h"
+#include "api/document.h"
+#include "print/pprint.h"
 
 namespace plume::testing {
 

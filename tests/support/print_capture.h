@@ -9,7 +9,7 @@
 
 #include <plume/plume.h>
 
-#include "streamio.h"
+#include "io/streamio.h"
 
 namespace plume::testing {
 

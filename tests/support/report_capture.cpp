@@ -1,6 +1,6 @@
 #include "report_capture.h"
 
-#include "document.h"
+#include "api/document.h"
 
 namespace plume::testing {
 

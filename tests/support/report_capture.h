@@ -23,7 +23,7 @@
 #include <plume/plume.h>
 
 #include "counting_allocator.h"
-#include "streamio.h"
+#include "io/streamio.h"
 
 namespace plume::testing {
 

@@ -1,11 +1,11 @@
 #include "tree_build.h"
 
-#include "attrs.h"
-#include "config.h"
-#include "document.h"
-#include "lexer.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "api/document.h"
+#include "lexer/lexer.h"
 #include "report_capture.h"
-#include "tags.h"
+#include "dict/tags.h"
 
 namespace plume::testing {
 

@@ -9,7 +9,7 @@
 
 #include <plume/plume.h>
 
-#include "node.h"
+#include "dict/node.h"
 
 namespace plume::testing {
 

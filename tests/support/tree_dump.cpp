@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "document.h"
-#include "lexer.h"
-#include "localize.h"
-#include "node.h"
-#include "parser.h"
-#include "streamio.h"
-#include "tags.h"
+#include "api/document.h"
+#include "lexer/lexer.h"
+#include "report/localize.h"
+#include "dict/node.h"
+#include "parser/parser.h"
+#include "io/streamio.h"
+#include "dict/tags.h"
 
 namespace plume::testing {
 

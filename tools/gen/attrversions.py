@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/attrs-versions.cpp: for each standard element (tag table rows
+"""Writes src/dict/attrs-versions.cpp: for each standard element (tag table rows
 1 to 101) the attributes it has and the document versions in which it has
 them, read from the published DTDs of the thirteen standard versions as
 Debian's w3c-sgml-lib package installs them.
@@ -23,8 +23,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 DEFAULT_DTD_DIR = "/usr/share/xml/w3c-sgml-lib/schema/dtd"
-OUTPUT = os.path.join(ROOT, "src", "attrs-versions.cpp")
-ATTR_TABLE = os.path.join(ROOT, "src", "attrs-table.cpp")
+OUTPUT = os.path.join(ROOT, "src", "dict", "attrs-versions.cpp")
+ATTR_TABLE = os.path.join(ROOT, "src", "dict", "attrs-table.cpp")
 
 # The thirteen standard versions: bit, label, DTD file.
 VERSIONS = [
@@ -393,7 +393,7 @@ class Dtd:
 
 
 def read_attr_table():
-    """AttrTable rows of src/attrs-table.cpp: attribute name -> enumerator."""
+    """AttrTable rows of src/dict/attrs-table.cpp: attribute name -> enumerator."""
     names = {}
     pattern = re.compile(r'^\s*\{(Attr\w+),\s*"([^"]+)",')
     for line in open(ATTR_TABLE, encoding="utf-8"):
@@ -498,7 +498,7 @@ def main():
     if args.check:
         old = open(OUTPUT, encoding="utf-8").read() if os.path.exists(OUTPUT) else ""
         if old != text:
-            sys.exit("src/attrs-versions.cpp differs from the generator's output")
+            sys.exit("src/dict/attrs-versions.cpp differs from the generator's output")
         print(f"up to date ({total} pairs)")
         return
     with open(OUTPUT, "w", encoding="utf-8") as f:

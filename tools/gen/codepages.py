@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/streamio-codepages.cpp: the Windows-1252 (bytes 0x80-0x9F),
+"""Writes src/io/streamio-codepages.cpp: the Windows-1252 (bytes 0x80-0x9F),
 Mac OS Roman and IBM 858 (bytes 0x80-0xFF) byte maps of the stream module,
 taken from Python's standard codecs cp1252, mac_roman and cp858.
 Undefined positions map to 0.
@@ -16,7 +16,7 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_OUT = os.path.join(HERE, "..", "..", "src", "streamio-codepages.cpp")
+DEFAULT_OUT = os.path.join(HERE, "..", "..", "src", "io", "streamio-codepages.cpp")
 
 
 def code_points(codec, first, last):

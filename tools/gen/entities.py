@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/entities-table.cpp, the named character entity table.
+"""Writes src/dict/entities-table.cpp, the named character entity table.
 
 The code points come from the HTML 4.01 entity sets as published with the
 DTDs (HTMLlat1.ent, HTMLsymbol.ent, HTMLspecial.ent; Debian ships them in the
@@ -15,7 +15,7 @@ import sys
 
 DEFAULT_DIR = "/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-html401-19991224"
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_OUT = os.path.join(HERE, "..", "..", "src", "entities-table.cpp")
+DEFAULT_OUT = os.path.join(HERE, "..", "..", "src", "dict", "entities-table.cpp")
 
 ENTITY = re.compile(r'<!ENTITY\s+(\w+)\s+CDATA\s+"&#(\d+);"')
 FIRST_FIVE = ["quot", "amp", "apos", "lt", "gt"]

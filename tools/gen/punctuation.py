@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/pprint-punct-table.cpp: the punctuation wrap table of the printer.
+"""Writes src/print/pprint-punct-table.cpp: the punctuation wrap table of the printer.
 
 The table holds the punctuation and separator characters of Unicode 4.0 from
 U+2000 to U+1039F, ascending, without the no-break characters U+2007, U+2011
@@ -10,7 +10,7 @@ few differences between 3.2 and 4.0 in this range are listed below by hand:
 the characters 4.0 added with a punctuation category, and the 3.2
 punctuation characters that 4.0 moved to the symbol category (So).
 
-Usage: tools/gen/punctuation.py [output file]   (default: src/pprint-punct-table.cpp)
+Usage: tools/gen/punctuation.py [output file]   (default: src/print/pprint-punct-table.cpp)
 """
 import os
 import sys
@@ -77,7 +77,7 @@ def name_of(code):
 
 def main():
     out_path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(__file__), "..", "..", "src", "pprint-punct-table.cpp")
+        os.path.dirname(__file__), "..", "..", "src", "print", "pprint-punct-table.cpp")
     rows = categories_4_0()
     assert len(rows) == EXPECTED_ROWS, f"{len(rows)} rows, expected {EXPECTED_ROWS}"
     for code, cls in TELLING_ROWS.items():

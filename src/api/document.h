@@ -1,0 +1,67 @@
+// The Document record: owns the configuration, the per-document dictionary
+// blocks, the lexer, the tree, the current streams, the report counters and
+// the summary flags. Every allocation goes through `allocator`.
+#pragma once
+#include <plume/plume.h>
+#include "base/forward.h"
+#include "dict/node.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
+
+namespace plume {
+
+// Callback types of the report filter and the unknown-option hook.
+using ReportFilterFn = bool (*)(Document* doc, int32_t level, uint32_t line, uint32_t column,
+                                const char* message);
+using OptionHookFn = bool (*)(const char* name, const char* value);
+
+struct Document {
+    Node* root;                 // tree root, type RootNode, from nodePool; owns the whole tree
+    Lexer* lexer;               // owned; null before the first parse
+    RecordPool nodePool;        // Node records (lexer-pool.cpp)
+    RecordPool attrPool;        // AttrValue records
+    RecordPool namePool;        // NameRecords of element names not of a table row
+    // The addresses the three pools' blocks cover, so that no block goes
+    // beyond PoolRecordSpan of the others (0, 0 before the first).
+    uintptr_t recordSpanLow;
+    uintptr_t recordSpanHigh;
+    TextSlab textSlab;          // short texts (alloc-text.cpp)
+    OptionBlock config;         // current and snapshot option values
+    TagDictionary tagDict;      // XML TagDef, declared tags, tag hash
+    AttrDictionary attrDict;    // anchors, attribute hash
+    AccessState accessState;    // accessibility-check level and work areas
+    PrintBuffer printBuffer;    // pretty printer line buffer
+    StreamIn* docIn;            // set only while a parse runs
+    StreamOut* docOut;          // set only while a save runs
+    StreamOut* reportOut;       // owned unless one of the shared standard streams
+    ReportFilterFn reportFilter;
+    OptionHookFn optionHook;
+    int32_t configReportCount;
+    int32_t errorCount;
+    int32_t warningCount;
+    int32_t accessReportCount;
+    int32_t infoCount;
+    int32_t documentReportCount;
+    uint32_t accessFlags;
+    uint32_t layoutFlags;
+    uint32_t encodingFlags;
+    uint32_t formFlags;
+    Allocator* allocator;       // not owned; the Document itself came from it
+    void* clientData;
+    int32_t styleClassCounter;
+    bool inputBomSeen;
+    int64_t savedFileTimes[2];  // access, modification (seconds since 1970)
+    char* declaredDoctype;      // owned
+    // Parser state of the current parse (parser.cpp): element parsers open
+    // at once (bounded by MaxParseDepth), whether the depth cap was reported,
+    // tokens read by the element parsers and an optional limit on them (0: none).
+    uint32_t openDepth;
+    bool depthCapReported;
+    uint64_t tokenReads;
+    uint64_t tokenReadLimit;
+};
+
+}  // namespace plume

@@ -1,0 +1,17 @@
+// The stream-level steps of the processing interface, shared by the parse and
+// save operations of every source and target.
+#pragma once
+#include "base/forward.h"
+
+namespace plume {
+
+// Parses the stream into the Document's tree: snapshot, discard of the
+// previous parse, byte-order mark, document parser, integrity check.
+int ParseStream(Document* doc, StreamIn* in);
+// Save-time passes, then prints the tree through the stream unless errors
+// stop it; always restores the option snapshot.
+int SaveStream(Document* doc, StreamOut* out);
+// Panics with the integrity message when the tree's links are broken.
+void CheckTreeIntegrity(Document* doc);
+
+}  // namespace plume

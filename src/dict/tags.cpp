@@ -1,0 +1,360 @@
+// Tag dictionary operations: the per-Document block, name and id lookups,
+// declared tags.
+#include "dict/tags.h"
+
+#include <bit>
+#include <cassert>
+#include <cstring>
+
+#include "base/alloc.h"
+#include "config/config.h"
+#include "api/document.h"
+#include "parser/parser.h"
+#include "base/strings.h"
+
+namespace plume {
+
+const TagDef* GetTagTable() { return tag_defs; }
+
+uint32_t HashTagName(const char* name) {
+    uint32_t h = 0;
+    for (const char* s = name; *s; ++s) {
+        // Bytes count as signed values, so names with bytes from 0x80 upward
+        // land in the same buckets whatever the platform's char signedness.
+        h = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*s))) + 31u * h;
+    }
+    return h % TAG_HASH_SIZE;
+}
+
+void InitTagDictionary(Document* doc) {
+    TagDictionary* dict = &doc->tagDict;
+    std::memset(dict, 0, sizeof *dict);
+    TagDef* xml = static_cast<TagDef*>(DocAlloc(doc, sizeof(TagDef)));
+    std::memset(xml, 0, sizeof *xml);
+    xml->versions = VersXML;
+    xml->model = CM_BLOCK;
+    dict->xmlTags = xml;
+}
+
+void FreeTagDictionary(Document* doc) {
+    TagDictionary* dict = &doc->tagDict;
+    for (uint32_t i = 0; i < TAG_HASH_SIZE; ++i) {
+        TagHashEntry* entry = dict->tagHash[i];
+        while (entry) {
+            TagHashEntry* next = entry->next;
+            DocFree(doc, entry);
+            entry = next;
+        }
+        dict->tagHash[i] = nullptr;
+    }
+    FreeDeclaredTags(doc, 0);
+    DocFree(doc, dict->xmlTags);
+    std::memset(dict, 0, sizeof *dict);
+}
+
+// An index of the constant table by name, built once for the process, so
+// that a name costs one probe or two, and names the table lacks (custom and
+// misspelt elements, asked for at every start and end tag) cost no scan of
+// the whole table. Open addressing over a fixed array. A name is keyed by
+// its length and its first eight bytes packed into one word, so that most
+// names (eight bytes or fewer) compare in one step; longer ones compare
+// their remaining bytes as well. A name that occurs twice keeps its first
+// row, as the scan in table order did.
+namespace {
+
+constexpr uint32_t kNameIndexBits = 9;
+constexpr uint32_t kNameIndexSize = 1u << kNameIndexBits;  // over twice the rows
+static_assert(kNameIndexSize >= 2 * (N_TAGS + 1), "tag name index too small");
+constexpr size_t kKeyBytes = 8;
+
+// The first bytes of a name (up to eight, none from a zero byte on) packed
+// into one word, and the name's length up to its first zero byte.
+struct NameKey {
+    uint64_t word;
+    size_t length;
+};
+
+inline NameKey KeyOf(const char* name, size_t length) {
+    NameKey key{0, 0};
+    const size_t head = length < kKeyBytes ? length : kKeyBytes;
+    size_t i = 0;
+    for (; i < head; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == 0) break;
+        key.word |= static_cast<uint64_t>(c) << (8 * i);
+    }
+    key.length = i;
+    if (i == kKeyBytes && length > kKeyBytes) key.length += strnlen(name + kKeyBytes, length - kKeyBytes);
+    return key;
+}
+
+inline uint32_t SlotOf(const NameKey& key) {
+    const uint64_t mixed = (key.word ^ (static_cast<uint64_t>(key.length) << 58)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(mixed >> (64 - kNameIndexBits));
+}
+
+struct TagNameIndex {
+    struct Slot {
+        uint64_t word;
+        uint32_t length;
+        uint32_t row;  // 0 for an empty slot (row 0, the unknown entry, is never looked up by name)
+    };
+    Slot slot[kNameIndexSize] = {};
+    // The first row of each id up to N_TAGS; larger ids (none in the table
+    // as it stands) are left to the scan.
+    const TagDef* byId[N_TAGS + 1] = {};
+    TagNameIndex() {
+        for (uint32_t row = 1; tag_defs[row].name; ++row) {
+            const uint32_t id = tag_defs[row].id;
+            if (id <= N_TAGS && !byId[id]) byId[id] = &tag_defs[row];
+            const char* name = tag_defs[row].name;
+            const NameKey key = KeyOf(name, std::strlen(name));
+            if (FindRow(name, key) != 0) continue;
+            uint32_t h = SlotOf(key);
+            while (slot[h].row) h = (h + 1) & (kNameIndexSize - 1);
+            slot[h] = Slot{key.word, static_cast<uint32_t>(key.length), row};
+        }
+    }
+    // The row of the name whose key is `key` (`name` supplies the bytes past
+    // the key of a long name); 0 for none.
+    uint32_t FindRow(const char* name, const NameKey& key) const {
+        for (uint32_t h = SlotOf(key); slot[h].row; h = (h + 1) & (kNameIndexSize - 1)) {
+            const Slot& s = slot[h];
+            if (s.word != key.word || s.length != key.length) continue;
+            if (key.length <= kKeyBytes ||
+                std::memcmp(tag_defs[s.row].name + kKeyBytes, name + kKeyBytes, key.length - kKeyBytes) == 0)
+                return s.row;
+        }
+        return 0;
+    }
+};
+
+const TagNameIndex& TagIndex() {
+    static const TagNameIndex index;
+    return index;
+}
+
+// Bucket of the first `length` bytes of a name, as HashTagName of them.
+uint32_t HashTagNameN(const char* name, size_t length) {
+    uint32_t h = 0;
+    for (size_t i = 0; i < length; ++i)
+        h = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(name[i]))) + 31u * h;
+    return h % TAG_HASH_SIZE;
+}
+
+}  // namespace
+
+static const TagDef* CacheTag(Document* doc, uint32_t bucket, const TagDef* tag) {
+    TagHashEntry* entry = static_cast<TagHashEntry*>(DocAlloc(doc, sizeof(TagHashEntry)));
+    entry->tag = tag;
+    entry->next = doc->tagDict.tagHash[bucket];
+    doc->tagDict.tagHash[bucket] = entry;
+    return tag;
+}
+
+// A name of `length` bytes (no zero byte among them) found nowhere but in
+// the Document's own declared tags, entered in the hash when found.
+[[gnu::noinline]] static const TagDef* LookupDeclaredTag(Document* doc, const char* name, size_t length) {
+    const uint32_t bucket = HashTagNameN(name, length);
+    for (const TagHashEntry* e = doc->tagDict.tagHash[bucket]; e; e = e->next) {
+        if (std::strncmp(e->tag->name, name, length) == 0 && e->tag->name[length] == '\0') return e->tag;
+    }
+    for (const TagDef* tag = doc->tagDict.declaredTags; tag; tag = tag->next) {
+        if (std::strncmp(tag->name, name, length) == 0 && tag->name[length] == '\0')
+            return CacheTag(doc, bucket, tag);
+    }
+    return nullptr;
+}
+
+// The first lookup of a table row by this Document enters it in the hash.
+[[gnu::noinline]] static const TagDef* EnterTableRow(Document* doc, uint32_t row) {
+    doc->tagDict.hashedRows[row] = true;
+    return CacheTag(doc, HashTagName(tag_defs[row].name), &tag_defs[row]);
+}
+
+// Every name LookupTagN does not read in one word: long names, names with a
+// zero byte, names at the end of what may be read.
+[[gnu::noinline]] static const TagDef* LookupTagBytes(Document* doc, const char* name, size_t length) {
+    const NameKey key = KeyOf(name, length);
+    // The table first: declared tags never take a table name (DeclareTag
+    // leaves those as they are), so the order cannot change an answer.
+    if (const uint32_t row = TagIndex().FindRow(name, key)) {
+        if (!doc->tagDict.hashedRows[row]) return EnterTableRow(doc, row);
+        return &tag_defs[row];
+    }
+    if (!doc->tagDict.declaredTags) return nullptr;
+    return LookupDeclaredTag(doc, name, key.length);
+}
+
+const TagDef* LookupTagN(Document* doc, const char* name, size_t length, size_t readable) {
+    if (!name) return nullptr;
+    if (std::endian::native == std::endian::little && length - 1 < kKeyBytes && readable >= kKeyBytes) {
+        // One word holds the name, the bytes past it cleared. A word found in
+        // the index is a table name, which has no zero byte; a word not found
+        // goes to the byte-wise reading when a zero byte cuts the name short.
+        static constexpr uint64_t kMasks[kKeyBytes + 1] = {
+            0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFFull, 0xFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFull, ~0ull,
+        };
+        uint64_t word;
+        std::memcpy(&word, name, sizeof word);
+        const uint64_t mask = kMasks[length];
+        word &= mask;
+        const TagNameIndex& index = TagIndex();
+        for (uint32_t h = SlotOf(NameKey{word, length}); const uint32_t row = index.slot[h].row;
+             h = (h + 1) & (kNameIndexSize - 1)) {
+            if (index.slot[h].word != word || index.slot[h].length != length) continue;
+            if (!doc->tagDict.hashedRows[row]) return EnterTableRow(doc, row);
+            return &tag_defs[row];
+        }
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHighs = 0x8080808080808080ull;
+        if (((word - kOnes) & ~word & kHighs & mask) == 0) {
+            if (!doc->tagDict.declaredTags) return nullptr;
+            return LookupDeclaredTag(doc, name, length);
+        }
+    }
+    return LookupTagBytes(doc, name, length);
+}
+
+const TagDef* LookupTag(Document* doc, const char* name) {
+    if (!name) return nullptr;
+    return LookupTagN(doc, name, std::strlen(name));
+}
+
+bool FindTagForNode(Document* doc, Node* node) {
+    // Every element of XML input shares the one XML TagDef, known or not.
+    if (doc->config.values[OptInputXml].v != 0) {
+        node->tag = doc->tagDict.xmlTags;
+        return true;
+    }
+    if (!node->elementName) return false;
+    const TagDef* tag = LookupTag(doc, node->elementName);
+    if (!tag) return false;
+    node->tag = tag;
+    return true;
+}
+
+const TagDef* FindTagById(uint32_t tagId) {
+    if (tagId == TagUnknown) return nullptr;
+    if (tagId <= N_TAGS) return TagIndex().byId[tagId];
+    for (const TagDef* row = tag_defs + 1; row->name; ++row) {
+        if (row->id == tagId) return row;
+    }
+    return nullptr;
+}
+
+ParserFn FindParserForNode(Document* doc, Node* node) {
+    const TagDef* tag = LookupTag(doc, node->elementName);
+    return tag ? tag->parser : nullptr;
+}
+
+// ---- Declared tags ------------------------------------------------------------
+
+struct KindRule {
+    uint32_t kind;
+    ContentModel model;
+    ParserFn parser;
+};
+static const KindRule kKindRules[] = {
+    {TagKindEmpty, CM_EMPTY | CM_NO_INDENT | CM_NEW, ParseBlockContent},
+    {TagKindInline, CM_INLINE | CM_NO_INDENT | CM_NEW, ParseInlineContent},
+    {TagKindBlock, CM_BLOCK | CM_NO_INDENT | CM_NEW, ParseBlockContent},
+    {TagKindPre, CM_BLOCK | CM_NO_INDENT | CM_NEW, ParsePreformatted},
+};
+
+void DeclareTag(Document* doc, uint32_t kind, const char* name) {
+    const KindRule* rule = nullptr;
+    for (const KindRule& r : kKindRules) {
+        if (r.kind == kind) rule = &r;
+    }
+    if (!rule || !name) return;
+
+    const TagDef* found = LookupTag(doc, name);
+    if (found && found->id != TagUnknown) return;  // built-in elements stay as they are
+    TagDef* tag;
+    if (found) {
+        // A TagDef with id 0 found by name is one of this Document's declared
+        // tags (the XML TagDef has no name and is never looked up).
+        tag = const_cast<TagDef*>(found);
+    } else {
+        tag = static_cast<TagDef*>(DocAlloc(doc, sizeof(TagDef)));
+        std::memset(tag, 0, sizeof *tag);
+        tag->name = DupText(doc->allocator, name);
+        tag->next = doc->tagDict.declaredTags;
+        doc->tagDict.declaredTags = tag;
+    }
+    tag->versions = VersProprietary;
+    tag->model |= rule->model;
+    tag->parser = rule->parser;
+    tag->attrCheck = nullptr;
+    tag->attrVersions = nullptr;
+}
+
+bool DeclaredTagIsOfKind(const TagDef* tag, uint32_t kind) {
+    switch (kind) {
+        case TagKindEmpty: return (tag->model & CM_EMPTY) != 0;
+        case TagKindInline: return (tag->model & CM_INLINE) != 0;
+        case TagKindBlock: return (tag->model & CM_BLOCK) != 0 && tag->parser == ParseBlockContent;
+        case TagKindPre: return (tag->model & CM_BLOCK) != 0 && tag->parser == ParsePreformatted;
+        default: return false;
+    }
+}
+
+const char* NextDeclaredTag(uint32_t kind, const TagDef** iterator) {
+    assert(iterator != nullptr);
+    for (const TagDef* tag = *iterator; tag; tag = tag->next) {
+        if (DeclaredTagIsOfKind(tag, kind)) {
+            *iterator = tag->next;
+            return tag->name;
+        }
+    }
+    *iterator = nullptr;
+    return nullptr;
+}
+
+static void UncacheTag(Document* doc, const TagDef* tag) {
+    TagHashEntry** link = &doc->tagDict.tagHash[HashTagName(tag->name)];
+    while (*link) {
+        TagHashEntry* entry = *link;
+        if (entry->tag == tag) {
+            *link = entry->next;
+            DocFree(doc, entry);
+            return;
+        }
+        link = &entry->next;
+    }
+}
+
+TagDef* DetachDeclaredTags(Document* doc, uint32_t kind) {
+    TagDef* detached = nullptr;
+    TagDef** tail = &detached;
+    TagDef** link = &doc->tagDict.declaredTags;
+    while (*link) {
+        TagDef* tag = *link;
+        if (kind == 0 || DeclaredTagIsOfKind(tag, kind)) {
+            UncacheTag(doc, tag);
+            *link = tag->next;
+            tag->next = nullptr;
+            *tail = tag;
+            tail = &tag->next;
+        } else {
+            link = &tag->next;
+        }
+    }
+    return detached;
+}
+
+void FreeTagDefList(Document* doc, TagDef* list) {
+    while (list) {
+        TagDef* next = list->next;
+        DocFree(doc, const_cast<char*>(list->name));
+        DocFree(doc, list);
+        list = next;
+    }
+}
+
+void FreeDeclaredTags(Document* doc, uint32_t kind) {
+    FreeTagDefList(doc, DetachDeclaredTags(doc, kind));
+}
+
+}  // namespace plume

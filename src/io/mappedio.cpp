@@ -1,0 +1,176 @@
+// Mapped-file byte source on POSIX. Each window is mapped read-only from the
+// descriptor on its own; its mapping starts at the page boundary at or below
+// the window, so windows of any size (tests use tiny ones) can be mapped.
+//
+// A byte given back is really given back, also across a window boundary, and
+// the end test sees it: the end is reached only when the cursor has passed
+// the last byte of the last window.
+#include "io/mappedio.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <plume/trace.h>
+#include "io/buffio.h"
+#include "config/config.h"
+#include "api/document.h"
+#include "report/localize.h"
+#include "api/pipeline.h"
+#include "io/streamio.h"
+
+namespace plume {
+
+// Pages in the default window (256 KiB with 4 KiB pages).
+constexpr uint32_t MappedWindowPages = 64;
+
+uint32_t MappedGranularity() {
+    long page = sysconf(_SC_PAGESIZE);
+    return page > 0 ? static_cast<uint32_t>(page) : 4096u;
+}
+
+static void UnmapWindow(MappedSource* m) {
+    if (m->mapBase != nullptr) munmap(m->mapBase, m->mapLength);
+    m->mapBase = nullptr;
+    m->mapLength = 0;
+    m->view = m->cursor = m->end = nullptr;
+}
+
+// Map the window at file offset `pos`; on failure the previous window stays.
+static bool MapWindow(MappedSource* m, int64_t pos) {
+    assert(pos >= 0 && pos < m->size);
+    const int64_t left = m->size - pos;
+    const size_t length = left < static_cast<int64_t>(m->granularity) ? static_cast<size_t>(left)
+                                                                       : m->granularity;
+    static const int64_t page = static_cast<int64_t>(MappedGranularity());
+    const int64_t base = pos - pos % page;
+    const size_t lead = static_cast<size_t>(pos - base);
+    void* map = mmap(nullptr, length + lead, PROT_READ, MAP_PRIVATE, m->mapping, static_cast<off_t>(base));
+    if (map == MAP_FAILED) return false;
+    UnmapWindow(m);
+    m->mapBase = map;
+    m->mapLength = length + lead;
+    m->view = static_cast<const uint8_t*>(map) + lead;
+    m->cursor = m->view;
+    m->end = m->view + length;
+    m->pos = pos;
+    return true;
+}
+
+static inline int Deliver(MappedSource* m) {
+    uint8_t b = *m->cursor++;
+    // Diagnostic echo of every byte read, straight to standard output.
+    if (m->echo) std::fputc(b, stdout);
+    return b;
+}
+
+int MappedSourceGetByte(void* data) {
+    MappedSource* m = static_cast<MappedSource*>(data);
+    if (m->cursor < m->end) return Deliver(m);
+    if (m->view == nullptr) return ByteEndOfStream;  // empty file
+    const int64_t next = m->pos + m->granularity;
+    if (next >= m->size || !MapWindow(m, next)) return ByteEndOfStream;
+    return Deliver(m);
+}
+
+bool MappedSourceAtEnd(void* data) {
+    MappedSource* m = static_cast<MappedSource*>(data);
+    if (m->view == nullptr) return true;
+    return m->cursor >= m->end && m->pos + m->granularity >= m->size;
+}
+
+void MappedSourceUngetByte(void* data, uint8_t byte) {
+    MappedSource* m = static_cast<MappedSource*>(data);
+    if (m->view != nullptr && m->cursor > m->view) {
+        --m->cursor;
+    } else {
+        assert(m->view != nullptr && m->pos >= static_cast<int64_t>(m->granularity) &&
+               "un-get at the start of a mapped file");
+        if (m->view == nullptr || m->pos < static_cast<int64_t>(m->granularity)) return;
+        if (!MapWindow(m, m->pos - m->granularity)) return;
+        m->cursor = m->end - 1;
+    }
+    assert(*m->cursor == byte && "byte given back differs from the byte read");
+    (void)byte;
+}
+
+int NewMappedSource(Allocator* allocator, InputSource* source, int file) {
+    return NewMappedSourceWindow(allocator, source, file, 0);
+}
+
+int NewMappedSourceWindow(Allocator* allocator, InputSource* source, int file, uint32_t window) {
+    if (allocator == nullptr || source == nullptr || file < 0) return -1;
+    MappedSource* m = static_cast<MappedSource*>(IoAlloc(allocator, sizeof(MappedSource)));
+    if (m == nullptr) return -1;
+    std::memset(m, 0, sizeof *m);
+    m->allocator = allocator;
+    m->file = file;
+    m->mapping = file;
+    // The default window is many pages: a window per page would make most
+    // of the cost of reading a page the mapping calls themselves.
+    m->granularity = window != 0 ? window : MappedGranularity() * MappedWindowPages;
+    m->echo = TraceOn(TraceMappedBytes);
+
+    struct stat st;
+    if (fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
+        IoFree(allocator, m);
+        return -1;
+    }
+    m->size = static_cast<int64_t>(st.st_size);
+    // An empty file is an empty source: nothing is mapped and every read ends.
+    if (m->size > 0 && !MapWindow(m, 0)) {
+        IoFree(allocator, m);
+        return -1;
+    }
+    source->data = m;
+    source->getByte = MappedSourceGetByte;
+    source->ungetByte = MappedSourceUngetByte;
+    source->atEnd = MappedSourceAtEnd;
+    return 0;
+}
+
+void ReleaseMappedSource(InputSource* source, bool closeFile) {
+    assert(source != nullptr);
+    MappedSource* m = static_cast<MappedSource*>(source->data);
+    if (m == nullptr) return;
+    assert(source->getByte == MappedSourceGetByte && "source is not a mapped source");
+    // The window is the source's own: it never outlives the record.
+    UnmapWindow(m);
+    if (closeFile && m->file >= 0) close(m->file);
+    IoFree(m->allocator, m);
+    source->data = nullptr;
+}
+
+int ParseMappedFile(Document* doc, const char* path) {
+    if (doc == nullptr || path == nullptr) return -22;
+    // Not blocking: a named pipe or a device would otherwise hold the open
+    // until a writer came, only to be refused as unmappable afterwards.
+    const int file = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    doc->savedFileTimes[0] = doc->savedFileTimes[1] = 0;
+    if (file >= 0 && cfgBool(doc, OptKeepTime)) {
+        struct stat st;
+        if (fstat(file, &st) == 0) {
+            doc->savedFileTimes[0] = static_cast<int64_t>(st.st_atime);
+            doc->savedFileTimes[1] = static_cast<int64_t>(st.st_mtime);
+        }
+    }
+    if (file < 0) {
+        ReportCannotOpen(doc, path, LevelError);
+        return -2;
+    }
+    StreamIn* in = NewMappedStreamIn(doc, file, static_cast<EncodingId>(cfg(doc, OptInputEncoding)));
+    if (in == nullptr) {
+        close(file);
+        return -12;
+    }
+    const int status = ParseStream(doc, in);
+    ReleaseMappedSource(&in->source, true);
+    DeleteStreamIn(in);
+    return status;
+}
+
+}  // namespace plume

@@ -1,0 +1,138 @@
+// Entity and numeric character references in text and attribute values.
+#include <cstring>
+#include "config/config.h"
+#include "api/document.h"
+#include "dict/entities.h"
+#include "lexer/lexer-scan.h"
+#include "lexer/lexer.h"
+#include "report/localize.h"
+#include "io/streamio.h"
+
+namespace plume {
+
+namespace {
+
+enum ReferenceKind { NamedReference, DecimalReference, HexReference };
+
+bool FitsReference(ReferenceKind kind, Char c) {
+    switch (kind) {
+        case NamedReference: return IsNameCharacter(c);
+        case DecimalReference: return IsDigitChar(c);
+        case HexReference: return IsHexDigit(c);
+    }
+    return false;
+}
+
+}  // namespace
+
+void ReadEntityReference(Document* doc, LexMode mode) {
+    Lexer* lexer = doc->lexer;
+    const bool xml = cfgBool(doc, OptInputXml);
+    const uint32_t start = lexer->textSize - 1;  // the '&'
+    const uint32_t line = StreamLine(doc);
+    const uint32_t column = StreamColumn(doc) > 1 ? StreamColumn(doc) - 1 : 1;
+
+    ReferenceKind kind = NamedReference;
+    uint32_t read = 0;      // characters after the '&'
+    uint32_t digits = 0;
+    bool semicolon = false;
+    for (;;) {
+        if (kind == NamedReference) {
+            // The name characters of a named reference in one run, with the
+            // ';' that ends it; any other plain byte after them ends the
+            // reference unread (the loop reads it and gives it back), except
+            // a '#' right after the '&'.
+            const uint32_t before = lexer->textSize;
+            const ScanStop stop = TakeScanRun(doc, ScanTagNameMaps.keep, [](uint8_t b) { return b == ';'; });
+            read += lexer->textSize - before;
+            if (stop.taken) {
+                semicolon = true;
+                break;
+            }
+            if (stop.byte >= 0 && (stop.byte != '#' || read > 0)) break;
+        }
+        Char c = LexReadChar(doc);
+        if (c == ';') {
+            semicolon = true;
+            break;
+        }
+        if (read == 0 && c == '#') {
+            const uint32_t encoding = cfg(doc, OptInputEncoding);
+            if (cfgBool(doc, OptNcr) && encoding != static_cast<uint32_t>(EncBig5) &&
+                encoding != static_cast<uint32_t>(EncShiftjis)) {
+                AppendTextChar(lexer, c);
+                kind = DecimalReference;
+                ++read;
+                continue;
+            }
+            // Not a reference: the '&' stays as text.
+            LexUngetChar(doc, c);
+            return;
+        }
+        if (read == 1 && kind == DecimalReference && (c == 'x' || (c == 'X' && !xml))) {
+            AppendTextChar(lexer, c);
+            kind = HexReference;
+            ++read;
+            continue;
+        }
+        if (!FitsReference(kind, c)) {
+            LexUngetChar(doc, c);
+            break;
+        }
+        AppendTextChar(lexer, c);
+        ++read;
+        if (kind != NamedReference) ++digits;
+    }
+
+    const char* reference = lexer->text + start;
+    if (std::strcmp(reference, "&apos") == 0 && !cfgBool(doc, OptOutputXml) &&
+        !cfgBool(doc, OptOutputXhtml) && !lexer->isXhtml) {
+        ReportReferenceProblem(doc, 5, reference, 0);
+    }
+
+    Char code = 0;
+    uint32_t versions = 0;
+    bool found = FindEntityInfo(reference, xml, &code, &versions);
+    // A numeric reference without digits, of 0, or beyond the last code
+    // point (including one too large for 32 bits) names no character.
+    if (kind != NamedReference && (digits == 0 || code == 0 || code > 0x10FFFF)) {
+        found = false;
+        code = 0;
+    }
+    const bool windows1252 = code >= 128 && code <= 159;
+
+    if (found && !windows1252 && (code < 256 || semicolon)) {
+        if (!semicolon) {
+            LexerPositionScope at(lexer, line, column);
+            ReportReferenceProblem(doc, 1, reference, code);
+        }
+        if (cfgBool(doc, OptPreserveEntities)) {
+            AppendTextByte(lexer, ';');
+        } else {
+            TruncateText(lexer, start);
+            if (mode == LexModePre && code == 0xA0) code = ' ';
+            AppendTextChar(lexer, code);
+            if (code == '&' && !cfgBool(doc, OptQuoteAmpersand)) AppendTextString(lexer, "amp;");
+        }
+        ConstrainVersions(doc, versions);
+        return;
+    }
+
+    LexerPositionScope at(lexer, line, column);
+    if (read == 0) {
+        ReportReferenceProblem(doc, 4, reference, 0);
+        return;
+    }
+    if (windows1252 && found) {
+        if (!semicolon) ReportReferenceProblem(doc, 2, reference, code);
+        Char mapped = Win1252ToUnicode(code);
+        ReportBadChar(doc, 82, code, mapped == 0);
+        TruncateText(lexer, start);
+        if (mapped != 0) AppendTextChar(lexer, mapped);
+        return;
+    }
+    ReportReferenceProblem(doc, 3, reference, code);
+    if (semicolon) AppendTextByte(lexer, ';');
+}
+
+}  // namespace plume

@@ -1,0 +1,275 @@
+// Raw text of script, style and the like: the whole content up to the
+// element's own end tag as one text token, with the script literal rules
+// that keep an end tag written inside a string from ending a script.
+#include <cstring>
+#include "dict/attrs.h"
+#include "api/document.h"
+#include "lexer/lexer-doctype.h"
+#include "lexer/lexer.h"
+#include "report/localize.h"
+#include "dict/node.h"
+#include "base/strings.h"
+
+namespace plume {
+
+bool IsJavaScriptContainer(const Node* element) {
+    if (element == nullptr) return false;
+    if (element->attributes == nullptr) return true;
+    for (const AttrValue* attr = element->attributes; attr; attr = attr->next) {
+        if (attr->name == nullptr || attr->value == nullptr) continue;
+        if (CompareTextNoCase(attr->name, "language") != 0 &&
+            CompareTextNoCase(attr->name, "type") != 0) {
+            continue;
+        }
+        if (FindTextNoCase(attr->value, "javascript")) return true;
+    }
+    return false;
+}
+
+// ---- Script literal scan ---------------------------------------------------------------
+// The state is carried forward over the raw text as it grows, so each '<'
+// costs only the bytes read since the last question.
+
+namespace {
+
+void ResetScriptScan(Lexer* lexer) {
+    lexer->scriptScan = ScriptLiteralScan{lexer->textStart, lexer->textStart, ScriptScanCode, 0, 0};
+}
+
+void AdvanceScriptScan(Lexer* lexer, uint32_t to) {
+    ScriptLiteralScan& s = lexer->scriptScan;
+    const uint8_t* text = reinterpret_cast<const uint8_t*>(lexer->text);
+    for (; s.pos < to; ++s.pos) {
+        uint8_t b = text[s.pos];
+        uint8_t prev = s.prev;
+        s.prev = b;
+        switch (s.state) {
+            case ScriptScanCode:
+                if (b == '"' || b == '\'') {
+                    s.state = ScriptScanString;
+                    s.quote = b;
+                    s.prev = 0;
+                } else if (b == '*' && prev == '/') {
+                    s.state = ScriptScanBlockComment;
+                    s.prev = 0;
+                } else if (b == '/' && prev == '/') {
+                    s.state = ScriptScanLineComment;
+                    s.prev = 0;
+                }
+                break;
+            case ScriptScanString:
+                if ((b == s.quote && prev != '\\') || b == '\n') {
+                    s.state = ScriptScanCode;
+                    s.prev = 0;
+                }
+                break;
+            case ScriptScanBlockComment:
+                if (b == '/' && prev == '*') {
+                    s.state = ScriptScanCode;
+                    s.prev = 0;
+                }
+                break;
+            case ScriptScanLineComment:
+                if (b == '\n') {
+                    s.state = ScriptScanCode;
+                    s.prev = 0;
+                }
+                break;
+        }
+    }
+}
+
+bool ScriptScanValid(const Lexer* lexer) {
+    const ScriptLiteralScan& s = lexer->scriptScan;
+    return s.start == lexer->textStart && s.pos >= lexer->textStart && s.pos <= lexer->textEnd;
+}
+
+// InsideScriptLiteral, keeping in `checkpoint` the scan as it stood at the
+// '<' at `lt`, so that an escape inserted after it can be scanned again.
+bool LiteralAtMarkup(Document* doc, uint32_t lt, ScriptLiteralScan* checkpoint) {
+    Lexer* lexer = doc->lexer;
+    if (!ScriptScanValid(lexer)) ResetScriptScan(lexer);
+    if (lt > lexer->scriptScan.pos && lt <= lexer->textEnd) AdvanceScriptScan(lexer, lt);
+    *checkpoint = lexer->scriptScan;
+    return InsideScriptLiteral(doc);
+}
+
+}  // namespace
+
+bool InsideScriptLiteral(Document* doc) {
+    Lexer* lexer = doc->lexer;
+    if (lexer->textEnd <= lexer->textStart || lexer->text == nullptr) return false;
+    if (!ScriptScanValid(lexer)) ResetScriptScan(lexer);
+    AdvanceScriptScan(lexer, lexer->textEnd);
+    return lexer->scriptScan.state != ScriptScanCode;
+}
+
+// ---- Raw text ------------------------------------------------------------------------------
+
+namespace {
+
+enum RawPart { RawBetween, RawStartTag, RawEndTag };
+
+// The name read at [start, start + length) begins with the container's
+// name (compared ignoring case over the length of that name).
+bool NameMatches(const Lexer* lexer, uint32_t start, uint32_t length, const char* name,
+                 size_t nameLength) {
+    return length >= nameLength &&
+           CompareTextNoCaseN(lexer->text + start, name, nameLength) == 0;
+}
+
+uint32_t ColumnBack3(Document* doc) {
+    uint32_t column = StreamColumn(doc);
+    return column > 3 ? column - 3 : 1;
+}
+
+}  // namespace
+
+Node* ReadRawText(Document* doc, Node* container) {
+    Lexer* lexer = doc->lexer;
+    const bool hasSrc = NodeAttrByName(container, "src") != nullptr;
+    const bool isScript = container->tag && container->tag->id == TagScript;
+    // The string-literal and comment rules are the script language's; other
+    // raw-text elements (style) end at their end tag whatever precedes it.
+    const bool scriptRules = isScript && IsJavaScriptContainer(container);
+    const char* name = container->elementName ? container->elementName : "";
+    const size_t nameLength = std::strlen(name);
+
+    SyncLexerPosition(doc, lexer);
+    lexer->lastWasWhite = false;
+    lexer->textStart = lexer->textEnd = lexer->textSize;
+    ResetScriptScan(lexer);
+    bool empty = true;
+    int32_t nested = 0;
+    RawPart part = RawBetween;
+    uint32_t ltOffset = 0;    // the '<' of the tag being looked at
+    uint32_t nameStart = 0;   // its name
+    bool escaped = false;     // the end tag was written "<\/"
+    bool endOfInput = true;
+    ScriptLiteralScan checkpoint{};
+
+    for (;;) {
+        Char c = LexReadChar(doc);
+        if (c == EndOfStream) break;
+        uint32_t charStart = lexer->textSize;
+        AppendTextChar(lexer, c);
+        lexer->textEnd = lexer->textSize;
+
+        if (part == RawStartTag) {
+            if (IsLetterChar(c)) continue;
+            if (NameMatches(lexer, nameStart, charStart - nameStart, name, nameLength)) ++nested;
+            part = RawBetween;
+        } else if (part == RawEndTag) {
+            if (IsLetterChar(c)) continue;
+            const bool equal =
+                NameMatches(lexer, nameStart, charStart - nameStart, name, nameLength);
+            if ((empty && !equal) || (equal && nested <= 0)) {
+                // The end tag is the parser's: give it back whole.
+                LexUngetChar(doc, c);
+                for (uint32_t i = charStart; i > nameStart; --i) {
+                    LexUngetChar(doc, static_cast<uint8_t>(lexer->text[i - 1]));
+                }
+                LexUngetChar(doc, '/');
+                LexUngetChar(doc, '<');
+                TruncateText(lexer, ltOffset);
+                lexer->textEnd = lexer->textSize;
+                endOfInput = false;
+                break;
+            }
+            if (equal) --nested;
+            if (!escaped) {
+                LexerPositionScope at(lexer, StreamLine(doc), ColumnBack3(doc));
+                if (scriptRules) {
+                    ReportStructureWarning(doc, nullptr, nullptr, 88);
+                    InsertTextByte(lexer, nameStart - 1, '\\');
+                    lexer->scriptScan = checkpoint;
+                    lexer->textEnd = lexer->textSize;
+                    ++charStart;
+                } else {
+                    ReportStructureWarning(doc, nullptr, nullptr, 32);
+                }
+            }
+            part = RawBetween;
+        }
+
+        // Between tags (also the character that ended a tag name).
+        if (c != '<') {
+            if (!IsWhiteChar(c)) empty = false;
+            continue;
+        }
+        ltOffset = charStart;
+        Char c2 = LexReadChar(doc);
+        if (c2 == EndOfStream) break;
+        if (IsLetterChar(c2)) {
+            if (hasSrc && isScript && empty) {
+                // An empty script with src: the raw text is over, the tag is
+                // read as markup.
+                TruncateText(lexer, lexer->textStart);
+                lexer->textEnd = lexer->textSize;
+                LexUngetChar(doc, c2);
+                LexUngetChar(doc, '<');
+                return nullptr;
+            }
+            AppendTextChar(lexer, c2);
+            lexer->textEnd = lexer->textSize;
+            empty = false;
+            if (scriptRules && !LiteralAtMarkup(doc, ltOffset, &checkpoint)) {
+                part = RawStartTag;
+                nameStart = lexer->textSize - 1;
+            }
+            continue;
+        }
+        if (c2 == '/') {
+            AppendTextChar(lexer, c2);
+            lexer->textEnd = lexer->textSize;
+            Char c3 = LexReadChar(doc);
+            LexUngetChar(doc, c3);
+            if (!IsLetterChar(c3)) continue;
+            if (scriptRules && LiteralAtMarkup(doc, ltOffset, &checkpoint)) {
+                if ((BestMatchingVersion(doc) & (VersXHTML10Strict | VersXHTML10Loose)) == 0) {
+                    LexerPositionScope at(lexer, StreamLine(doc), ColumnBack3(doc));
+                    ReportStructureWarning(doc, nullptr, nullptr, 88);
+                    InsertTextByte(lexer, lexer->textSize - 1, '\\');
+                    lexer->scriptScan = checkpoint;
+                    lexer->textEnd = lexer->textSize;
+                }
+                continue;  // kept as text
+            }
+            part = RawEndTag;
+            nameStart = lexer->textSize;
+            escaped = false;
+            continue;
+        }
+        if (c2 == '\\') {
+            AppendTextChar(lexer, c2);
+            lexer->textEnd = lexer->textSize;
+            Char c3 = LexReadChar(doc);
+            if (c3 != '/') {
+                LexUngetChar(doc, c3);
+                continue;
+            }
+            AppendTextChar(lexer, c3);
+            lexer->textEnd = lexer->textSize;
+            Char c4 = LexReadChar(doc);
+            LexUngetChar(doc, c4);
+            if (IsLetterChar(c4) && scriptRules && !LiteralAtMarkup(doc, ltOffset, &checkpoint)) {
+                part = RawEndTag;
+                nameStart = lexer->textSize;
+                escaped = true;
+            }
+            continue;
+        }
+        LexUngetChar(doc, c2);
+    }
+
+    if (empty) {
+        TruncateText(lexer, lexer->textStart);
+        lexer->textEnd = lexer->textStart;
+    } else {
+        lexer->textEnd = lexer->textSize;
+    }
+    if (endOfInput) ReportStructureWarning(doc, container, nullptr, 6);
+    return CreateTextToken(doc);
+}
+
+}  // namespace plume

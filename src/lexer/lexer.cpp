@@ -1,0 +1,230 @@
+// Character classes, the Lexer's life and its text buffer, and the small
+// stream helpers the tokeniser files share.
+#include "lexer/lexer.h"
+#include <cassert>
+#include <cstring>
+#include "base/alloc.h"
+#include "clean/clean-style.h"
+#include "api/document.h"
+#include "parser/istack.h"
+#include "dict/node.h"
+#include "io/streamio.h"
+#include "io/utf8.h"
+
+namespace plume {
+
+namespace {
+
+// The seven lists of InitCharClasses and their bits, in the order applied.
+struct ClassList {
+    const char* chars;
+    uint8_t bits;
+};
+constexpr ClassList ClassLists[] = {
+    {"\r\n\f", ClassWhite | ClassNewline},
+    {" \t", ClassWhite},
+    {"-.:_", ClassNameChar},
+    {"0123456789", ClassDigit | ClassNameChar | ClassHexDigit},
+    {"abcdefghijklmnopqrstuvwxyz", ClassLower | ClassNameChar | ClassLetter},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", ClassUpper | ClassNameChar | ClassLetter},
+    {"abcdefABCDEF", ClassHexDigit},
+};
+
+constexpr uint8_t ClassBitsOf(int c) {
+    uint8_t bits = 0;
+    for (const ClassList& list : ClassLists) {
+        for (const char* p = list.chars; *p; ++p) {
+            if (static_cast<uint8_t>(*p) == c) bits |= list.bits;
+        }
+    }
+    return bits;
+}
+
+}  // namespace
+
+// Filled at compile time with exactly the bits InitCharClasses sets, so that
+// the case folding of the string helpers also works before any Document
+// exists; InitCharClasses then changes nothing.
+#define PLUME_CLASS_ROW(b)                                                              \
+    ClassBitsOf(b), ClassBitsOf(b + 1), ClassBitsOf(b + 2), ClassBitsOf(b + 3),        \
+        ClassBitsOf(b + 4), ClassBitsOf(b + 5), ClassBitsOf(b + 6), ClassBitsOf(b + 7)
+uint8_t charClassMap[128] = {
+    PLUME_CLASS_ROW(0),  PLUME_CLASS_ROW(8),   PLUME_CLASS_ROW(16),  PLUME_CLASS_ROW(24),
+    PLUME_CLASS_ROW(32), PLUME_CLASS_ROW(40),  PLUME_CLASS_ROW(48),  PLUME_CLASS_ROW(56),
+    PLUME_CLASS_ROW(64), PLUME_CLASS_ROW(72),  PLUME_CLASS_ROW(80),  PLUME_CLASS_ROW(88),
+    PLUME_CLASS_ROW(96), PLUME_CLASS_ROW(104), PLUME_CLASS_ROW(112), PLUME_CLASS_ROW(120),
+};
+#undef PLUME_CLASS_ROW
+
+void InitCharClasses() {
+    // Only sets bits, so every Document creation may run it again.
+    for (const ClassList& list : ClassLists) {
+        for (const char* p = list.chars; *p; ++p) charClassMap[static_cast<uint8_t>(*p)] |= list.bits;
+    }
+}
+
+Char ToLowerChar(Char c) { return HasCharClass(c, ClassUpper) ? c + 32 : c; }
+Char ToUpperChar(Char c) { return HasCharClass(c, ClassLower) ? c - 32 : c; }
+
+// ---- Lexer life -------------------------------------------------------------------
+
+Lexer* CreateLexer(Document* doc) {
+    assert(doc != nullptr);
+    Lexer* lexer = static_cast<Lexer*>(DocAlloc(doc, sizeof(Lexer)));
+    std::memset(static_cast<void*>(lexer), 0, sizeof(Lexer));
+    lexer->line = 1;
+    lexer->column = 1;
+    lexer->state = StateText;
+    lexer->versions = 0xFFFF;
+    lexer->doctypeVersion = 0;
+    lexer->root = doc->root;
+    lexer->allocator = doc->allocator;
+    return lexer;
+}
+
+void ReleaseLexer(Document* doc) {
+    Lexer* lexer = doc->lexer;
+    if (lexer == nullptr) return;
+    FreeStyleRules(doc, lexer->styles);
+    lexer->styles = nullptr;
+    // A token pushed back and never read again belongs to no tree.
+    if (lexer->pushed && lexer->token) {
+        ReleaseNodeChain(doc, lexer->token);
+        lexer->token = nullptr;
+        lexer->pushed = false;
+    }
+    while (lexer->inlineCount > 0) PopInlineEntry(doc);
+    DocFree(doc, lexer->inlineStack);
+    DocFree(doc, lexer->text);
+    DocFree(doc, lexer);
+    doc->lexer = nullptr;
+}
+
+void SyncLexerPosition(Document* doc, Lexer* lexer) {
+    if (doc->docIn == nullptr || lexer == nullptr) return;
+    int32_t line = doc->docIn->line;
+    int32_t column = doc->docIn->column;
+    lexer->line = line > 0 ? static_cast<uint32_t>(line) : 0;
+    lexer->column = column > 0 ? static_cast<uint32_t>(column) : 0;
+}
+
+void ConstrainVersions(Document* doc, Versions bits) {
+    if (doc->lexer) doc->lexer->versions &= (bits | VersProprietary);
+}
+
+// ---- Text buffer ------------------------------------------------------------------
+
+namespace {
+
+// Makes room for one more byte and its terminating 0; false when the buffer
+// has reached its limit (the lexer then keeps no further text).
+bool GrowText(Lexer* lexer) {
+    size_t need = static_cast<size_t>(lexer->textSize) + 2;
+    if (need < lexer->textCapacity) return true;
+    if (lexer->textOverflow) return false;
+    size_t limit = lexer->textLimit ? lexer->textLimit : MaxLexerText;
+    if (limit > MaxLexerText) limit = MaxLexerText;
+    if (need > limit) {
+        lexer->textOverflow = true;
+        return false;
+    }
+    size_t capacity = lexer->textCapacity;
+    while (need >= capacity) {
+        capacity = capacity == 0 ? 8192 : capacity * 2;
+    }
+    // Never beyond what a 32-bit offset can address (one more than the limit
+    // keeps room for the terminating 0).
+    if (capacity > static_cast<size_t>(limit) + 1) capacity = static_cast<size_t>(limit) + 1;
+    char* text = static_cast<char*>(ReallocateBlock(lexer->allocator, lexer->text, capacity));
+    // The new room is not cleared: untouched room costs a large document
+    // no memory. Nothing past the terminating 0 of the text is used (the
+    // tag lookup may load a word that reaches past a name, and masks off
+    // what lies beyond it).
+    text[lexer->textSize] = 0;
+    lexer->text = text;
+    lexer->textCapacity = static_cast<uint32_t>(capacity);
+    return true;
+}
+
+}  // namespace
+
+void AppendTextByteGrowing(Lexer* lexer, uint8_t byte) {
+    if (!GrowText(lexer)) return;
+    lexer->text[lexer->textSize++] = static_cast<char>(byte);
+    lexer->text[lexer->textSize] = 0;
+}
+
+void AppendTextWideChar(Lexer* lexer, Char c) {
+    uint8_t bytes[8];
+    int32_t count = 0;
+    // Surrogates and values beyond the last code point are no characters.
+    const bool encodable = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    if (!encodable || EncodeUtf8Sequence(c, bytes, nullptr, &count) != 0 || count <= 0 ||
+        count > 4) {
+        bytes[0] = 0xEF;
+        bytes[1] = 0xBF;
+        bytes[2] = 0xBD;
+        count = 3;
+    }
+    for (int32_t i = 0; i < count; ++i) AppendTextByte(lexer, bytes[i]);
+}
+
+void AppendTextString(Lexer* lexer, const char* text) {
+    for (const char* p = text; *p; ++p) AppendTextChar(lexer, static_cast<uint8_t>(*p));
+}
+
+void ReplaceLastTextByte(Lexer* lexer, uint8_t byte) {
+    if (lexer->textSize == 0) return;
+    lexer->text[lexer->textSize - 1] = static_cast<char>(byte);
+}
+
+void TruncateText(Lexer* lexer, uint32_t size) {
+    if (size >= lexer->textSize) return;
+    lexer->textSize = size;
+    lexer->text[size] = 0;
+}
+
+// ---- Stream helpers ----------------------------------------------------------------
+
+void LexMoveStreamColumn(Document* doc, int32_t delta) {
+    StreamIn* in = doc->docIn;
+    if (in == nullptr) return;
+    int64_t column = static_cast<int64_t>(in->column) + delta;
+    in->column = column < 1 ? 1 : static_cast<int32_t>(column);
+}
+
+}  // namespace plume
+
+namespace plume {
+
+void InsertTextByte(Lexer* lexer, uint32_t offset, uint8_t byte) {
+    if (offset > lexer->textSize) offset = lexer->textSize;
+    uint32_t size = lexer->textSize;
+    AppendTextByte(lexer, 0);
+    if (lexer->textSize == size) return;  // no room: the text is full
+    std::memmove(lexer->text + offset + 1, lexer->text + offset, size - offset);
+    lexer->text[offset] = static_cast<char>(byte);
+}
+
+LexerPositionScope::LexerPositionScope(Lexer* lx, uint32_t atLine, uint32_t atColumn)
+    : lexer(lx), line(lx->line), column(lx->column) {
+    lx->line = atLine;
+    lx->column = atColumn;
+}
+
+LexerPositionScope::~LexerPositionScope() {
+    lexer->line = line;
+    lexer->column = column;
+}
+
+uint32_t StreamLine(Document* doc) {
+    int32_t line = doc->docIn ? doc->docIn->line : 1;
+    return line > 0 ? static_cast<uint32_t>(line) : 1;
+}
+
+uint32_t StreamColumn(Document* doc) {
+    int32_t column = doc->docIn ? doc->docIn->column : 1;
+    return column > 0 ? static_cast<uint32_t>(column) : 1;
+}
+
+}  // namespace plume

@@ -1,0 +1,282 @@
+// ParseBlockContent: content of block elements, cells, list items and
+// objects. Decides what the element holds, infers ul, dl and table for
+// misplaced list items and table parts, and re-opens inline elements left
+// open before the block.
+#include <cassert>
+
+#include "config/config.h"
+#include "base/alloc.h"
+#include "api/document.h"
+#include "parser/istack.h"
+#include "lexer/lexer.h"
+#include "report/localize.h"
+#include "dict/node.h"
+#include "parser/parser.h"
+#include "base/strings.h"
+#include "dict/tags.h"
+
+namespace plume {
+
+namespace {
+
+// The remembered inline base of an object element, and the two ways of
+// giving it back: popping the entries opened inside (the usual way out) or
+// only restoring the value.
+struct ObjectBase {
+    bool active = false;
+    uint32_t saved = 0;
+
+    void RestoreWithPop(Document* doc) {
+        if (!active) return;
+        Lexer* lexer = doc->lexer;
+        while (lexer->inlineCount > lexer->inlineBase) PopOpenInline(doc, nullptr);
+        lexer->inlineBase = saved;
+    }
+    void RestoreValue(Document* doc) {
+        if (active) doc->lexer->inlineBase = saved;
+    }
+};
+
+bool IsOptional(const Node* element) { return HasContentModel(element, CM_OPT); }
+
+}  // namespace
+
+void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
+    Lexer* lexer = doc->lexer;
+    if (IsEmptyElement(element)) return;
+
+    if (NodeHasTag(element, TagForm) && HasAncestorTag(element, TagForm))
+        ReportStructureWarning(doc, element, nullptr, 25);
+
+    // An inline element whose content is read as blocks (button, iframe,
+    // map) stands inside the inline elements open around it, as an object
+    // does: re-opening them inside it would nest each one in itself.
+    ObjectBase base;
+    if (HasContentModel(element, CM_OBJECT) || (IsInlineElement(element) && !IsBlockElement(element))) {
+        base.active = true;
+        base.saved = lexer->inlineBase;
+        lexer->inlineBase = lexer->inlineCount;
+    }
+    const bool mixed = HasContentModel(element, CM_MIXED);
+    if (!mixed) ScheduleReopen(doc, nullptr);
+
+    mode = LexModeSkipSpace;
+    bool checkStack = true;
+    Node* token;
+    while ((token = NextParserToken(doc, mode)) != nullptr) {
+        // Own end tag.
+        if (IsEndTagOf(token, element)) {
+            ReleaseToken(doc, token);
+            base.RestoreWithPop(doc);
+            element->closed = true;
+            TrimBoundarySpaces(doc, element);
+            return;
+        }
+        // A body met while inside head ends the head's content.
+        if (NodeHasTag(token, TagBody) && HasAncestorTag(element, TagHead)) {
+            PushBackToken(doc);
+            break;
+        }
+        if (NodeHasTag(token, TagHtml) || NodeHasTag(token, TagHead) || NodeHasTag(token, TagBody)) {
+            if (IsElement(token)) ReportStructureWarning(doc, element, token, 8);
+            ReleaseToken(doc, token);
+            continue;
+        }
+        if (token->type == EndTag) {
+            if (!token->tag) {
+                ReportStructureWarning(doc, element, token, 8);
+                ReleaseToken(doc, token);
+                continue;
+            }
+            if (token->tag->id == TagBr) {
+                token->type = StartTag;
+            } else if (token->tag->id == TagP) {
+                // A stray </p> stands for an empty paragraph.
+                token->type = StartEndTag;
+                token->implied = true;
+            } else if (HasAncestorTagDef(element, token->tag)) {
+                PushBackToken(doc);
+                break;
+            } else if (lexer->exiled && ((token->tag->model & CM_TABLE) || token->tag->id == TagTable)) {
+                PushBackToken(doc);
+                TrimBoundarySpaces(doc, element);
+                return;
+            }
+        }
+        if (token->type == TextNode) {
+            if (checkStack) {
+                checkStack = false;
+                if (!mixed && ScheduleReopen(doc, token) > 0) continue;
+            }
+            InsertLastChild(element, token);
+            mode = LexModeMixed;
+            if (NodeHasTag(element, TagBody) || NodeHasTag(element, TagMap) ||
+                NodeHasTag(element, TagBlockquote) || NodeHasTag(element, TagForm) ||
+                NodeHasTag(element, TagNoscript))
+                ConstrainVersions(doc, ~static_cast<Versions>(VersStrict));
+            continue;
+        }
+        if (AcceptMiscNode(doc, element, token)) continue;
+
+        if (NodeHasTag(token, TagParam)) {
+            if (HasContentModel(element, CM_PARAM) && IsElement(token)) {
+                InsertLastChild(element, token);
+            } else {
+                ReportStructureWarning(doc, element, token, 8);
+                ReleaseToken(doc, token);
+            }
+            continue;
+        }
+        if (NodeHasTag(token, TagArea)) {
+            if (NodeHasTag(element, TagMap) && IsElement(token)) {
+                InsertLastChild(element, token);
+            } else {
+                ReportStructureWarning(doc, element, token, 8);
+                ReleaseToken(doc, token);
+            }
+            continue;
+        }
+        if (!token->tag) {
+            ReportStructureWarning(doc, element, token, 8);
+            ReleaseToken(doc, token);
+            continue;
+        }
+
+        if (!(token->tag->model & CM_INLINE)) {
+            if (!IsElement(token)) {
+                if (NodeHasTag(token, TagForm)) NoteBadForm(doc);
+                ReportStructureWarning(doc, element, token, 8);
+                ReleaseToken(doc, token);
+                continue;
+            }
+            if (NodeHasTag(element, TagLi) &&
+                (NodeHasTag(token, TagFrame) || NodeHasTag(token, TagFrameset) ||
+                 NodeHasTag(token, TagOptgroup) || NodeHasTag(token, TagOption))) {
+                ReportStructureWarning(doc, element, token, 8);
+                ReleaseToken(doc, token);
+                continue;
+            }
+            if (NodeHasTag(element, TagTd) || NodeHasTag(element, TagTh)) {
+                if (HasContentModel(token, CM_HEAD)) {
+                    // Moved, never also pushed back: the cell goes on.
+                    MoveToHeadElement(doc, element, token);
+                    continue;
+                }
+                if (HasContentModel(token, CM_LIST)) {
+                    PushBackToken(doc);
+                    token = CreateImpliedElement(doc, TagUl);
+                    StyleInferredList(doc, token);
+                    lexer->excludeBlocks = true;
+                } else if (HasContentModel(token, CM_DEFLIST)) {
+                    PushBackToken(doc);
+                    token = CreateImpliedElement(doc, TagDl);
+                    lexer->excludeBlocks = true;
+                }
+                if (!IsBlockElement(token)) {
+                    PushBackToken(doc);
+                    TrimBoundarySpaces(doc, element);
+                    return;
+                }
+            } else if (IsBlockElement(token)) {
+                if (lexer->excludeBlocks) {
+                    if (!IsOptional(element)) ReportStructureWarning(doc, element, token, 7);
+                    PushBackToken(doc);
+                    base.RestoreValue(doc);
+                    TrimBoundarySpaces(doc, element);
+                    return;
+                }
+            } else {
+                // Neither inline nor block: list items, table parts, head
+                // elements and the like.
+                if (HasContentModel(token, CM_HEAD)) {
+                    MoveToHeadElement(doc, element, token);
+                    continue;
+                }
+                if (NodeHasTag(element, TagForm) && element->parent && element->parent->implied &&
+                    NodeHasTag(element->parent, TagTd)) {
+                    if (NodeHasTag(token, TagTd)) {
+                        ReportStructureWarning(doc, element, token, 8);
+                        ReleaseToken(doc, token);
+                        continue;
+                    }
+                    if (NodeHasTag(token, TagTh)) {
+                        ReportStructureWarning(doc, element, token, 8);
+                        ReleaseToken(doc, token);
+                        Node* cell = element->parent;
+                        cell->tag = FindTagById(TagTh);
+                        BorrowElementName(doc, cell, cell->tag->name);
+                        continue;
+                    }
+                }
+                if (!IsOptional(element) && !element->implied)
+                    ReportStructureWarning(doc, element, token, 7);
+                PushBackToken(doc);
+                if (HasContentModel(token, CM_LIST)) {
+                    if (element->parent && element->parent->tag &&
+                        element->parent->tag->parser == ParseListItems) {
+                        TrimBoundarySpaces(doc, element);
+                        return;
+                    }
+                    token = CreateImpliedElement(doc, TagUl);
+                    StyleInferredList(doc, token);
+                } else if (HasContentModel(token, CM_DEFLIST)) {
+                    if (NodeHasTag(element->parent, TagDl)) {
+                        TrimBoundarySpaces(doc, element);
+                        return;
+                    }
+                    token = CreateImpliedElement(doc, TagDl);
+                } else if (HasContentModel(token, CM_TABLE | CM_ROW)) {
+                    if (lexer->exiled) return;
+                    token = CreateImpliedElement(doc, TagTable);
+                } else {
+                    base.RestoreWithPop(doc);
+                    TrimBoundarySpaces(doc, element);
+                    return;
+                }
+            }
+        }
+
+        if (IsElement(token)) {
+            // Placing an element.
+            if (IsInlineElement(token)) {
+                if (checkStack && !token->implied) {
+                    checkStack = false;
+                    if (!mixed && ScheduleReopen(doc, token) > 0) continue;
+                }
+                mode = LexModeMixed;
+            } else {
+                checkStack = true;
+                mode = LexModeSkipSpace;
+            }
+            if (NodeHasTag(token, TagBr)) TrimBoundarySpaces(doc, element);
+            if (token->implied && !lexer->pushed) {
+                // One written start tag of the same element right after an
+                // inferred one takes its place.
+                Node* next = NextParserToken(doc, mode);
+                if (next) {
+                    if (IsElement(next) && next->tag == token->tag) {
+                        ReleaseToken(doc, token);
+                        token = next;
+                    } else {
+                        PushBackToken(doc);
+                    }
+                }
+            }
+            InsertLastChild(element, token);
+            if (token->implied) ReportStructureWarning(doc, element, token, 15);
+            ParseChildElement(doc, token, LexModeSkipSpace);
+            continue;
+        }
+
+        // An inline end tag that matched nothing.
+        PopOpenInline(doc, token);
+        ReportStructureWarning(doc, element, token, 8);
+        ReleaseToken(doc, token);
+    }
+
+    if (!IsOptional(element)) ReportStructureWarning(doc, element, nullptr, 6);
+    base.RestoreWithPop(doc);
+    TrimBoundarySpaces(doc, element);
+}
+
+}  // namespace plume

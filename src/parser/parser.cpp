@@ -1,0 +1,508 @@
+// Parser framework: the dispatch to the element parsers with the nesting cap,
+// placement of misc nodes, moves and coercion, tree editing, the predicates
+// the parsers share, and the clean-ups applied when an element ends (space
+// trimming, pruning of empty elements).
+#include "parser/parser.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "base/alloc.h"
+#include "clean/clean-style.h"
+#include "config/config.h"
+#include "api/document.h"
+#include "lexer/lexer-dbg.h"
+#include "lexer/lexer.h"
+#include "report/localize.h"
+#include "dict/node.h"
+#include "base/strings.h"
+#include "dict/tags.h"
+
+namespace plume {
+
+// ---- Small helpers ------------------------------------------------------------------
+
+void ReleaseToken(Document* doc, Node* node) {
+    if (!node) return;
+    // A token is never linked; release it alone, not a chain of siblings.
+    assert(node->next == nullptr);
+    ReleaseNodeChain(doc, node);
+}
+
+void NoteBadForm(Document* doc) { doc->formFlags = 1; }
+
+// ---- Token reading and dispatch ---------------------------------------------------------
+
+Node* NextParserToken(Document* doc, LexMode mode) {
+    if (doc->tokenReadLimit != 0 && doc->tokenReads >= doc->tokenReadLimit) return nullptr;
+    ++doc->tokenReads;
+    return NextTokenTraced(doc, mode);
+}
+
+bool TokenLeftUnread(Document* doc, const Node* token, uint64_t readsBefore) {
+    const Lexer* lexer = doc->lexer;
+    return lexer && lexer->pushed && lexer->token == token && doc->tokenReads == readsBefore + 1;
+}
+
+// Parsers that read their content without opening further elements; they
+// may run even at the nesting cap.
+static bool IsLeafParser(ParserFn parser) {
+    return parser == ParseEmptyContent || parser == ParseScriptContent ||
+           parser == ParseTitleContent || parser == ParsePlainTextContent;
+}
+
+// At the nesting cap the element keeps no content of its own. When its
+// caller pushed a token back for it (an inferred element such as an implied
+// tr or li), that token is taken here, so the caller cannot infer the same
+// element again for the same token for ever.
+static void TakePushedTokenAtCap(Document* doc, Node* element, LexMode mode) {
+    Lexer* lexer = doc->lexer;
+    if (!lexer || !lexer->pushed) return;
+    Node* token = NextParserToken(doc, mode);
+    if (!token) return;
+    if (token->type == TextNode || IsElement(token)) {
+        InsertLastChild(element, token);
+    } else if (!AcceptMiscNode(doc, element, token)) {
+        ReportStructureWarning(doc, element, token, 8);
+        ReleaseToken(doc, token);
+    }
+}
+
+void RunElementParser(Document* doc, Node* element, LexMode mode) {
+    ParserFn parser = element->tag ? element->tag->parser : nullptr;
+    if (!parser) return;
+    // An element of the root (html) starts a document's parse: nothing is
+    // open above it, and the cap may be reported again for this document.
+    if (element->parent == doc->root) {
+        doc->openDepth = 0;
+        doc->depthCapReported = false;
+    }
+    if (doc->openDepth >= MaxParseDepth && !IsLeafParser(parser)) {
+        if (!doc->depthCapReported) {
+            doc->depthCapReported = true;
+            ReportStructureWarning(doc, element, element, MessageTooDeeplyNested);
+        }
+        TakePushedTokenAtCap(doc, element, mode);
+        return;
+    }
+    ++doc->openDepth;
+    parser(doc, element, mode);
+    --doc->openDepth;
+}
+
+void ParseChildElement(Document* doc, Node* element, LexMode mode) {
+    Lexer* lexer = doc->lexer;
+    const TagDef* tag = element->tag;
+    if (tag && (tag->model & CM_EMPTY)) {
+        lexer->lastWasWhite = false;
+        if (!tag->parser) return;
+    } else if (!(tag && (tag->model & CM_INLINE))) {
+        lexer->pendingSpace = false;
+    }
+    if (tag && tag->parser && element->type != StartEndTag) RunElementParser(doc, element, mode);
+}
+
+bool AcceptTopDoctype(Document* doc, Node* root, Node* node) {
+    if (node->type != DocTypeTag) return false;
+    if (FindDoctypeNode(doc)) {
+        ReportStructureWarning(doc, nullptr, node, 8);
+        ReleaseToken(doc, node);
+    } else {
+        InsertLastChild(root, node);
+    }
+    return true;
+}
+
+bool AcceptMiscNode(Document* doc, Node* element, Node* node) {
+    switch (node->type) {
+    case CommentTag:
+    case ProcInsTag:
+    case CDATATag:
+    case SectionTag:
+    case AspTag:
+    case JsteTag:
+    case PhpTag:
+        InsertLastChild(element, node);
+        return true;
+    case XmlDecl: {
+        Node* root = doc->root;
+        if (!(root->firstChild && root->firstChild->type == XmlDecl)) {
+            InsertFirstChild(root, node);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if ((node->type == StartTag || node->type == StartEndTag) && node->tag && node->tag->id == 0 &&
+        (node->tag->model & CM_EMPTY) && (node->tag->versions & VersProprietary)) {
+        InsertLastChild(element, node);
+        return true;
+    }
+    return false;
+}
+
+void MoveToHeadElement(Document* doc, Node* element, Node* node) {
+    UnlinkNode(node);
+    if (IsElement(node)) {
+        ReportStructureWarning(doc, element, node, 11);
+        Node* head = FindHeadElement(doc);
+        assert(head != NULL);
+        InsertLastChild(head, node);
+        if (node->tag && node->tag->parser) ParseChildElement(doc, node, LexModeSkipSpace);
+    } else {
+        ReportStructureWarning(doc, element, node, 8);
+        ReleaseToken(doc, node);
+    }
+}
+
+void MoveToBody(Document* doc, Node* node) {
+    Node* body = FindBodyElement(doc);
+    if (!body) return;
+    UnlinkNode(node);
+    InsertLastChild(body, node);
+}
+
+void CoerceElement(Document* doc, Node* element, uint32_t tagId, bool obsolete, bool unexpected) {
+    const TagDef* tag = FindTagById(tagId);
+    assert(tag != nullptr);
+    // The reports name the new element through a node of its own.
+    Node* named = CreateImpliedElement(doc, tagId);
+    if (obsolete)
+        ReportStructureNote(doc, element, named, 20);
+    else if (unexpected)
+        ReportStructureWarning(doc, element, named, 84);
+    else
+        ReportReplacement(doc, element, named, 83);
+    ReleaseNodeChain(doc, named);
+
+    element->priorTagId = element->tag != nullptr ? static_cast<uint16_t>(element->tag->id) : 0;
+    element->tag = tag;
+    element->type = StartTag;
+    element->implied = true;
+    BorrowElementName(doc, element, tag->name);
+}
+
+void StyleInferredList(Document* doc, Node* ul) {
+    if (!cfgBool(doc, OptDecorateInferredUl)) return;
+    static const char* const indent = "padding-left: 2ex; margin-left: 0ex; margin-top: 0ex; margin-bottom: 0ex";
+    if (cfgBool(doc, OptClean))
+        AddClassForStyle(doc, ul, indent);
+    else
+        AddInlineStyle(doc, ul, indent);
+}
+
+// ---- Tree editing -------------------------------------------------------------------------
+
+Node* UnlinkNode(Node* node) {
+    if (!node) return node;
+    if (node->prev)
+        node->prev->next = node->next;
+    else if (node->parent)
+        node->parent->firstChild = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+    else if (node->parent)
+        node->parent->lastChild = node->prev;
+    node->parent = nullptr;
+    node->prev = nullptr;
+    node->next = nullptr;
+    return node;
+}
+
+Node* DiscardNode(Document* doc, Node* node) {
+    if (!node) return nullptr;
+    Node* next = node->next;
+    UnlinkNode(node);
+    ReleaseNodeChain(doc, node);
+    return next;
+}
+
+void InsertFirstChild(Node* parent, Node* node) {
+    node->parent = parent;
+    node->prev = nullptr;
+    node->next = parent->firstChild;
+    if (parent->firstChild)
+        parent->firstChild->prev = node;
+    else
+        parent->lastChild = node;
+    parent->firstChild = node;
+}
+
+void InsertLastChild(Node* parent, Node* node) {
+    node->parent = parent;
+    node->next = nullptr;
+    node->prev = parent->lastChild;
+    if (parent->lastChild)
+        parent->lastChild->next = node;
+    else
+        parent->firstChild = node;
+    parent->lastChild = node;
+}
+
+void InsertBefore(Node* element, Node* node) {
+    Node* parent = element->parent;
+    assert(parent != nullptr);
+    node->parent = parent;
+    node->next = element;
+    node->prev = element->prev;
+    element->prev = node;
+    if (node->prev)
+        node->prev->next = node;
+    else
+        parent->firstChild = node;
+}
+
+void InsertAfter(Node* element, Node* node) {
+    Node* parent = element->parent;
+    node->parent = parent;
+    node->prev = element;
+    node->next = element->next;
+    if (node->next)
+        node->next->prev = node;
+    else if (parent)
+        parent->lastChild = node;
+    element->next = node;
+}
+
+void WrapInElement(Node* element, Node* wrapper) {
+    InsertBefore(element, wrapper);
+    UnlinkNode(element);
+    InsertLastChild(wrapper, element);
+}
+
+// ---- Predicates -------------------------------------------------------------------------------
+
+bool HasAncestorTag(const Node* node, uint32_t tagId) {
+    if (!node) return false;
+    for (const Node* p = node->parent; p; p = p->parent)
+        if (p->tag && p->tag->id == tagId) return true;
+    return false;
+}
+
+bool HasAncestorTagDef(const Node* node, const TagDef* tag) {
+    if (!node || !tag) return false;
+    for (const Node* p = node->parent; p; p = p->parent)
+        if (p->tag == tag) return true;
+    return false;
+}
+
+bool IsEndTagOf(const Node* token, const Node* element) {
+    return token->type == EndTag && token->tag &&
+           (token->tag == element->tag || MatchesPriorTag(element, token->tag));
+}
+
+bool IsInsidePreformatted(const Node* node) {
+    if (!node) return false;
+    for (const Node* p = node->parent; p; p = p->parent)
+        if (p->tag && p->tag->parser == ParsePreformatted) return true;
+    return false;
+}
+
+bool IsBlankText(const Lexer* lexer, const Node* node) {
+    if (!node || node->type != TextNode) return false;
+    if (node->textEnd <= node->textStart) return true;
+    return node->textEnd - node->textStart == 1 && lexer && lexer->text[node->textStart] == ' ';
+}
+
+bool HasNewContentModel(const Node* node) {
+    return !node->tag || (node->tag->model & CM_NEW) != 0;
+}
+
+static bool HasAttributeNamed(const Node* node, const char* name) {
+    for (const AttrValue* a = node->attributes; a; a = a->next)
+        if (a->name && std::strcmp(a->name, name) == 0) return true;
+    return false;
+}
+
+bool IsPrunable(Document* doc, Node* element) {
+    if (element->type == TextNode) return true;
+    if (element->firstChild || !element->tag) return false;
+    const TagDef* tag = element->tag;
+    if (element->attributes && ((tag->model & CM_BLOCK) || tag->id == TagA)) return false;
+    if (tag->id == TagP && !cfgBool(doc, OptDropEmptyParas)) return false;
+    if (tag->model & (CM_ROW | CM_EMPTY)) return false;
+    switch (tag->id) {
+    case TagApplet:
+    case TagObject:
+    case TagTitle:
+    case TagIframe:
+    case TagTextarea:
+        return false;
+    case TagScript:
+        if (HasAttributeNamed(element, "src")) return false;
+        break;
+    default:
+        break;
+    }
+    if (HasAttributeNamed(element, "id") || HasAttributeNamed(element, "name") ||
+        HasAttributeNamed(element, "datafld"))
+        return false;
+    if (tag->id == 0 || tag->id == TagBody || tag->id == TagColgroup) return false;
+    return true;
+}
+
+// The links of one node: its own sibling and parent links, and the chain of
+// its children (each names it as parent, the chain runs from a first child
+// without predecessor to the recorded last child).
+static bool NodeLinksHold(const Node* node) {
+    if (node->prev && node->prev->next != node) return false;
+    if (node->next && (node->next == node || node->next->prev != node)) return false;
+    if (node->parent) {
+        if (!node->prev && node->parent->firstChild != node) return false;
+        if (!node->next && node->parent->lastChild != node) return false;
+    }
+    const Node* child = node->firstChild;
+    if (!child) return node->lastChild == nullptr;
+    if (child->prev) return false;
+    for (;;) {
+        if (child->parent != node) return false;
+        if (!child->next) return node->lastChild == child;
+        if (child->next == child || child->next->prev != child) return false;
+        child = child->next;
+    }
+}
+
+// The node's own links are checked as they stand; below it every link is
+// checked once, as the walk is about to follow it: into a first child (no
+// predecessor, naming its parent), to a next sibling (pointing back, the same
+// parent) and back up from a last child (the parent's recorded last child).
+// That is every condition NodeLinksHold asks of each node, and no link is
+// followed before it is found sound, so even a broken tree ends the walk.
+bool VerifyTreeLinks(const Node* node) {
+    if (!node) return true;
+    if (!NodeLinksHold(node)) return false;
+    const Node* cur = node;
+    for (;;) {
+        if (const Node* child = cur->firstChild) {
+            if (child->prev || child->parent != cur) return false;
+            cur = child;
+            continue;
+        }
+        if (cur->lastChild) return false;
+        for (;;) {
+            if (cur == node) return true;
+            const Node* parent = cur->parent;
+            if (const Node* next = cur->next) {
+                if (next == cur || next->prev != cur || next->parent != parent) return false;
+                cur = next;
+                break;
+            }
+            if (parent->lastChild != cur) return false;
+            cur = parent;
+        }
+    }
+}
+
+// ---- Space trimming -------------------------------------------------------------------------------
+
+static bool TextEndsWithSpace(const Lexer* lexer, const Node* text) {
+    return text->textEnd > text->textStart && lexer->text[text->textEnd - 1] == ' ';
+}
+
+// Gives the text node one more trailing space. Its bytes are copied to the
+// end of the buffer first unless they already end the buffer, since the byte
+// after its range belongs to other text.
+static void AppendSpaceToText(Lexer* lexer, Node* text) {
+    if (text->textEnd != lexer->textSize) {
+        uint32_t start = lexer->textSize;
+        for (uint32_t i = text->textStart; i < text->textEnd; ++i)
+            AppendTextByte(lexer, static_cast<uint8_t>(lexer->text[i]));
+        text->textStart = start;
+        text->textEnd = lexer->textSize;
+    }
+    AppendTextByte(lexer, ' ');
+    text->textEnd = lexer->textSize;
+}
+
+void TrimLeadingSpace(Document* doc, Node* element, Node* text) {
+    Lexer* lexer = doc->lexer;
+    if (!lexer || text->textEnd <= text->textStart || lexer->text[text->textStart] != ' ') return;
+    if (IsInlineElement(element) && !HasContentModel(element, CM_FIELD) && element->parent) {
+        Node* prev = element->prev;
+        if (prev && prev->type == TextNode) {
+            if (!TextEndsWithSpace(lexer, prev)) AppendSpaceToText(lexer, prev);
+        } else {
+            Node* space = CreateLiteralTextNode(doc, " ");
+            InsertBefore(element, space);
+        }
+    }
+    ++text->textStart;
+}
+
+void TrimTrailingSpace(Document* doc, Node* element, Node* text) {
+    Lexer* lexer = doc->lexer;
+    if (!lexer || !TextEndsWithSpace(lexer, text)) return;
+    --text->textEnd;
+    if (IsInlineElement(element) && !HasContentModel(element, CM_FIELD)) lexer->pendingSpace = true;
+}
+
+void TrimBoundarySpaces(Document* doc, Node* element) {
+    // Nearly always neither end is a text with a space to trim; that is
+    // asked first, since whether the element lies in preformatted text costs
+    // a walk over all its ancestors. Trimming the leading space never gives
+    // the last text a trailing one, so the answer holds for both steps.
+    const Lexer* lexer = doc->lexer;
+    if (!lexer) return;
+    Node* first = element->firstChild;
+    Node* last = element->lastChild;
+    const bool leading = first && first->type == TextNode && first->textEnd > first->textStart &&
+                         lexer->text[first->textStart] == ' ';
+    const bool trailing = last && last->type == TextNode && TextEndsWithSpace(lexer, last);
+    if (!leading && !trailing) return;
+    if (NodeHasTag(element, TagPre) || IsInsidePreformatted(element)) return;
+    if (first && first->type == TextNode) TrimLeadingSpace(doc, element, first);
+    last = element->lastChild;
+    if (last && last->type == TextNode) TrimTrailingSpace(doc, element, last);
+}
+
+// ---- Pruning ------------------------------------------------------------------------------------------
+
+// An empty block between two words is all that keeps them apart: "x<p></p>y"
+// must not read "xy" once the p is gone, so a space takes its place.
+static void KeepWordsApart(Document* doc, Node* element) {
+    const Lexer* lexer = doc->lexer;
+    const Node* prev = element->prev;
+    const Node* next = element->next;
+    if (!lexer || !prev || !next || prev->type != TextNode || next->type != TextNode) return;
+    if (prev->textEnd <= prev->textStart || next->textEnd <= next->textStart) return;
+    if (EndsWithWhite(lexer, prev) || StartsWithWhite(lexer, next)) return;
+    InsertBefore(element, CreateLiteralTextNode(doc, " "));
+}
+
+Node* TrimEmptyElement(Document* doc, Node* element) {
+    if (IsPrunable(doc, element)) {
+        if (element->type != TextNode) {
+            ReportReplacement(doc, element, nullptr, 23);
+            if (!IsInlineElement(element)) KeepWordsApart(doc, element);
+        }
+        return DiscardNode(doc, element);
+    }
+    return element->next;
+}
+
+// Children first, then the node itself, for the node and its following
+// siblings; walked through the links rather than by recursion.
+void PruneEmptyElements(Document* doc, Node* node) {
+    if (!node) return;
+    Node* top = node->parent;
+    Node* cur = node;
+    for (;;) {
+        while (cur->firstChild) cur = cur->firstChild;
+        for (;;) {
+            Node* parent = cur->parent;
+            Node* next = cur->next;
+            if (IsElement(cur) || (cur->type == TextNode && cur->textEnd <= cur->textStart))
+                next = TrimEmptyElement(doc, cur);
+            if (next) {
+                cur = next;
+                break;
+            }
+            if (parent == top) return;
+            cur = parent;
+        }
+    }
+}
+
+}  // namespace plume
