@@ -30,7 +30,7 @@ inline const FuzzOptions kFuzzOptions[] = {
     {"accessibility-check", kLevels}, {"show-body-only", kAuto}, {"doctype", kDoctypes},
     {"logical-emphasis", kYesNo}, {"merge-divs", kAuto},       {"bare", kYesNo},
     {"quote-marks", kYesNo},    {"numeric-entities", kYesNo},  {"hide-comments", kYesNo},
-    {"escape-cdata", kYesNo},   {"enclose-text", kYesNo},
+    {"escape-cdata", kYesNo},   {"enclose-text", kYesNo},      {"html5", kAuto},
 };
 inline constexpr size_t kSelectorBytes = 4;
 

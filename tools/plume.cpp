@@ -6,7 +6,8 @@
 // cleaned and repaired, diagnosed and written to standard output (or to the
 // file named by -o, or back in place with --modify). Reports go to standard
 // error. Every library option is available as --KEY VALUE (or --KEY=VALUE).
-// Unlike the library, plume reads and writes UTF-8 and writes LF line ends
+// Unlike the library, plume reads and writes UTF-8, writes LF line ends and
+// reads pages as HTML5 unless they declare an older version (--html5 auto),
 // unless told otherwise.
 //
 // Exit status: the highest library status over all files (0 clean, 1
@@ -202,7 +203,9 @@ void PrintHelp() {
         "  --help, -h              this text\n"
         "  --version               the library's release date\n\n"
         "Library options (--KEY VALUE or --KEY=VALUE). plume's own defaults differ\n"
-        "from the library's in two places: --char-encoding utf8 and --newline LF.\n\n",
+        "from the library's in three places: --char-encoding utf8, --newline LF and\n"
+        "--html5 auto (pages are read as HTML5 unless they are XML or declare an\n"
+        "older HTML or XHTML version; --html5 no gives the library's behaviour).\n\n",
         kProgram);
     Document* doc = CreateDocument();
     OptionIterator it = FirstOption(doc);
@@ -246,6 +249,7 @@ void WriteStdoutByte(void* /*data*/, unsigned char byte) { putc_unlocked(byte, s
 bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool quiet) {
     SetOptionByKeyText(doc, "char-encoding", "utf8");
     SetOptionByKeyText(doc, "newline", "LF");
+    SetOptionByKeyText(doc, "html5", "auto");
     // Reports go to standard error in UTF-8 with LF line ends, like the output.
     static int sinkTag;
     OutputSink reportSink{};

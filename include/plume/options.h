@@ -4,11 +4,11 @@
 // Every behaviour switch of the library is an option, named in configuration
 // files and through the interface by its key ("indent-spaces"); the code names
 // it by its id (OptIndentSpaces). Row 0 ("unknown!") is a placeholder, so the
-// 86 real options have the ids 1 to 86; N_PLUME_OPTIONS (87) stands for "no
+// 87 real options have the ids 1 to 87; N_PLUME_OPTIONS (88) stands for "no
 // option". The accessors that read, set, reset, snapshot and copy option values
 // by id or key are declared in <plume/query.h> (GetOptionInt, SetOptionInt,
 // GetOptionBool, SetOptionBool, GetOptionText, SetOptionText,
-// SetOptionByKeyText, OptionIdForKey, ResetOption, ...); an id of 87 or more
+// SetOptionByKeyText, OptionIdForKey, ResetOption, ...); an id of 88 or more
 // is refused there with the neutral result.
 #pragma once
 #include <cstdint>
@@ -107,11 +107,13 @@ enum PlumeOptionId : uint32_t {
     OptPreserveEntities = 84,
     OptSortAttributes = 85,
     OptMergeSpans = 86,
-    N_PLUME_OPTIONS = 87,
+    OptHtml5 = 87,
+    N_PLUME_OPTIONS = 88,
 };
 
 // Value types. Booleans store 0 (no) or 1 (yes); the yes/no/auto options
-// ("indent", "show-body-only", "output-bom", "merge-divs", "merge-spans") are
+// ("indent", "show-body-only", "output-bom", "merge-divs", "merge-spans",
+// "html5") are
 // integers 0 no, 1 yes, 2 auto.
 enum PlumeOptionType : uint32_t {
     PlumeString = 0,

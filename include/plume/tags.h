@@ -65,6 +65,7 @@ enum : uint32_t {
     VersExtNetscape = 0x4000,
     VersExtMicrosoft = 0x8000,
     VersXML = 0x10000,
+    VersHTML5 = 0x20000,       // the HTML5 profile ("html5")
     VersAll = 0x1FFF,          // HTML 2.0 to XHTML Basic
     VersFrom40 = 0x1FFC,       // HTML 4.0 Strict onward
     VersXHTML = 0x1F00,

@@ -107,6 +107,7 @@ const OptionDef option_defs[N_PLUME_OPTIONS + 1] = {
     {OptPreserveEntities, CatMarkup, "preserve-entities", PlumeBoolean, 0, ParseYesNo, YesNoPicks, nullptr},
     {OptSortAttributes, CatPrettyPrint, "sort-attributes", PlumeInteger, 0, ParseSortRule, SortPicks, nullptr},
     {OptMergeSpans, CatMarkup, "merge-spans", PlumeInteger, 2, ParseAutoBool, AutoPicks, nullptr},
+    {OptHtml5, CatMarkup, "html5", PlumeInteger, 0, ParseAutoBool, AutoPicks, nullptr},
     {N_PLUME_OPTIONS, OptionNoneMark, nullptr, OptionNoneMark, 0, nullptr, nullptr, nullptr},
 };
 // clang-format on

@@ -46,7 +46,7 @@ struct OptionDef {
     const char* textDefault;  // default of text options (null in every row)
 };
 
-// 87 rows and the terminator row (id 87, no name).
+// 88 rows and the terminator row (id 88, no name).
 extern const OptionDef option_defs[N_PLUME_OPTIONS + 1];
 
 // The tag kind (TagKindInline ..., tags.h) a tag-list option declares, 0 for
@@ -66,9 +66,9 @@ struct OptionBlock {
 };
 
 // ---- Table access ---------------------------------------------------------------
-const OptionDef* OptionById(uint32_t optId);          // null for 87 or more
+const OptionDef* OptionById(uint32_t optId);          // null for 88 or more
 const OptionDef* FindOptionByKey(const char* key);    // ASCII case ignored; null if none
-// Steps an option iteration (ids 1 to 86, then 0).
+// Steps an option iteration (ids 1 to 87, then 0).
 const OptionDef* NextOption(OptionIterator* iter);
 // Steps a pick-list iteration (1-based; 0 ends). Null option: null, iter 0.
 const char* NextPick(const OptionDef* option, OptionIterator* iter);
@@ -146,6 +146,11 @@ bool ParseTextValue(Document* doc, const OptionDef* option);
 bool ParseWord(Document* doc, const OptionDef* option);
 bool ParseClassPrefix(Document* doc, const OptionDef* option);
 bool ParseTagNameList(Document* doc, const OptionDef* option);
+
+// Whether the document is read and written as an HTML5 page: "html5" yes
+// always, no never, auto unless the input is XML or the DOCTYPE read names
+// one of the older HTML or XHTML versions.
+bool Html5Profile(const Document* doc);
 
 // Class prefix check of "css-prefix".
 bool IsCssIdentifier(const char* word);

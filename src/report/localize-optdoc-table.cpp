@@ -30,6 +30,7 @@ constexpr uint32_t RelNewInlineTags[] = {OptNewBlocklevelTags, OptNewEmptyTags, 
 constexpr uint32_t RelNewPreTags[] = {OptNewBlocklevelTags, OptNewEmptyTags, OptNewInlineTags, 0};
 constexpr uint32_t RelNumericEntities[] = {OptDoctype, OptPreserveEntities, 0};
 constexpr uint32_t RelRepeatedAttributes[] = {OptJoinClasses, OptJoinStyles, 0};
+constexpr uint32_t RelHtml5[] = {OptDoctype, OptInputXml, 0};
 constexpr uint32_t RelIndent[] = {OptIndentSpaces, 0};
 constexpr uint32_t RelIndentSpaces[] = {OptIndent, 0};
 constexpr uint32_t RelWrapAttributes[] = {OptWrapScriptLiterals, 0};
@@ -136,6 +137,14 @@ constexpr const char* DocHideEndtags =
     "<code>&lt;/p&gt;</code> and <code>&lt;/li&gt;</code>), and also the start tags of <code>html</code>, "
     "<code>head</code> and <code>body</code> when they have no attributes. Default: <code>no</code>; XML and "
     "XHTML output switch it off.";
+constexpr const char* DocHtml5 =
+    "Whether the page is read and written as an HTML5 page: its elements (<code>section</code>, "
+    "<code>nav</code>, <code>video</code>, ...), its repair rules (an <code>a</code> may hold blocks, form "
+    "controls need no <code>form</code>), its DOCTYPE <code>&lt;!DOCTYPE html&gt;</code>, and warnings for the "
+    "elements and attributes it made obsolete. <code>yes</code> always, <code>no</code> (the default) "
+    "never: the older versions' element set and rules alone. <code>auto</code> reads every page so unless the "
+    "input is XML (<code>input-xml</code>) or its DOCTYPE names HTML 2.0 to 4.01 or XHTML 1.x. The "
+    "<code>plume</code> command defaults to <code>auto</code>.";
 constexpr const char* DocIndentCdata =
     "When <code>yes</code>, CDATA sections are indented like the surrounding content. With <code>no</code> (the "
     "default) they start at the beginning of a line.";
@@ -424,6 +433,7 @@ const OptionDocRow OptionDocTable[] = {
     {OptFixUri, DocFixUri, nullptr},
     {OptHideComments, DocHideComments, nullptr},
     {OptHideEndtags, DocHideEndtags, nullptr},
+    {OptHtml5, DocHtml5, RelHtml5},
     {OptIndentCdata, DocIndentCdata, nullptr},
     {OptInputXml, DocInputXml, nullptr},
     {OptJoinClasses, DocJoinClasses, RelJoinClasses},

@@ -118,6 +118,7 @@ const ExpectedRow kRows[] = {
     {84, "preserve-entities", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
     {85, "sort-attributes", PlumeInteger, 0, "none", true, SortPicks, CatPrettyPrint},
     {86, "merge-spans", PlumeInteger, 2, "auto", true, AutoPicks, CatMarkup},
+    {87, "html5", PlumeInteger, 0, "no", true, AutoPicks, CatMarkup},
 };
 // clang-format on
 
@@ -140,7 +141,7 @@ TEST(OptionTable, EveryRowAsListed) {
         }
     }
     const OptionDef& end = option_defs[N_PLUME_OPTIONS];
-    EXPECT_EQ(end.id, 87u);
+    EXPECT_EQ(end.id, 88u);
     EXPECT_EQ(end.category, 0xFFFFFFFFu);
     EXPECT_EQ(end.type, 0xFFFFFFFFu);
     EXPECT_EQ(end.name, nullptr);
@@ -156,7 +157,7 @@ TEST(OptionTable, YesNoAutoOptionsAreTheAutoBoolParsers) {
             autoBool.push_back(option_defs[id].name);
         }
     EXPECT_EQ(autoBool, (std::vector<std::string>{"indent", "show-body-only", "output-bom",
-                                                  "merge-divs", "merge-spans"}));
+                                                  "merge-divs", "merge-spans", "html5"}));
 }
 
 TEST(OptionTable, PickListsInOrder) {
@@ -205,9 +206,9 @@ TEST(OptionTable, KeyLookupIgnoresCaseOnly) {
     EXPECT_EQ(FindOptionByKey("New-Blocklevel-Tags"), &option_defs[OptNewBlocklevelTags]);
     EXPECT_EQ(FindOptionByKey(nullptr), nullptr);
     EXPECT_EQ(OptionIdForKey("WRAP"), 2u);
-    EXPECT_EQ(OptionIdForKey("no-such-option"), 87u);
-    EXPECT_EQ(OptionById(86), &option_defs[86]);
-    EXPECT_EQ(OptionById(87), nullptr);
+    EXPECT_EQ(OptionIdForKey("no-such-option"), 88u);
+    EXPECT_EQ(OptionById(87), &option_defs[87]);
+    EXPECT_EQ(OptionById(88), nullptr);
     EXPECT_EQ(OptionById(0xFFFFFFFFu), nullptr);
 }
 
@@ -218,11 +219,11 @@ TEST(OptionTable, OptionIterationSkipsThePlaceholder) {
         EXPECT_EQ(d->id, expected);
         ++expected;
     }
-    EXPECT_EQ(expected, 87u);
+    EXPECT_EQ(expected, 88u);
     EXPECT_EQ(iter, 0);
     iter = 0;
     EXPECT_EQ(NextOption(&iter), nullptr);
-    iter = 87;
+    iter = 88;
     EXPECT_EQ(NextOption(&iter), nullptr);
     EXPECT_EQ(iter, 0);
 }
@@ -297,7 +298,7 @@ TEST_F(DocumentTest, SettersStoreAndOwnTheirTexts) {
     EXPECT_TRUE(DiffersFromDefault(doc));
 }
 
-TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo86) {
+TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo87) {
     SetIntValue(doc, OptWrap, 10);
     SetTextValue(doc, OptLanguage, "en");
     EXPECT_TRUE(RestoreDefault(doc, OptWrap));
@@ -305,14 +306,14 @@ TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo86) {
     EXPECT_EQ(cfg(doc, OptWrap), 68u);
     EXPECT_EQ(cfgStr(doc, OptLanguage), nullptr);
     EXPECT_FALSE(RestoreDefault(doc, 0));
-    EXPECT_FALSE(RestoreDefault(doc, 87));
+    EXPECT_FALSE(RestoreDefault(doc, 88));
     EXPECT_FALSE(DiffersFromDefault(doc));
 }
 
-// The library interface refuses an id of 87 or more, an absent Document and
+// The library interface refuses an id of 88 or more, an absent Document and
 // a type that does not fit the accessor with its neutral value.
 TEST_F(DocumentTest, PublicAccessorsCheckIdsAndTypes) {
-    for (uint32_t id : {87u, 88u, 1000u, 0xFFFFFFFFu}) {
+    for (uint32_t id : {88u, 89u, 1000u, 0xFFFFFFFFu}) {
         EXPECT_EQ(GetOptionInt(doc, id), 0u);
         EXPECT_FALSE(SetOptionInt(doc, id, 1));
         EXPECT_FALSE(GetOptionBool(doc, id));
@@ -360,7 +361,7 @@ TEST_F(DocumentTest, PublicAccessorsCheckIdsAndTypes) {
 }
 
 TEST(OptionDefAccessors, NeutralValues) {
-    EXPECT_EQ(OptionId(nullptr), 87u);
+    EXPECT_EQ(OptionId(nullptr), 88u);
     EXPECT_EQ(OptionKey(nullptr), nullptr);
     EXPECT_EQ(OptionType(nullptr), -1);
     EXPECT_EQ(OptionCategory(nullptr), -1);

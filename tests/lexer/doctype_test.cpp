@@ -10,6 +10,7 @@
 
 #include "counting_allocator.h"
 #include "document_run.h"
+#include "config/config.h"
 #include "lexer/lexer-doctype.h"
 #include "lexer/lexer.h"
 #include "dict/tags.h"
@@ -233,6 +234,36 @@ TEST_P(FixupTest, DoctypeAndOutputVersion) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FixupTest, ::testing::ValuesIn(kFixupCases),
                          [](const ::testing::TestParamInfo<FixupCase>& info) { return info.param.name; });
+
+// "html5" auto holds a page to the version its DOCTYPE names; only a page
+// that names none of the older versions (or none at all) is read as HTML5.
+TEST_F(DocumentTest, Html5ProfileFollowsOptionAndDeclaredVersion) {
+    struct Case {
+        const char* html5;
+        bool inputXml;
+        const char* doctype;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"no", false, "<!DOCTYPE html>", false},
+        {"yes", false, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">", true},
+        {"auto", false, "", true},
+        {"auto", false, "<!DOCTYPE html>", true},
+        {"auto", false, "<!DOCTYPE html PUBLIC \"-//ACME//DTD Custom//EN\">", true},
+        {"auto", false, "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">", false},
+        {"auto", false, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", false},
+        {"auto", false, "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\">", false},
+        {"auto", true, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.html5) + " " + c.doctype);
+        ResetAllOptions(doc);
+        ASSERT_TRUE(SetOptionByKeyText(doc, "html5", c.html5));
+        SetOptionBool(doc, OptInputXml, c.inputXml);
+        RunDocument(doc, std::string(c.doctype) + (c.inputXml ? "<r/>" : "<title>T</title><p>x</p>"));
+        EXPECT_EQ(Html5Profile(doc), c.expected);
+    }
+}
 
 TEST_F(DocumentTest, UserModeWithoutTextLeavesXhtmlDoctype) {
     SetOptionInt(doc, OptDoctypeMode, DoctypeUser);

@@ -381,6 +381,7 @@ const std::map<std::string, std::vector<std::string>>& ExpectedRelated() {
         {"add-xml-decl", {"char-encoding", "output-encoding"}},
         {"clean", {"drop-font-tags"}},
         {"drop-font-tags", {"clean"}},
+        {"html5", {"doctype", "input-xml"}},
         {"join-classes", {"join-styles", "repeated-attributes"}},
         {"join-styles", {"join-classes", "repeated-attributes"}},
         {"merge-divs", {"clean", "merge-spans"}},
@@ -418,7 +419,7 @@ TEST(OptionDocTable, OneRowPerDocumentedOptionInCategoryOrder) {
         EXPECT_NE(row.optId, uint32_t(OptDoctypeMode));
         EXPECT_EQ(FindOptionDoc(row.optId), &row);
     }
-    EXPECT_EQ(seen.size(), 85u);
+    EXPECT_EQ(seen.size(), 86u);
     for (uint32_t id : {uint32_t(OptUnknown), uint32_t(OptDoctypeMode), uint32_t(N_PLUME_OPTIONS), 1000u})
         EXPECT_EQ(FindOptionDoc(id), nullptr) << id;
 
@@ -454,7 +455,7 @@ TEST(OptionDocTable, RelatedListsMatch) {
             ++withLists;
         }
     }
-    EXPECT_EQ(withLists, 23u);
+    EXPECT_EQ(withLists, 24u);
 }
 
 // The fragment form: only <code>, <br />, <a href="..."> and their end tags,
