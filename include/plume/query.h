@@ -62,6 +62,10 @@ using ReportFilterCallback = bool (*)(Document* doc, int32_t level, uint32_t lin
                                       uint32_t column, const char* message);
 bool SetOptionHook(Document* doc, OptionHookCallback hook);
 bool SetReportFilter(Document* doc, ReportFilterCallback filter);
+// Inside a report filter call: the message number of the report being
+// filtered (its catalogue code), 0 for a report without one; 0 outside a
+// filter call.
+uint32_t ReportCode(Document* doc);
 int32_t ErrorCount(Document* doc);
 int32_t WarningCount(Document* doc);
 int32_t AccessWarningCount(Document* doc);

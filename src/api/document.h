@@ -38,6 +38,7 @@ struct Document {
     StreamOut* docOut;          // set only while a save runs
     StreamOut* reportOut;       // owned unless one of the shared standard streams
     ReportFilterFn reportFilter;
+    const char* reportFormat;   // format of the report being filtered, else null
     OptionHookFn optionHook;
     int32_t configReportCount;
     int32_t errorCount;

@@ -10,6 +10,7 @@
 #include "print/pprint.h"
 #include "io/streamio.h"
 #include "dict/tags.h"
+#include "report/localize.h"
 
 namespace plume {
 
@@ -48,6 +49,8 @@ bool SetReportFilter(Document* doc, ReportFilterCallback filter) {
     doc->reportFilter = filter;
     return true;
 }
+
+uint32_t ReportCode(Document* doc) { return doc ? FindMessageCode(doc->reportFormat) : 0; }
 
 int32_t ErrorCount(Document* doc) { return doc ? doc->errorCount : -1; }
 int32_t WarningCount(Document* doc) { return doc ? doc->warningCount : -1; }

@@ -2,6 +2,7 @@
 // holding every per-document part inline; creation sets the parts up and
 // release frees what they gathered, in the reverse order.
 #include "api/plumelib.h"
+#include <plume/version.h>
 
 #include <cassert>
 #include <cstring>
@@ -69,5 +70,9 @@ void SetClientData(Document* doc, void* data) {
 void* GetClientData(Document* doc) { return doc ? doc->clientData : nullptr; }
 
 const char* ReleaseDate() { return PlumeReleaseDate; }
+
+const char* LibraryVersion() { return PLUME_VERSION_STRING; }
+
+int LibraryVersionNumber() { return PLUME_VERSION; }
 
 }  // namespace plume

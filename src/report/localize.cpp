@@ -283,6 +283,14 @@ const char* FindMessageFormat(uint32_t code) {
     return m ? m->format : nullptr;
 }
 
+uint32_t FindMessageCode(const char* format) {
+    if (format == nullptr) return 0;
+    for (size_t i = 0; i < MessageTableRows; ++i) {
+        if (MessageTable[i].format == format) return MessageTable[i].code;
+    }
+    return 0;
+}
+
 ReportLevel FindMessageLevel(uint32_t code) {
     const MessageDef* m = FindMessageRow(code);
     return m ? m->level : LevelInfo;
@@ -403,7 +411,12 @@ void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
     message[0] = 0;
     FormatReportTextV(message, ReportMessageSize, format, args);
     if (doc->reportFilter) {
+        // The filter may ask for the message number (ReportCode): it is the
+        // catalogue row the format came from, looked up only when asked.
+        const char* outer = doc->reportFormat;
+        doc->reportFormat = format;
         go = doc->reportFilter(doc, level, line, column, message);
+        doc->reportFormat = outer;
     }
     if (go) {
         char* prefix = static_cast<char*>(DocAlloc(doc, ReportPrefixSize));

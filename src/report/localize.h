@@ -58,6 +58,11 @@ extern const size_t MessageTableRows;     // rows before the end row
 
 // Format of the first row with that code, or null.
 const char* FindMessageFormat(uint32_t code);
+// Code of the row whose format this is (the very text of the catalogue,
+// compared by address), 0 for any other text. Every coded report passes its
+// row's format on unchanged, so the code of a report is known from its
+// format without another argument on each report operation.
+uint32_t FindMessageCode(const char* format);
 // Level of the first row with that code; LevelInfo when there is none.
 ReportLevel FindMessageLevel(uint32_t code);
 
