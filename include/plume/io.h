@@ -8,6 +8,7 @@
 // A byte read is an int from 0 to 255, or EndOfStream (-1) at the end; bytes
 // handed to un-get and put are 8 bits.
 #pragma once
+#include <plume/export.h>
 #include <cstddef>
 #include <cstdint>
 
@@ -65,9 +66,9 @@ struct OutputSink {
 
 // Fill the record only when the record and every value are given; otherwise
 // false and the record is left untouched.
-bool InitInputSource(InputSource* source, void* data, SourceGetByteFn getByte,
+PLUME_API bool InitInputSource(InputSource* source, void* data, SourceGetByteFn getByte,
                      SourceUngetByteFn ungetByte, SourceAtEndFn atEnd);
-bool InitOutputSink(OutputSink* sink, void* data, SinkPutByteFn putByte);
+PLUME_API bool InitOutputSink(OutputSink* sink, void* data, SinkPutByteFn putByte);
 
 // ---- Buffer -----------------------------------------------------------------------
 // Invariant after any growth: length < capacity (a terminating zero always
@@ -84,26 +85,26 @@ struct Buffer {
 
 // Status of the growing operations: 0, or -12 when the room cannot be had
 // (size beyond 32 bits, or the allocator refused); the Buffer is then unchanged.
-void BufferInit(Buffer* buffer);
-void BufferInitWithAllocator(Buffer* buffer, Allocator* allocator);
-int BufferAlloc(Buffer* buffer, uint32_t size);
-int BufferAllocWithAllocator(Buffer* buffer, Allocator* allocator, uint32_t size);
-void BufferFree(Buffer* buffer);
-void BufferClear(Buffer* buffer);
+PLUME_API void BufferInit(Buffer* buffer);
+PLUME_API void BufferInitWithAllocator(Buffer* buffer, Allocator* allocator);
+PLUME_API int BufferAlloc(Buffer* buffer, uint32_t size);
+PLUME_API int BufferAllocWithAllocator(Buffer* buffer, Allocator* allocator, uint32_t size);
+PLUME_API void BufferFree(Buffer* buffer);
+PLUME_API void BufferClear(Buffer* buffer);
 // Grow so that capacity >= size + 1, doubling from the current capacity (or
 // from chunk, 0 meaning 256, when there is none).
-int BufferReserve(Buffer* buffer, size_t size, uint32_t chunk);
-void BufferAttach(Buffer* buffer, void* bytes, uint32_t count);
-void BufferDetach(Buffer* buffer);
-int BufferAppend(Buffer* buffer, const void* bytes, uint32_t count);
-int BufferPutByte(Buffer* buffer, uint8_t byte);
-int BufferPopByte(Buffer* buffer);
-int BufferGetByte(Buffer* buffer);
-bool BufferAtEnd(Buffer* buffer);
-void BufferUngetByte(Buffer* buffer, uint8_t byte);
+PLUME_API int BufferReserve(Buffer* buffer, size_t size, uint32_t chunk);
+PLUME_API void BufferAttach(Buffer* buffer, void* bytes, uint32_t count);
+PLUME_API void BufferDetach(Buffer* buffer);
+PLUME_API int BufferAppend(Buffer* buffer, const void* bytes, uint32_t count);
+PLUME_API int BufferPutByte(Buffer* buffer, uint8_t byte);
+PLUME_API int BufferPopByte(Buffer* buffer);
+PLUME_API int BufferGetByte(Buffer* buffer);
+PLUME_API bool BufferAtEnd(Buffer* buffer);
+PLUME_API void BufferUngetByte(Buffer* buffer, uint8_t byte);
 
 // A Buffer as byte source (reading from its `next`) and as byte sink (appending).
-void InitBufferSource(InputSource* source, Buffer* buffer);
-void InitBufferSink(OutputSink* sink, Buffer* buffer);
+PLUME_API void InitBufferSource(InputSource* source, Buffer* buffer);
+PLUME_API void InitBufferSink(OutputSink* sink, Buffer* buffer);
 
 }  // namespace plume

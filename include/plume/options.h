@@ -11,6 +11,7 @@
 // SetOptionByKeyText, OptionIdForKey, ResetOption, ...); an id of 88 or more
 // is refused there with the neutral result.
 #pragma once
+#include <plume/export.h>
 #include <cstdint>
 #include <plume/query.h>
 
@@ -144,21 +145,21 @@ enum PlumeSortRule : uint32_t { SortNone = 0, SortAlpha = 1 };
 
 // Pick lists: each option with enumerated values names one; the stored value
 // is the index of its word. Each list ends with a null entry.
-extern const char* const YesNoPicks[];    // "no", "yes"
-extern const char* const AutoPicks[];     // "no", "yes", "auto"
-extern const char* const RepeatPicks[];   // "keep-first", "keep-last"
-extern const char* const AccessPicks[];   // "0 (Plume Classic)" ... "3 (Priority 3 Checks)"
-extern const char* const EncodingPicks[]; // "raw" ... "shiftjis" (encoding ids 0-13)
-extern const char* const NewlinePicks[];  // "LF", "CRLF", "CR"
-extern const char* const DoctypePicks[];  // "omit", "auto", "strict", "transitional", "user"
-extern const char* const SortPicks[];     // "none", "alpha"
+extern PLUME_API const char* const YesNoPicks[];    // "no", "yes"
+extern PLUME_API const char* const AutoPicks[];     // "no", "yes", "auto"
+extern PLUME_API const char* const RepeatPicks[];   // "keep-first", "keep-last"
+extern PLUME_API const char* const AccessPicks[];   // "0 (Plume Classic)" ... "3 (Priority 3 Checks)"
+extern PLUME_API const char* const EncodingPicks[]; // "raw" ... "shiftjis" (encoding ids 0-13)
+extern PLUME_API const char* const NewlinePicks[];  // "LF", "CRLF", "CR"
+extern PLUME_API const char* const DoctypePicks[];  // "omit", "auto", "strict", "transitional", "user"
+extern PLUME_API const char* const SortPicks[];     // "none", "alpha"
 
 // Reads a configuration file ("key: value" lines) in the "ascii" encoding, or
 // in the named encoding. -1 when the file cannot be opened or the encoding
 // name is refused, 1 when reading it raised a Config report, 0 otherwise;
 // -22 for an absent Document. A leading "~/" in the path is replaced by the
 // value of "HOME".
-int LoadConfig(Document* doc, const char* path);
-int LoadConfigEnc(Document* doc, const char* path, const char* encoding);
+PLUME_API int LoadConfig(Document* doc, const char* path);
+PLUME_API int LoadConfigEnc(Document* doc, const char* path, const char* encoding);
 
 }  // namespace plume

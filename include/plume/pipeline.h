@@ -4,6 +4,7 @@
 // (-2 a file cannot be opened, -12 no memory or no room, -22 a bad or absent
 // argument).
 #pragma once
+#include <plume/export.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,34 +16,34 @@ struct Buffer;
 struct InputSource;
 struct OutputSink;
 
-int ParseFile(Document* doc, const char* path);
-int ParseStdin(Document* doc);
-int ParseStringValue(Document* doc, const char* text);
-int ParseBuffer(Document* doc, Buffer* buffer);
-int ParseSource(Document* doc, InputSource* source);
+PLUME_API int ParseFile(Document* doc, const char* path);
+PLUME_API int ParseStdin(Document* doc);
+PLUME_API int ParseStringValue(Document* doc, const char* text);
+PLUME_API int ParseBuffer(Document* doc, Buffer* buffer);
+PLUME_API int ParseSource(Document* doc, InputSource* source);
 
-int CleanAndRepair(Document* doc);
-int RunDiagnostics(Document* doc);
+PLUME_API int CleanAndRepair(Document* doc);
+PLUME_API int RunDiagnostics(Document* doc);
 
-int SaveFile(Document* doc, const char* path);
-int SaveStdout(Document* doc);
-int SaveString(Document* doc, char* block, uint32_t* size);
-int SaveBuffer(Document* doc, Buffer* buffer);
-int SaveSink(Document* doc, OutputSink* sink);
+PLUME_API int SaveFile(Document* doc, const char* path);
+PLUME_API int SaveStdout(Document* doc);
+PLUME_API int SaveString(Document* doc, char* block, uint32_t* size);
+PLUME_API int SaveBuffer(Document* doc, Buffer* buffer);
+PLUME_API int SaveSink(Document* doc, OutputSink* sink);
 
-FILE* SetErrorFile(Document* doc, const char* path);
-int SetErrorBuffer(Document* doc, Buffer* buffer);
-int SetErrorSink(Document* doc, OutputSink* sink);
+PLUME_API FILE* SetErrorFile(Document* doc, const char* path);
+PLUME_API int SetErrorBuffer(Document* doc, Buffer* buffer);
+PLUME_API int SetErrorSink(Document* doc, OutputSink* sink);
 
-int LoadConfig(Document* doc, const char* path);
-int LoadConfigEnc(Document* doc, const char* path, const char* encoding);
+PLUME_API int LoadConfig(Document* doc, const char* path);
+PLUME_API int LoadConfigEnc(Document* doc, const char* path, const char* encoding);
 
-int SetCharEncoding(Document* doc, const char* name);
-int SetInCharEncoding(Document* doc, const char* name);
-int SetOutCharEncoding(Document* doc, const char* name);
+PLUME_API int SetCharEncoding(Document* doc, const char* name);
+PLUME_API int SetInCharEncoding(Document* doc, const char* name);
+PLUME_API int SetOutCharEncoding(Document* doc, const char* name);
 
-int Status(Document* doc);
-void WriteErrorSummary(Document* doc);
-void WriteGeneralInfo(Document* doc);
+PLUME_API int Status(Document* doc);
+PLUME_API void WriteErrorSummary(Document* doc);
+PLUME_API void WriteGeneralInfo(Document* doc);
 
 }  // namespace plume

@@ -11,6 +11,7 @@
 // parse or the release of the Document. All allocation goes through the
 // Document's Allocator.
 #pragma once
+#include <plume/export.h>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,19 +41,19 @@ using AllocateHook = void* (*)(size_t size);
 using ReallocateHook = void* (*)(void* block, size_t size);
 using FreeHook = void (*)(void* block);
 using PanicHook = void (*)(const char* message);
-bool SetAllocateHook(AllocateHook fn);
-bool SetReallocateHook(ReallocateHook fn);
-bool SetFreeHook(FreeHook fn);
-bool SetPanicHook(PanicHook fn);
-Allocator* DefaultAllocator();
+PLUME_API bool SetAllocateHook(AllocateHook fn);
+PLUME_API bool SetReallocateHook(ReallocateHook fn);
+PLUME_API bool SetFreeHook(FreeHook fn);
+PLUME_API bool SetPanicHook(PanicHook fn);
+PLUME_API Allocator* DefaultAllocator();
 
 // ---- Document lifecycle -----------------------------------------------------
-Document* CreateDocument();
-Document* CreateDocumentWithAllocator(Allocator* allocator);
-void ReleaseDocument(Document* doc);
-void SetClientData(Document* doc, void* data);
-void* GetClientData(Document* doc);
-const char* ReleaseDate();
+PLUME_API Document* CreateDocument();
+PLUME_API Document* CreateDocumentWithAllocator(Allocator* allocator);
+PLUME_API void ReleaseDocument(Document* doc);
+PLUME_API void SetClientData(Document* doc, void* data);
+PLUME_API void* GetClientData(Document* doc);
+PLUME_API const char* ReleaseDate();
 
 }  // namespace plume
 

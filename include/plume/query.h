@@ -2,6 +2,7 @@
 // declared tags, documentation, snapshots, callbacks and report counters.
 // Accessors return a neutral value for an absent object.
 #pragma once
+#include <plume/export.h>
 #include <cstdint>
 
 namespace plume {
@@ -14,61 +15,61 @@ struct OutputSink;
 // accessor advances it; 0 (or null) is the end.
 using OptionIterator = intptr_t;
 
-uint32_t OptionIdForKey(const char* key);
-OptionIterator FirstOption(Document* doc);
-const OptionDef* NextOption(Document* doc, OptionIterator* iter);
-const OptionDef* OptionForId(Document* doc, uint32_t id);
-const OptionDef* OptionForKey(Document* doc, const char* key);
-uint32_t OptionId(const OptionDef* opt);
-const char* OptionKey(const OptionDef* opt);
-int OptionType(const OptionDef* opt);
-int OptionCategory(const OptionDef* opt);
-const char* OptionDefaultText(const OptionDef* opt);
-long OptionDefaultInt(const OptionDef* opt);
-bool OptionDefaultBool(const OptionDef* opt);
-bool OptionIsReadOnly(const OptionDef* opt);
-OptionIterator FirstPick(const OptionDef* opt);
-const char* NextPick(const OptionDef* opt, OptionIterator* iter);
+PLUME_API uint32_t OptionIdForKey(const char* key);
+PLUME_API OptionIterator FirstOption(Document* doc);
+PLUME_API const OptionDef* NextOption(Document* doc, OptionIterator* iter);
+PLUME_API const OptionDef* OptionForId(Document* doc, uint32_t id);
+PLUME_API const OptionDef* OptionForKey(Document* doc, const char* key);
+PLUME_API uint32_t OptionId(const OptionDef* opt);
+PLUME_API const char* OptionKey(const OptionDef* opt);
+PLUME_API int OptionType(const OptionDef* opt);
+PLUME_API int OptionCategory(const OptionDef* opt);
+PLUME_API const char* OptionDefaultText(const OptionDef* opt);
+PLUME_API long OptionDefaultInt(const OptionDef* opt);
+PLUME_API bool OptionDefaultBool(const OptionDef* opt);
+PLUME_API bool OptionIsReadOnly(const OptionDef* opt);
+PLUME_API OptionIterator FirstPick(const OptionDef* opt);
+PLUME_API const char* NextPick(const OptionDef* opt, OptionIterator* iter);
 
-const char* GetOptionText(Document* doc, uint32_t id);
-bool SetOptionText(Document* doc, uint32_t id, const char* text);
-bool SetOptionByKeyText(Document* doc, const char* key, const char* text);
-uintptr_t GetOptionInt(Document* doc, uint32_t id);
-bool SetOptionInt(Document* doc, uint32_t id, uintptr_t value);
-bool GetOptionBool(Document* doc, uint32_t id);
-bool SetOptionBool(Document* doc, uint32_t id, bool value);
-const char* GetOptionEncodingWord(Document* doc, uint32_t id);
-const char* GetOptionCurrentPick(Document* doc, uint32_t id);
+PLUME_API const char* GetOptionText(Document* doc, uint32_t id);
+PLUME_API bool SetOptionText(Document* doc, uint32_t id, const char* text);
+PLUME_API bool SetOptionByKeyText(Document* doc, const char* key, const char* text);
+PLUME_API uintptr_t GetOptionInt(Document* doc, uint32_t id);
+PLUME_API bool SetOptionInt(Document* doc, uint32_t id, uintptr_t value);
+PLUME_API bool GetOptionBool(Document* doc, uint32_t id);
+PLUME_API bool SetOptionBool(Document* doc, uint32_t id, bool value);
+PLUME_API const char* GetOptionEncodingWord(Document* doc, uint32_t id);
+PLUME_API const char* GetOptionCurrentPick(Document* doc, uint32_t id);
 
-OptionIterator FirstDeclaredTag(Document* doc);
-const char* NextDeclaredTagForOption(Document* doc, uint32_t optId, OptionIterator* iter);
+PLUME_API OptionIterator FirstDeclaredTag(Document* doc);
+PLUME_API const char* NextDeclaredTagForOption(Document* doc, uint32_t optId, OptionIterator* iter);
 
-const char* OptionDescription(Document* doc, const OptionDef* opt);
-OptionIterator FirstRelatedOption(Document* doc, const OptionDef* opt);
-const OptionDef* NextRelatedOption(Document* doc, OptionIterator* iter);
+PLUME_API const char* OptionDescription(Document* doc, const OptionDef* opt);
+PLUME_API OptionIterator FirstRelatedOption(Document* doc, const OptionDef* opt);
+PLUME_API const OptionDef* NextRelatedOption(Document* doc, OptionIterator* iter);
 
-int SaveOptionsToFile(Document* doc, const char* path);
-int SaveOptionsToSink(Document* doc, OutputSink* sink);
-bool SnapshotOptions(Document* doc);
-bool RestoreOptionsFromSnapshot(Document* doc);
-bool ResetAllOptions(Document* doc);
-bool ResetOption(Document* doc, uint32_t id);
-bool OptionsDifferFromDefault(Document* doc);
-bool OptionsDifferFromSnapshot(Document* doc);
-bool CopyAllOptions(Document* target, Document* source);
+PLUME_API int SaveOptionsToFile(Document* doc, const char* path);
+PLUME_API int SaveOptionsToSink(Document* doc, OutputSink* sink);
+PLUME_API bool SnapshotOptions(Document* doc);
+PLUME_API bool RestoreOptionsFromSnapshot(Document* doc);
+PLUME_API bool ResetAllOptions(Document* doc);
+PLUME_API bool ResetOption(Document* doc, uint32_t id);
+PLUME_API bool OptionsDifferFromDefault(Document* doc);
+PLUME_API bool OptionsDifferFromSnapshot(Document* doc);
+PLUME_API bool CopyAllOptions(Document* target, Document* source);
 
 using OptionHookCallback = bool (*)(const char* name, const char* value);
 using ReportFilterCallback = bool (*)(Document* doc, int32_t level, uint32_t line,
                                       uint32_t column, const char* message);
-bool SetOptionHook(Document* doc, OptionHookCallback hook);
-bool SetReportFilter(Document* doc, ReportFilterCallback filter);
+PLUME_API bool SetOptionHook(Document* doc, OptionHookCallback hook);
+PLUME_API bool SetReportFilter(Document* doc, ReportFilterCallback filter);
 // Inside a report filter call: the message number of the report being
 // filtered (its catalogue code), 0 for a report without one; 0 outside a
 // filter call.
-uint32_t ReportCode(Document* doc);
-int32_t ErrorCount(Document* doc);
-int32_t WarningCount(Document* doc);
-int32_t AccessWarningCount(Document* doc);
-int32_t ConfigErrorCount(Document* doc);
+PLUME_API uint32_t ReportCode(Document* doc);
+PLUME_API int32_t ErrorCount(Document* doc);
+PLUME_API int32_t WarningCount(Document* doc);
+PLUME_API int32_t AccessWarningCount(Document* doc);
+PLUME_API int32_t ConfigErrorCount(Document* doc);
 
 }  // namespace plume

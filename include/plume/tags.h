@@ -2,6 +2,7 @@
 // bits with their named masks, tag ids, the TagDef record and the accessor of
 // the constant tag table that every Document shares.
 #pragma once
+#include <plume/export.h>
 #include <cstdint>
 
 namespace plume {
@@ -214,6 +215,6 @@ struct TagDef {
 
 // The constant tag table: N_TAGS rows (row 0 the "unknown!" placeholder) and a
 // terminating row whose name is null.
-const TagDef* GetTagTable();
+PLUME_API const TagDef* GetTagTable();
 
 }  // namespace plume

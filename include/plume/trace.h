@@ -4,6 +4,7 @@
 // they are all off unless switched on here, so that a document saved to
 // standard output is never mixed with them.
 #pragma once
+#include <plume/export.h>
 #include <cstdint>
 
 namespace plume {
@@ -18,8 +19,8 @@ enum TraceKind : uint32_t {
 };
 
 // Process-wide switch; starts at 0 (all off).
-void SetTraceFlags(uint32_t flags);
-uint32_t GetTraceFlags();
+PLUME_API void SetTraceFlags(uint32_t flags);
+PLUME_API uint32_t GetTraceFlags();
 inline bool TraceOn(uint32_t kind) { return (GetTraceFlags() & kind) != 0; }
 
 }  // namespace plume

@@ -2,6 +2,7 @@
 // Document's own; they stay valid until the next parse or the release of the
 // Document.
 #pragma once
+#include <plume/export.h>
 #include <cstdint>
 
 namespace plume {
@@ -28,28 +29,28 @@ enum NodeType : uint32_t {
     XmlDecl = 13,
 };
 
-Node* GetRoot(Document* doc);
-Node* GetHtml(Document* doc);
-Node* GetHead(Document* doc);
-Node* GetBody(Document* doc);
-Node* GetParent(Node* node);
-Node* GetFirstChild(Node* node);
-Node* GetNextSibling(Node* node);
-Node* GetPrevSibling(Node* node);
-NodeType GetNodeType(Node* node);
-uint32_t GetNodeLine(Node* node);
-uint32_t GetNodeColumn(Node* node);
-const char* GetNodeName(Node* node);
-bool NodeHasText(Document* doc, Node* node);
-bool NodeGetText(Document* doc, Node* node, Buffer* buffer);
-bool NodeIsProprietary(Document* doc, Node* node);
-uint32_t NodeTagId(Node* node);
+PLUME_API Node* GetRoot(Document* doc);
+PLUME_API Node* GetHtml(Document* doc);
+PLUME_API Node* GetHead(Document* doc);
+PLUME_API Node* GetBody(Document* doc);
+PLUME_API Node* GetParent(Node* node);
+PLUME_API Node* GetFirstChild(Node* node);
+PLUME_API Node* GetNextSibling(Node* node);
+PLUME_API Node* GetPrevSibling(Node* node);
+PLUME_API NodeType GetNodeType(Node* node);
+PLUME_API uint32_t GetNodeLine(Node* node);
+PLUME_API uint32_t GetNodeColumn(Node* node);
+PLUME_API const char* GetNodeName(Node* node);
+PLUME_API bool NodeHasText(Document* doc, Node* node);
+PLUME_API bool NodeGetText(Document* doc, Node* node, Buffer* buffer);
+PLUME_API bool NodeIsProprietary(Document* doc, Node* node);
+PLUME_API uint32_t NodeTagId(Node* node);
 
-AttrValue* FirstAttribute(Node* node);
-AttrValue* NextAttribute(AttrValue* attr);
-const char* AttributeName(AttrValue* attr);
-const char* AttributeValue(AttrValue* attr);
-uint32_t AttributeId(AttrValue* attr);
-bool AttributeIsProprietary(AttrValue* attr);
+PLUME_API AttrValue* FirstAttribute(Node* node);
+PLUME_API AttrValue* NextAttribute(AttrValue* attr);
+PLUME_API const char* AttributeName(AttrValue* attr);
+PLUME_API const char* AttributeValue(AttrValue* attr);
+PLUME_API uint32_t AttributeId(AttrValue* attr);
+PLUME_API bool AttributeIsProprietary(AttrValue* attr);
 
 }  // namespace plume
