@@ -14,6 +14,7 @@
 // warnings, 2 errors); 2 also for errors of use and for files that could not
 // be processed.
 #include <plume/plume.h>
+#include <plume/repair.h>
 
 #include <sys/stat.h>
 #if defined(__GLIBC__)
@@ -45,6 +46,7 @@ struct CommandLine {
     std::string outputPath;
     bool modify = false;
     bool showConfig = false;
+    bool jsonReports = false;  // --report-format json
     uint32_t traceFlags = 0;
 };
 
@@ -198,6 +200,10 @@ void PrintHelp() {
         "  --config FILE           read options from a configuration file\n"
         "  --show-config           write the configuration in force and exit\n"
         "  --help-option KEY       describe one option and its related options\n"
+        "  --report-format FORMAT  text (the default): one line per finding and the\n"
+        "                          counts; json: one JSON object per finding and line\n"
+        "                          (file, line, column, level, code, message), then\n"
+        "                          one with the file's counts and status\n"
         "  --trace LIST            switch on diagnostic traces: tokens, mapped,\n"
         "                          utf8, word, word2003 or all (comma separated)\n"
         "  --help, -h              this text\n"
@@ -243,6 +249,120 @@ void DiscardByte(void* /*data*/, unsigned char /*byte*/) {}
 void WriteStderrByte(void* /*data*/, unsigned char byte) { putc_unlocked(byte, stderr); }
 void WriteStdoutByte(void* /*data*/, unsigned char byte) { putc_unlocked(byte, stdout); }
 
+// ---- Reports as JSON Lines ----------------------------------------------------------
+// With --report-format json each finding is one object on a line of its own
+// on standard error, and each file ends with an object of its counts; the
+// free texts of the text reports (counts line, notices) are left out.
+
+// A JSON string of the bytes: UTF-8 passes as it is, the quote, the backslash
+// and the control characters are escaped, and a byte that begins no valid
+// UTF-8 sequence becomes U+FFFD, so the line stays valid JSON whatever the
+// page held.
+void AppendJsonString(std::string* out, const char* text, size_t length) {
+    static const char hex[] = "0123456789abcdef";
+    out->push_back('"');
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + length;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            switch (c) {
+                case '"': *out += "\\\""; break;
+                case '\\': *out += "\\\\"; break;
+                case '\n': *out += "\\n"; break;
+                case '\r': *out += "\\r"; break;
+                case '\t': *out += "\\t"; break;
+                case '\b': *out += "\\b"; break;
+                case '\f': *out += "\\f"; break;
+                default:
+                    if (c < 0x20 || c == 0x7f) {
+                        *out += "\\u00";
+                        out->push_back(hex[c >> 4]);
+                        out->push_back(hex[c & 0xf]);
+                    } else {
+                        out->push_back(static_cast<char>(c));
+                    }
+            }
+            ++p;
+            continue;
+        }
+        // The length of a well-formed sequence starting here, 0 for none
+        // (no overlong forms, no surrogates, nothing beyond U+10FFFF).
+        size_t n = 0;
+        if (c >= 0xc2 && c <= 0xdf) n = 2;
+        else if (c >= 0xe0 && c <= 0xef) n = 3;
+        else if (c >= 0xf0 && c <= 0xf4) n = 4;
+        if (n > 0 && static_cast<size_t>(end - p) >= n) {
+            const unsigned char c1 = p[1];
+            bool ok = (c1 & 0xc0) == 0x80;
+            if (c == 0xe0) ok = ok && c1 >= 0xa0;
+            if (c == 0xed) ok = ok && c1 < 0xa0;
+            if (c == 0xf0) ok = ok && c1 >= 0x90;
+            if (c == 0xf4) ok = ok && c1 < 0x90;
+            for (size_t i = 2; i < n; ++i) ok = ok && (p[i] & 0xc0) == 0x80;
+            if (ok) {
+                out->append(reinterpret_cast<const char*>(p), n);
+                p += n;
+                continue;
+            }
+        }
+        *out += "\xef\xbf\xbd";
+        ++p;
+    }
+    out->push_back('"');
+}
+
+void AppendJsonString(std::string* out, const std::string& text) { AppendJsonString(out, text.data(), text.size()); }
+
+// The file a Document's findings name ("-" for standard input).
+struct ReportContext {
+    std::string file;
+};
+
+void WriteJsonFinding(const std::string& file, uint32_t line, uint32_t column, const char* level, uint32_t code,
+                      const char* message) {
+    std::string json = "{\"file\":";
+    AppendJsonString(&json, file);
+    json += ",\"line\":" + std::to_string(line) + ",\"column\":" + std::to_string(column) + ",\"level\":";
+    AppendJsonString(&json, level, std::strlen(level));
+    json += ",\"code\":" + std::to_string(code) + ",\"message\":";
+    AppendJsonString(&json, message, std::strlen(message));
+    json += "}\n";
+    std::fwrite(json.data(), 1, json.size(), stderr);
+}
+
+bool JsonFinding(Document* doc, int32_t level, uint32_t line, uint32_t column, const char* message) {
+    const auto* context = static_cast<const ReportContext*>(GetClientData(doc));
+    WriteJsonFinding(context ? context->file : std::string(), line, column, LevelName(level), ReportCode(doc),
+                     message ? message : "");
+    return false;  // the object stands for the text line
+}
+
+// The last object of a file: its counts and its status.
+void WriteJsonSummary(const std::string& file, Document* doc, int status) {
+    std::string json = "{\"file\":";
+    AppendJsonString(&json, file);
+    json += ",\"summary\":{";
+    if (doc) {
+        json += "\"warnings\":" + std::to_string(WarningCount(doc)) + ",\"errors\":" +
+                std::to_string(ErrorCount(doc)) + ",\"access\":" + std::to_string(AccessWarningCount(doc)) +
+                ",\"config\":" + std::to_string(ConfigErrorCount(doc));
+    }
+    json += "},\"status\":" + std::to_string(status) + "}\n";
+    std::fwrite(json.data(), 1, json.size(), stderr);
+}
+
+// A file that could not be processed: the text line, or in JSON a finding
+// without position followed by the file's summary.
+void FileProblem(const CommandLine& cl, const std::string& file, const char* what, Document* doc = nullptr) {
+    if (cl.jsonReports) {
+        WriteJsonFinding(file, 0, 0, "Error", 0, what);
+        WriteJsonSummary(file, doc, 2);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, file == "-" ? "standard input" : file.c_str(), what);
+}
+
 // Applies plume's defaults, the configuration files and the command-line
 // options, in that order, to a fresh Document. Returns false with a message on
 // the first setting the library refuses.
@@ -253,8 +373,9 @@ bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool 
     // Reports go to standard error in UTF-8 with LF line ends, like the output.
     static int sinkTag;
     OutputSink reportSink{};
-    InitOutputSink(&reportSink, &sinkTag, quiet ? DiscardByte : WriteStderrByte);
+    InitOutputSink(&reportSink, &sinkTag, quiet || cl.jsonReports ? DiscardByte : WriteStderrByte);
     SetErrorSink(doc, &reportSink);
+    if (cl.jsonReports && !quiet) SetReportFilter(doc, JsonFinding);
     for (const auto& path : cl.configFiles) {
         int rc = LoadConfig(doc, path.c_str());
         if (rc < 0) {
@@ -322,22 +443,27 @@ int ProcessFile(const CommandLine& cl, const std::string& path) {
         struct stat st;
         if (stat(path.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) {
-                std::fprintf(stderr, "%s: %s: is a directory\n", kProgram, path.c_str());
+                FileProblem(cl, path, "is a directory");
                 return 2;
             }
             regular = S_ISREG(st.st_mode);
             if (!regular && cl.modify) {
-                std::fprintf(stderr, "%s: %s: not a regular file, cannot be written back\n", kProgram,
-                             path.c_str());
+                FileProblem(cl, path, "not a regular file, cannot be written back");
                 return 2;
             }
         }
     }
     Document* doc = CreateDocument();
+    ReportContext context{fromStdin ? std::string("-") : path};
+    SetClientData(doc, &context);
     std::string problem;
     if (!Configure(doc, cl, &problem, false)) {
         ReleaseDocument(doc);
-        std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+        if (cl.jsonReports) {
+            FileProblem(cl, context.file, problem.c_str());
+        } else {
+            std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+        }
         return 2;
     }
     int status = fromStdin ? ParseStdin(doc) : regular ? ParseFile(doc, path.c_str()) : ParseStreamFile(doc, path);
@@ -352,15 +478,16 @@ int ProcessFile(const CommandLine& cl, const std::string& path) {
             status = SaveStdout(doc);
         }
     }
-    ReleaseDocument(doc);
     if (status < 0) {
         const char* what = status == -2    ? "cannot open file"
                            : status == -12 ? "out of memory or room"
                                            : "bad argument";
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, fromStdin ? "standard input" : path.c_str(),
-                     what);
+        FileProblem(cl, context.file, what, doc);
+        ReleaseDocument(doc);
         return 2;
     }
+    if (cl.jsonReports) WriteJsonSummary(context.file, doc, status);
+    ReleaseDocument(doc);
     return status;
 }
 
@@ -437,6 +564,14 @@ int main(int argc, char** argv) {
             std::string path;
             if (!value(arg, &path)) return UsageError("missing value for --config");
             cl.configFiles.push_back(path);
+            continue;
+        }
+        if (arg == "--report-format") {
+            std::string format;
+            if (!value(arg, &format)) return UsageError("missing value for --report-format");
+            if (format != "json" && format != "text")
+                return UsageError("unknown report format \"" + format + "\" (json or text)");
+            cl.jsonReports = format == "json";
             continue;
         }
         if (arg == "--trace") {

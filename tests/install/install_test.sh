@@ -74,3 +74,11 @@ for name in 'plume::DocAlloc(' 'plume::FindMessageCode(' 'plume::ReportAt(' 'plu
   grep -qF "$name" <<<"$exports" && fail "shared: internal $name is exported"
 done
 echo "ok: shared library exports the public interface only"
+
+# The README shows the example as it is built here.
+python3 - "$src/README.md" "$src/examples/repair.cpp" <<'PY' || fail "README: the example differs from examples/repair.cpp"
+import sys
+readme, example = (open(p).read() for p in sys.argv[1:])
+sys.exit(0 if "```cpp\n" + example + "```" in readme else 1)
+PY
+echo "ok: README example"
