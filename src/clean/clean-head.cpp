@@ -3,7 +3,6 @@
 #include "clean/clean-head.h"
 
 #include "dict/node.h"
-#include "parser/parser.h"
 #include "dict/tags.h"
 
 namespace plume {

@@ -297,6 +297,33 @@ bool IsHeading(const Node* node);
 uint32_t HeadingLevel(const Node* node);    // 1 to 6 for h1 to h6, else 0
 bool ExpectsContent(const Node* node);      // node must not be null
 
+// The node has a TagDef with that id. Inline: every pass and parser asks it
+// of nearly every node it meets.
+inline bool NodeHasTag(const Node* node, uint32_t tagId) {
+    return node && node->tag && node->tag->id == tagId;
+}
+// Tree questions (node-tree.cpp).
+bool HasAncestorTag(const Node* node, uint32_t tagId);
+// Some ancestor has exactly that TagDef (declared tags all have id 0).
+bool HasAncestorTagDef(const Node* node, const TagDef* tag);
+// The token is an end tag of the element: its tag is the element's tag or
+// the tag the element had before it was coerced.
+bool IsEndTagOf(const Node* token, const Node* element);
+// The element has no TagDef or a declared tag's content model.
+bool HasNewContentModel(const Node* node);
+// The links of the node and of its whole subtree hold (iterative).
+bool VerifyTreeLinks(const Node* node);
+
+// ---- Tree editing (node-tree.cpp) ---------------------------------------------
+Node* UnlinkNode(Node* node);
+Node* DiscardNode(Document* doc, Node* node);   // answers the former next sibling
+void InsertFirstChild(Node* parent, Node* node);
+void InsertLastChild(Node* parent, Node* node);
+void InsertBefore(Node* element, Node* node);
+void InsertAfter(Node* element, Node* node);
+// The wrapper takes the element's place and the element becomes its only child.
+void WrapInElement(Node* element, Node* wrapper);
+
 // ---- Finders from the Document's root -----------------------------------------------
 Node* FindDoctypeNode(Document* doc);
 Node* FindXmlDeclNode(Document* doc);

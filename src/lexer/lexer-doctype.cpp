@@ -10,7 +10,6 @@
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"
-#include "parser/parser.h"
 #include "io/streamio.h"
 #include "base/strings.h"
 

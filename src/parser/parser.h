@@ -124,34 +124,12 @@ void NoteBadForm(Document* doc);
 // Release of a single token that belongs to no tree.
 void ReleaseToken(Document* doc, Node* node);
 
-// ---- Tree editing (parser.cpp) ------------------------------------------------
-Node* UnlinkNode(Node* node);
-Node* DiscardNode(Document* doc, Node* node);   // answers the former next sibling
-void InsertFirstChild(Node* parent, Node* node);
-void InsertLastChild(Node* parent, Node* node);
-void InsertBefore(Node* element, Node* node);
-void InsertAfter(Node* element, Node* node);
-// The wrapper takes the element's place and the element becomes its only child.
-void WrapInElement(Node* element, Node* wrapper);
-
 // ---- Predicates (parser.cpp) ----------------------------------------------------
-bool HasAncestorTag(const Node* node, uint32_t tagId);
+// The tree questions every part asks (HasAncestorTag, NodeHasTag, ...) are
+// the node module's (node.h); these are the parsers' own.
 bool IsInsidePreformatted(const Node* node);
 bool IsBlankText(const Lexer* lexer, const Node* node);
-bool HasNewContentModel(const Node* node);
 bool IsPrunable(Document* doc, Node* element);
-// The links of the node and of its whole subtree hold (iterative).
-bool VerifyTreeLinks(const Node* node);
-// The node has a TagDef with that id. Inline: every pass and parser asks it
-// of nearly every node it meets.
-inline bool NodeHasTag(const Node* node, uint32_t tagId) {
-    return node && node->tag && node->tag->id == tagId;
-}
-// Some ancestor has exactly that TagDef (declared tags all have id 0).
-bool HasAncestorTagDef(const Node* node, const TagDef* tag);
-// The token is an end tag of the element: its tag is the element's tag or
-// the tag the element had before it was coerced.
-bool IsEndTagOf(const Node* token, const Node* element);
 
 // ---- Clean-ups when an element ends (parser.cpp) -----------------------------------
 void TrimBoundarySpaces(Document* doc, Node* element);
