@@ -41,11 +41,13 @@ namespace {
 
 // Word lists, each ended by a null entry.
 const char* const MethodWords[] = {"get", "post", nullptr};
+const char* const Html5MethodWords[] = {"dialog", nullptr};
 const char* const ShapeWords[] = {"rect", "default", "circle", "poly", nullptr};
 const char* const ScopeWords[] = {"row", "rowgroup", "col", "colgroup", nullptr};
 const char* const ValueTypeWords[] = {"data", "object", "ref", nullptr};
 const char* const ScrollingWords[] = {"no", "auto", "yes", nullptr};
 const char* const TextDirWords[] = {"rtl", "ltr", nullptr};
+const char* const Html5TextDirWords[] = {"auto", nullptr};
 const char* const ClearWords[] = {"none", "left", "right", "all", nullptr};
 const char* const TargetWords[] = {"_blank", "_self", "_parent", "_top", nullptr};
 const char* const AlignWords[] = {"left", "right", "center", "justify", nullptr};
@@ -55,6 +57,10 @@ const char* const ValignProprietaryWords[] = {"texttop", "absmiddle", "absbottom
 const char* const InputTypeWords[] = {"text",  "password", "checkbox", "radio",  "submit",
                                       "reset", "file",     "hidden",   "image", "button",
                                       nullptr};
+// The input types HTML5 adds.
+const char* const Html5InputTypeWords[] = {"email", "url",  "search", "tel",  "number", "range",
+                                           "date",  "time", "datetime-local", "month", "week",
+                                           "color", nullptr};
 const char* const ButtonTypeWords[] = {"button", "submit", "reset", nullptr};
 const char* const UlTypeWords[] = {"disc", "square", "circle", nullptr};
 const char* const OlTypeWords[] = {"1", "a", "i", nullptr};
@@ -89,13 +95,26 @@ void CheckLowerCaseValue(Document* doc, Node* node, AttrValue* attr) {
     if (xhtml || cfgBool(doc, OptLowerLiterals)) LowerCaseText(attr->value);
 }
 
-void CheckValueInList(Document* doc, Node* node, AttrValue* attr, const char* const* words) {
+// html5Words: the further values of the HTML5 profile (null for none),
+// valid only while it is on.
+void CheckValueInList(Document* doc, Node* node, AttrValue* attr, const char* const* words,
+                      const char* const* html5Words = nullptr) {
     if (!attr->value) {
         Report(doc, node, attr, 50);
         return;
     }
     CheckLowerCaseValue(doc, node, attr);
-    if (!InWordList(attr->value, words)) Report(doc, node, attr, 51);
+    if (InWordList(attr->value, words)) return;
+    if (html5Words && InWordList(attr->value, html5Words) && Html5Profile(doc)) return;
+    Report(doc, node, attr, 51);
+}
+
+// An HTML5 id: at least one character, none of them ASCII white space.
+bool IsValidHtml5Id(const char* value) {
+    if (!value || !*value) return false;
+    for (const char* p = value; *p; ++p)
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\f' || *p == '\r') return false;
+    return true;
 }
 
 bool IsDigitText(const char* p) {
@@ -264,7 +283,7 @@ void CheckIdValue(Document* doc, Node* node, AttrValue* attr) {
         Report(doc, node, attr, 50);
         return;
     }
-    if (!IsValidHtmlId(attr->value)) {
+    if (!IsValidHtmlId(attr->value) && !(IsValidHtml5Id(attr->value) && Html5Profile(doc))) {
         if (InputIsXhtml(doc) && IsValidXmlId(attr->value)) Report(doc, node, attr, 71);
         else Report(doc, node, attr, 51);
     }
@@ -272,7 +291,7 @@ void CheckIdValue(Document* doc, Node* node, AttrValue* attr) {
 }
 
 void CheckMethodValue(Document* doc, Node* node, AttrValue* attr) {
-    CheckValueInList(doc, node, attr, MethodWords);
+    CheckValueInList(doc, node, attr, MethodWords, Html5MethodWords);
 }
 
 void CheckShapeValue(Document* doc, Node* node, AttrValue* attr) {
@@ -292,7 +311,7 @@ void CheckScrollingValue(Document* doc, Node* node, AttrValue* attr) {
 }
 
 void CheckTextDirValue(Document* doc, Node* node, AttrValue* attr) {
-    CheckValueInList(doc, node, attr, TextDirWords);
+    CheckValueInList(doc, node, attr, TextDirWords, Html5TextDirWords);
 }
 
 void CheckClearValue(Document* doc, Node* node, AttrValue* attr) {
@@ -379,6 +398,10 @@ void CheckNumberValue(Document* doc, Node* node, AttrValue* attr) {
         return;
     const char* p = attr->value;
     if (IsTag(node, TagFont) && (*p == '+' || *p == '-')) ++p;
+    // HTML5 takes a negative tabindex out of the tab order.
+    else if (*p == '-' && IsDigitChar(static_cast<unsigned char>(p[1])) && IsAttrNamed(attr, AttrTabindex) &&
+             Html5Profile(doc))
+        ++p;
     if (!IsDigitText(p)) Report(doc, node, attr, 51);
 }
 
@@ -436,7 +459,7 @@ void CheckTypeValue(Document* doc, Node* node, AttrValue* attr) {
     if (!node || !node->tag) return;
     switch (node->tag->id) {
     case TagInput:
-        CheckValueInList(doc, node, attr, InputTypeWords);
+        CheckValueInList(doc, node, attr, InputTypeWords, Html5InputTypeWords);
         return;
     case TagButton:
         CheckValueInList(doc, node, attr, ButtonTypeWords);

@@ -2,6 +2,7 @@
 // attribute versions per element, the check of each attribute, the
 // attribute-list operations, repeated attributes, sorting, and anchors.
 #include "dict/attrs.h"
+#include "dict/attrs-html5.h"
 
 #include <algorithm>
 #include <array>
@@ -336,12 +337,15 @@ bool IsProprietaryAttribute(const Node* node, const AttrValue* attr) {
 namespace {
 
 // CheckAttribute with the attribute's predecessor known; answers whether the
-// attribute was removed.
-bool CheckAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* attr) {
+// attribute was removed. html5: the document is read under the HTML5
+// profile, where an attribute HTML5 allows on the element is standard too.
+bool CheckAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* attr, bool html5) {
     const AttrDef* def = attr->def;
     // The value checks change neither the attribute's definition nor its
     // name nor the element's tag, so its versions serve both questions.
-    const Versions versions = AttributeVersions(node, attr);
+    Versions versions = AttributeVersions(node, attr);
+    if (html5 && Html5AllowsAttribute(node, attr)) versions |= VersHTML5;
+    const Versions standard = html5 ? static_cast<Versions>(VersAll | VersHTML5) : static_cast<Versions>(VersAll);
     if (def) {
         if (def->versions & VersXML) {
             // An XML attribute in the input: the document is XHTML.
@@ -355,7 +359,7 @@ bool CheckAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* 
         if (def->valueCheck) def->valueCheck(doc, node, attr);
     }
     // IsProprietaryAttribute, with the versions known.
-    if (node && node->tag && attr->name && (node->tag->versions & VersAll) && !(versions & VersAll)) {
+    if (node && node->tag && attr->name && (node->tag->versions & standard) && !(versions & standard)) {
         ReportAttributeProblem(doc, node, attr, 53);
         if (cfgBool(doc, OptDropProprietaryAttributes)) {
             if (prev && prev->next == attr) RemoveAttributeAfter(doc, node, prev, attr);
@@ -371,16 +375,18 @@ bool CheckAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* 
 
 const AttrDef* CheckAttribute(Document* doc, Node* node, AttrValue* attr) {
     const AttrDef* def = attr->def;
-    CheckAttributeAfter(doc, node, nullptr, attr);
+    CheckAttributeAfter(doc, node, nullptr, attr, Html5Profile(doc));
     return def;
 }
 
 void CheckEachAttribute(Document* doc, Node* node) {
+    if (!node->attributes) return;
+    const bool html5 = Html5Profile(doc);
     AttrValue* prev = nullptr;
     AttrValue* next = nullptr;
     for (AttrValue* attr = node->attributes; attr; attr = next) {
         next = attr->next;  // the check may remove the attribute
-        if (!CheckAttributeAfter(doc, node, prev, attr)) prev = attr;
+        if (!CheckAttributeAfter(doc, node, prev, attr, html5)) prev = attr;
     }
 }
 
@@ -815,6 +821,11 @@ bool IsScriptAttributeName(Document* doc, const char* name) {
 
 bool IsBooleanAttribute(const AttrValue* attr) {
     return attr && attr->def && attr->def->valueCheck == CheckBooleanValue;
+}
+
+bool IsBooleanAttribute(const Document* doc, const AttrValue* attr) {
+    if (IsBooleanAttribute(attr)) return true;
+    return attr && attr->name && IsHtml5BooleanAttributeName(attr->name) && Html5Profile(doc);
 }
 
 bool IsEventHandlerAttribute(const AttrValue* attr) {

@@ -293,6 +293,10 @@ void SortAttributes(Node* chain, uint32_t mode);
 bool IsUrlAttributeName(Document* doc, const char* name);
 bool IsScriptAttributeName(Document* doc, const char* name);
 bool IsBooleanAttribute(const AttrValue* attr);
+// The same, and under the HTML5 profile also the attributes HTML5 makes
+// boolean (required, async, ...): the printer writes them as the bare name
+// in HTML and as name="name" in XML.
+bool IsBooleanAttribute(const Document* doc, const AttrValue* attr);
 bool IsEventHandlerAttribute(const AttrValue* attr);
 // a, applet, form, frame, iframe, img, map
 bool IsAnchorElement(Document* doc, const Node* node);

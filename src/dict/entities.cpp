@@ -62,8 +62,32 @@ bool FindEntityInfo(const char* reference, bool isXml, Char* code, uint32_t* ver
 }
 
 const char* FindEntityName(Char code, uint32_t versions) {
+    const bool html5 = (versions & VersHTML5) != 0;
+    if (html5) versions |= VersAll | VersXML;
     for (const EntityDef* e = EntityTable; e->name; ++e) {
-        if (e->code == code) return (e->versions & versions) ? e->name : nullptr;
+        if (e->code != code) continue;
+        if (!(e->versions & versions)) return nullptr;
+        // An HTML5 reader takes a few older names for other characters:
+        // written for it, such a name would change the text.
+        if (html5) {
+            const Html5EntityDef* now = FindHtml5Entity(e->name);
+            if (!now || now->code != code || now->second != 0) return nullptr;
+        }
+        return e->name;
+    }
+    return nullptr;
+}
+
+const Html5EntityDef* FindHtml5Entity(const char* name) {
+    if (name == nullptr || *name == 0) return nullptr;
+    size_t low = 0;
+    size_t high = N_HTML5_ENTITIES;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        const int order = std::strcmp(Html5EntityTable[mid].name, name);
+        if (order == 0) return &Html5EntityTable[mid];
+        if (order < 0) low = mid + 1;
+        else high = mid;
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // Named character entities: the lexer resolves references through them and
 // the HTML printer asks which name may stand for a code point in the version
-// being written. The table (entities-table.cpp) is constant and shared.
+// being written. The tables (entities-table.cpp, the older versions' names;
+// entities-html5-table.cpp, the HTML5 profile's) are constant and shared.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +26,28 @@ extern const size_t EntityTableRows;    // 253
 bool FindEntityInfo(const char* reference, bool isXml, Char* code, uint32_t* versions);
 
 // Name of the row holding the code when that row is defined in one of the
-// given versions; null otherwise.
+// given versions; null otherwise. VersHTML5 counts as every version before
+// it (HTML5 keeps all the older names), less the names HTML5 gives another
+// character (lang, rang).
 const char* FindEntityName(Char code, uint32_t versions);
 
 // The row with exactly this (case-sensitive) name, or null.
 const EntityDef* FindEntity(const char* name);
+
+// ---- The HTML5 profile's names ---------------------------------------------
+
+struct Html5EntityDef {
+    const char* name;  // without '&' and ';'
+    Char code;
+    Char second;       // the second code point of a two-character name; 0 for none
+    bool legacy;       // may also stand without the ';'
+};
+
+inline constexpr size_t N_HTML5_ENTITIES = 2125;
+// Sorted by strcmp of the name (entities-html5-table.cpp, generated).
+extern const Html5EntityDef Html5EntityTable[N_HTML5_ENTITIES];
+
+// The row with exactly this (case-sensitive) name, or null: a binary search.
+const Html5EntityDef* FindHtml5Entity(const char* name);
 
 }  // namespace plume

@@ -76,13 +76,15 @@ void CheckAreaAttributes(Document* doc, Node* node) {
         doc->accessFlags |= AccessAreaAlt;
         ReportMissingAttribute(doc, node, "alt");
     }
-    if (!hasHref && !hasNohref) ReportMissingAttribute(doc, node, "href");
+    // An HTML5 area without href is a region that links nowhere.
+    if (!hasHref && !hasNohref && !Html5Profile(doc)) ReportMissingAttribute(doc, node, "href");
 }
 
 void CheckTableAttributes(Document* doc, Node* node) {
     const bool hasSummary = Has(node, AttrSummary);
     CheckEachAttribute(doc, node);
-    if (!hasSummary && AccessibilityOff(doc)) {
+    // HTML5 has no summary: a table describes itself in its caption.
+    if (!hasSummary && AccessibilityOff(doc) && !Html5Profile(doc)) {
         doc->accessFlags |= AccessTableSummary;
         ReportMissingAttribute(doc, node, "summary");
     }
@@ -96,7 +98,11 @@ void CheckTableAttributes(Document* doc, Node* node) {
 void CheckScriptAttributes(Document* doc, Node* node) {
     CheckEachAttribute(doc, node);
     if (Has(node, AttrType)) return;
-    if (const AttrValue* language = NodeAttrById(node, AttrLanguage)) {
+    const AttrValue* language = NodeAttrById(node, AttrLanguage);
+    // An HTML5 script without a type is JavaScript: only the language of an
+    // older page still names one to write.
+    if (!language && Html5Profile(doc)) return;
+    if (language) {
         // The first ten characters name the language.
         const char* value = language->value;
         if (value && (CompareTextNoCaseN(value, "javascript", 10) == 0 ||
@@ -115,7 +121,8 @@ void CheckStyleAttributes(Document* doc, Node* node) {
     const AttrValue* before = NodeAttrById(node, AttrType);
     const bool needsType = !before || !before->value || before->value[0] == '\0';
     CheckEachAttribute(doc, node);
-    if (!needsType) return;
+    // HTML5 style sheets are CSS unless they say otherwise.
+    if (!needsType || Html5Profile(doc)) return;
     AttrValue* type = SetAttribute(doc, node, "type", "text/css");
     ReportAttributeProblem(doc, node, type, 49);
 }
@@ -124,7 +131,7 @@ void CheckLinkAttributes(Document* doc, Node* node) {
     const AttrValue* rel = NodeAttrById(node, AttrRel);
     const bool isStylesheet = rel && rel->value && CompareTextNoCase(rel->value, "stylesheet") == 0;
     CheckEachAttribute(doc, node);
-    if (!isStylesheet || Has(node, AttrType)) return;
+    if (!isStylesheet || Has(node, AttrType) || Html5Profile(doc)) return;
     AttrValue* type = AppendNewAttribute(doc, node, "type", "text/css");
     ReportAttributeProblem(doc, node, type, 49);
 }
@@ -132,13 +139,16 @@ void CheckLinkAttributes(Document* doc, Node* node) {
 void CheckFormAttributes(Document* doc, Node* node) {
     const bool hasAction = Has(node, AttrAction);
     CheckEachAttribute(doc, node);
-    if (!hasAction) ReportMissingAttribute(doc, node, "action");
+    // An HTML5 form without action submits to the page itself.
+    if (!hasAction && !Html5Profile(doc)) ReportMissingAttribute(doc, node, "action");
 }
 
 void CheckMetaAttributes(Document* doc, Node* node) {
     const bool hasContent = Has(node, AttrContent);
+    const bool hasCharset = Has(node, AttrCharset);
     CheckEachAttribute(doc, node);
-    if (!hasContent) ReportMissingAttribute(doc, node, "content");
+    // An HTML5 meta charset declares the encoding and has no content.
+    if (!hasContent && !(hasCharset && Html5Profile(doc))) ReportMissingAttribute(doc, node, "content");
 }
 
 }  // namespace plume

@@ -91,8 +91,22 @@ void ReadEntityReference(Document* doc, LexMode mode) {
     }
 
     Char code = 0;
+    Char second = 0;  // the second character of a two-character name
     uint32_t versions = 0;
     bool found = FindEntityInfo(reference, xml, &code, &versions);
+    if (kind == NamedReference && !xml && Html5Profile(doc)) {
+        // An HTML5 page knows the longer list of names, which holds every
+        // older one; where the two differ (lang, rang) its character wins.
+        // Of the names the older list lacks, only the legacy ones may stand
+        // without the ';'.
+        const Html5EntityDef* entity = FindHtml5Entity(reference + 1);
+        if (entity && (found || semicolon || entity->legacy)) {
+            versions = (found ? versions : 0) | VersHTML5;
+            found = true;
+            code = entity->code;
+            second = entity->second;
+        }
+    }
     // A numeric reference without digits, of 0, or beyond the last code
     // point (including one too large for 32 bits) names no character.
     if (kind != NamedReference && (digits == 0 || code == 0 || code > 0x10FFFF)) {
@@ -112,6 +126,7 @@ void ReadEntityReference(Document* doc, LexMode mode) {
             TruncateText(lexer, start);
             if (mode == LexModePre && code == 0xA0) code = ' ';
             AppendTextChar(lexer, code);
+            if (second != 0) AppendTextChar(lexer, second);
             if (code == '&' && !cfgBool(doc, OptQuoteAmpersand)) AppendTextString(lexer, "amp;");
         }
         ConstrainVersions(doc, versions);

@@ -1343,9 +1343,9 @@ inline bool ContentIndented(Document* doc, Node* element) {
         PrintAttrValueInline(doc, indent, attr->value, attr->quote, wrappable,
                              wrappable && IsScriptAttributeName(doc, attr->name));
     } else if (xml) {
-        PrintAttrValue(doc, indent, IsBooleanAttribute(attr) ? attr->name : "", attr->quote, false,
+        PrintAttrValue(doc, indent, IsBooleanAttribute(doc, attr) ? attr->name : "", attr->quote, false,
                        IsEventHandlerAttribute(attr));
-    } else if (!IsBooleanAttribute(attr) && !HasNewContentModel(node)) {
+    } else if (!IsBooleanAttribute(doc, attr) && !HasNewContentModel(node)) {
         PrintAttrValue(doc, indent, "", attr->quote, true, IsEventHandlerAttribute(attr));
     } else {
         MarkWrapPoint(doc, indent);

@@ -120,3 +120,84 @@ TEST(EntityTable, EveryRowRoundTrips) {
         EXPECT_STREQ(FindEntityName(e.code, e.versions), e.name);
     }
 }
+
+// ---- The HTML5 profile's names ------------------------------------------------------
+
+// Sorted and unique (the lookup is a binary search); 2,231 references in all:
+// each name with its ';', and the legacy ones once more without it; every
+// character a scalar value.
+TEST(Html5EntityTable, SortedCountedAndWellFormed) {
+    size_t legacy = 0;
+    size_t pairs = 0;
+    for (size_t i = 0; i < N_HTML5_ENTITIES; ++i) {
+        const Html5EntityDef& e = Html5EntityTable[i];
+        SCOPED_TRACE(e.name);
+        if (i > 0) {
+            EXPECT_LT(std::strcmp(Html5EntityTable[i - 1].name, e.name), 0);
+        }
+        EXPECT_GT(e.code, 0u);
+        EXPECT_LE(e.code, 0x10FFFFu);
+        EXPECT_LE(e.second, 0x10FFFFu);
+        EXPECT_FALSE(e.code >= 0xD800 && e.code <= 0xDFFF);
+        if (e.legacy) {
+            ++legacy;
+            EXPECT_LT(e.code, 0x100u);  // the reader takes a name without ';' only below U+0100
+        }
+        if (e.second) ++pairs;
+        EXPECT_EQ(FindHtml5Entity(e.name), &e);
+    }
+    EXPECT_EQ(N_HTML5_ENTITIES + legacy, 2231u);
+    EXPECT_EQ(pairs, 93u);
+}
+
+// An HTML5 page keeps every older name, all but two with their character:
+// the angle brackets moved from the technical block to the mathematical one.
+TEST(Html5EntityTable, HoldsEveryOlderName) {
+    for (size_t i = 0; i < EntityTableRows; ++i) {
+        const EntityDef& older = EntityTable[i];
+        const Html5EntityDef* e = FindHtml5Entity(older.name);
+        ASSERT_NE(e, nullptr) << older.name;
+        const Char expected = std::strcmp(older.name, "lang") == 0   ? 0x27E8
+                              : std::strcmp(older.name, "rang") == 0 ? 0x27E9
+                                                                     : older.code;
+        EXPECT_EQ(e->code, expected) << older.name;
+        EXPECT_EQ(e->second, 0u) << older.name;
+    }
+}
+
+TEST(Html5EntityTable, Lookups) {
+    struct Case { const char* name; Char code; Char second; bool legacy; };
+    const Case found[] = {
+        {"AElig", 0xC6, 0, true},         // first row
+        {"zwnj", 0x200C, 0, false},       // last row
+        {"Gopf", 0x1D53E, 0, false},
+        {"NotSubset", 0x2282, 0x20D2, false},
+        {"sol", 0x2F, 0, false},
+        {"AMP", 0x26, 0, true},
+        {"amp", 0x26, 0, true},
+    };
+    for (const Case& c : found) {
+        const Html5EntityDef* e = FindHtml5Entity(c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(e->code, c.code) << c.name;
+        EXPECT_EQ(e->second, c.second) << c.name;
+        EXPECT_EQ(e->legacy, c.legacy) << c.name;
+    }
+    for (const char* missing : {"", "A", "AEli", "AEligx", "gopf;", "GOPF", "zzzz", "0"})
+        EXPECT_EQ(FindHtml5Entity(missing), nullptr) << missing;
+    EXPECT_EQ(FindHtml5Entity(nullptr), nullptr);
+    EXPECT_EQ(&Html5EntityTable[0], FindHtml5Entity("AElig"));
+    EXPECT_EQ(&Html5EntityTable[N_HTML5_ENTITIES - 1], FindHtml5Entity("zwnj"));
+}
+
+// Printing for an HTML5 page: the older names serve it.
+TEST(FindEntityName, Html5TakesTheOlderNames) {
+    EXPECT_STREQ(FindEntityName(160, VersHTML5), "nbsp");
+    EXPECT_STREQ(FindEntityName(8364, VersHTML5), "euro");
+    EXPECT_STREQ(FindEntityName(39, VersHTML5), "apos");
+    EXPECT_EQ(FindEntityName(0x1D53E, VersHTML5), nullptr);  // names beyond them are never written
+    // lang names another character there: a number keeps this one.
+    EXPECT_STREQ(FindEntityName(0x2329, VersHTML401Strict), "lang");
+    EXPECT_EQ(FindEntityName(0x2329, VersHTML5), nullptr);
+    EXPECT_EQ(FindEntityName(0x27E8, VersHTML5), nullptr);
+}

@@ -361,6 +361,30 @@ const LexCase kEntityCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Entities, LexCaseTest, ::testing::ValuesIn(kEntityCases), CaseName);
 
+// The names an HTML5 page knows beyond the older versions' list: unknown
+// without the profile, resolved with it (one or two characters); only the
+// legacy names may go without the ';', and XML input keeps its own names.
+const OptionSetting kHtml5On = {OptHtml5, 1};
+const LexCase kHtml5EntityCases[] = {
+    {"Html5NameUnknownWithoutProfile", "&Gopf;", {"\"&Gopf;\""},
+     {"Warning: unescaped & or unknown entity \"&Gopf\""}},
+    {"Html5Name", "a&Gopf;b", {"\"a\xF0\x9D\x94\xBE" "b\""}, {}, LexModeMixed, {kHtml5On}},
+    {"Html5NameOfTwoCharacters", "&NotEqualTilde;&nvlt;", {"\"\xE2\x89\x82\xCC\xB8<\xE2\x83\x92\""}, {},
+     LexModeMixed, {kHtml5On}},
+    {"Html5NameNeedsItsSemicolon", "&sol x", {"\"&sol x\""}, {"Warning: unescaped & or unknown entity \"&sol\""},
+     LexModeMixed, {kHtml5On}},
+    {"Html5LegacyNameWithoutSemicolon", "&COPY x", {"\"\xC2\xA9 x\""},
+     {"Warning: entity \"&COPY\" doesn't end in ';'"}, LexModeMixed, {kHtml5On}},
+    {"Html5NamesAreCaseSensitive", "&gopf;&GOPF;", {"\"\xF0\x9D\x95\x98&GOPF;\""},
+     {"Warning: unescaped & or unknown entity \"&GOPF\""}, LexModeMixed, {kHtml5On}},
+    {"OlderNameOfAnotherCharacterWithoutProfile", "&lang;", {"\"\xE2\x8C\xA9\""}, {}},
+    {"OlderNameTakesTheHtml5Character", "&lang;", {"\"\xE2\x9F\xA8\""}, {}, LexModeMixed, {kHtml5On}},
+    {"Html5NamePreserved", "&Gopf;", {"\"&Gopf;\""}, {}, LexModeMixed, {kHtml5On, {OptPreserveEntities, 1}}},
+    {"Html5NameNotInXmlInput", "&Gopf;", {"\"&Gopf;\""}, {"Warning: unescaped & or unknown entity \"&Gopf\""},
+     LexModeMixed, {kHtml5On, {OptInputXml, 1}}},
+};
+INSTANTIATE_TEST_SUITE_P(Html5Entities, LexCaseTest, ::testing::ValuesIn(kHtml5EntityCases), CaseName);
+
 // Raw text of script and style.
 const LexCase kRawCases[] = {
     {"ScriptEndsAtItsEndTag", "<script>a<b</script>x", {"<script>", "\"a<b\"", "</script>", "\"x\""}, {}},
