@@ -796,8 +796,6 @@ StreamOut* NewSinkStreamOut(Document* doc, const OutputSink* sink, EncodingId en
 // The shared standard streams live for the whole process.
 static StreamOut g_stdErrStream;
 static StreamOut g_stdOutStream;
-static bool g_stdErrReady = false;
-static bool g_stdOutReady = false;
 
 static void FillSharedStream(StreamOut* out, FILE* file) {
     out->encoding = EncAscii;
@@ -808,20 +806,22 @@ static void FillSharedStream(StreamOut* out, FILE* file) {
     out->file = file;
 }
 
+// Filled once, on first use: every Document starts with the standard error
+// stream, and Documents may be made on several threads at once.
 StreamOut* StdErrStreamOut() {
-    if (!g_stdErrReady) {
+    static StreamOut* const stream = [] {
         FillSharedStream(&g_stdErrStream, stderr);
-        g_stdErrReady = true;
-    }
-    return &g_stdErrStream;
+        return &g_stdErrStream;
+    }();
+    return stream;
 }
 
 StreamOut* StdOutStreamOut() {
-    if (!g_stdOutReady) {
+    static StreamOut* const stream = [] {
         FillSharedStream(&g_stdOutStream, stdout);
-        g_stdOutReady = true;
-    }
-    return &g_stdOutStream;
+        return &g_stdOutStream;
+    }();
+    return stream;
 }
 
 bool IsSharedStreamOut(const StreamOut* stream) {

@@ -57,9 +57,15 @@ uint8_t charClassMap[128] = {
 #undef PLUME_CLASS_ROW
 
 void InitCharClasses() {
-    // Only sets bits, so every Document creation may run it again.
+    // Only sets bits, so every Document creation may run it again; and it
+    // writes only a bit still missing (none is: the map is filled at compile
+    // time), so Documents made on other threads while one is being read never
+    // see the map written.
     for (const ClassList& list : ClassLists) {
-        for (const char* p = list.chars; *p; ++p) charClassMap[static_cast<uint8_t>(*p)] |= list.bits;
+        for (const char* p = list.chars; *p; ++p) {
+            uint8_t& bits = charClassMap[static_cast<uint8_t>(*p)];
+            if ((bits & list.bits) != list.bits) bits |= list.bits;
+        }
     }
 }
 

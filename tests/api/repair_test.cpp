@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <plume/plume.h>
@@ -187,6 +188,36 @@ TEST(Repair, FileLikeTheTextAndAMissingFileIsSaid) {
     EXPECT_TRUE(m.output.empty());
     ASSERT_FALSE(m.findings.empty());
     EXPECT_NE(m.findings[0].message.find("/nonexistent/page.html"), std::string::npos);
+}
+
+// Each call has a Document of its own: calls on several threads at once give
+// what they give one after the other.
+TEST(Repair, CallsOnSeveralThreadsDoNotMeet) {
+    const std::string pages[] = {ReadFile(PLUME_SOURCE_DIR "/examples/messy.html"), "<p>x &bogus; </span>",
+                                 "<a><b>text</a>", "<table><td>cell<p>para"};
+    plume::Settings settings;
+    settings.Set("indent", "auto");
+    std::vector<plume::RepairResult> alone;
+    for (const std::string& page : pages) alone.push_back(plume::Repair(page, settings));
+
+    constexpr int kThreads = 8;
+    std::vector<std::vector<plume::RepairResult>> results(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round)
+                for (const std::string& page : pages) results[t].push_back(plume::Repair(page, settings));
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (size_t i = 0; i < results[t].size(); ++i) {
+            const plume::RepairResult& want = alone[i % std::size(pages)];
+            EXPECT_EQ(results[t][i].output, want.output);
+            EXPECT_EQ(results[t][i].findings.size(), want.findings.size());
+            EXPECT_EQ(results[t][i].status, want.status);
+        }
+    }
 }
 
 TEST(Repair, LevelNames) {
