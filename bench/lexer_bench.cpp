@@ -5,7 +5,12 @@
 
 #include <string>
 
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
 #include "io/streamio.h"

@@ -5,7 +5,7 @@
 
 #include "access/access.h"
 #include "dict/attrs.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "report/localize-summary.h"
 #include "dict/node.h"
 #include "base/strings.h"

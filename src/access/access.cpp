@@ -9,7 +9,7 @@
 #include "base/alloc.h"
 #include "dict/attrs.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "report/localize-summary.h"
 #include "report/localize.h"

@@ -12,40 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include "base/forward.h"
+#include "base/state.h"
 
 namespace plume {
-
-// Work areas for a node text or a caption: at most 127 bytes and a 0.
-inline constexpr size_t AccessTextSize = 128;
-// A file extension is kept to at most 19 bytes and a 0.
-inline constexpr size_t AccessExtensionSize = 20;
-
-// Per-run state, zero-filled at the start of every run. Counters and flags
-// run over the whole document: tables and frames later in the page see what
-// earlier ones left.
-struct AccessState {
-    uint32_t level;                      // "accessibility-check"
-    uint32_t captionLength;              // bytes collected into captionText
-    char captionText[AccessTextSize];    // text of a table caption
-    char nodeText[AccessTextSize];       // result of AccessNodeText
-    int32_t frameCount;                  // frames since the last 1021
-    int32_t longdescFrameCount;          // frames with a usable longdesc
-    int32_t headerScanCount;             // row and column header scans so far
-    uint32_t sawHeaderCell;              // a header scan met a th
-    uint32_t labelHasFor;                // a label with a non-blank for was seen
-    uint32_t inputHasId;                 // an input with a non-blank id was seen
-    uint32_t rowHeadersFound;            // every row starts with a th with text
-    uint32_t columnHeadersFound;         // the first row is all th, some with text
-    uint32_t rowHeadersPartial;          // only some rows start with a th with text
-    uint32_t columnHeadersPartial;       // first row mixes th and td
-    int32_t labelInputCount;             // alternates over label and input checks
-    // The visible hrefs of the page's anchors, sorted (owned; built by the
-    // first client-side map check of a run and freed at its end), so that
-    // many image maps on a large page are not each matched by a tree walk.
-    const char** anchorHrefs;
-    uint32_t anchorHrefCount;
-    bool anchorHrefsBuilt;
-};
 
 // The frameset parser sets this accessFlags bit when it discards an anchor
 // met directly inside a frameset; the frameset check reports it and clears it.

@@ -15,7 +15,7 @@
 #include "dict/attrs.h"
 #include "clean/clean.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "io/fileio.h"
 #include "lexer/lexer-doctype.h"
 #include "lexer/lexer.h"

@@ -5,7 +5,7 @@
 
 #include "dict/attrs.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "dict/node.h"
 #include "print/pprint.h"
 #include "io/streamio.h"

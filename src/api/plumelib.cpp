@@ -9,7 +9,7 @@
 
 #include "base/alloc.h"
 #include "dict/attrs.h"
-#include "api/document.h"
+#include "base/document.h"
 
 namespace plume {
 

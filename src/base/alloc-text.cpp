@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 #include "base/alloc.h"
-#include "api/document.h"
+#include "base/document.h"
 
 namespace plume {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "api/document.h"
+#include "base/document.h"
 
 namespace plume {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "api/document.h"
+#include "base/document.h"
 
 namespace plume {
 

@@ -8,7 +8,7 @@
 #include "dict/attrs.h"
 #include "clean/clean.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"

@@ -6,7 +6,7 @@
 
 #include "base/alloc.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "base/list-sort.h"
 #include "dict/node.h"

@@ -12,7 +12,7 @@
 #include "dict/attrs.h"
 #include "clean/clean.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer-dbg.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"

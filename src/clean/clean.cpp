@@ -10,7 +10,7 @@
 #include "base/alloc.h"
 #include "dict/attrs.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
 #include "parser/parser.h"

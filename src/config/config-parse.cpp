@@ -14,7 +14,7 @@
 
 #include "base/alloc.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "io/fileio.h"
 #include "report/localize.h"
 #include "io/streamio.h"

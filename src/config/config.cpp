@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "base/strings.h"
 #include "dict/tags.h"
 
@@ -72,11 +72,6 @@ uint32_t TagKindOfOption(uint32_t optId) {
 
 // ---- Table access ---------------------------------------------------------------------
 
-const OptionDef* OptionById(uint32_t optId) {
-    if (optId >= N_PLUME_OPTIONS) return nullptr;
-    return &option_defs[optId];
-}
-
 const OptionDef* FindOptionByKey(const char* key) {
     if (key == nullptr) return nullptr;
     // The first byte, folded as the comparison folds it, passes over nearly
@@ -123,45 +118,13 @@ const char* NextPick(const OptionDef* option, OptionIterator* iter) {
 
 // ---- Reading values ---------------------------------------------------------------------
 
-uint32_t GetValue(Document* doc, uint32_t optId) {
-    assert(optId < N_PLUME_OPTIONS);
-    return static_cast<uint32_t>(doc->config.values[optId].v);
-}
-
-bool GetBoolValue(Document* doc, uint32_t optId) {
-    const OptionDef* opt = OptionById(optId);
-    assert(opt && opt->type == PlumeBoolean);
-    return doc->config.values[opt->id].v != 0;
-}
-
 uint32_t GetAutoBoolValue(Document* doc, uint32_t optId) {
     const OptionDef* opt = OptionById(optId);
     assert(opt && opt->type == PlumeInteger && opt->parser == ParseAutoBool);
     return static_cast<uint32_t>(doc->config.values[opt->id].v);
 }
 
-const char* GetTextValue(Document* doc, uint32_t optId) {
-    assert(optId < N_PLUME_OPTIONS);
-    const OptionDef* opt = OptionById(optId);
-    assert(opt && opt->type == PlumeString);
-    return doc->config.values[opt->id].p;
-}
-
 // ---- Setting values ---------------------------------------------------------------------
-
-bool SetIntValue(Document* doc, uint32_t optId, uint32_t value) {
-    if (optId >= N_PLUME_OPTIONS) return false;
-    assert(option_defs[optId].type == PlumeInteger);
-    doc->config.values[optId].v = value;
-    return true;
-}
-
-bool SetBoolValue(Document* doc, uint32_t optId, bool value) {
-    if (optId >= N_PLUME_OPTIONS) return false;
-    assert(option_defs[optId].type == PlumeBoolean);
-    doc->config.values[optId].v = value ? 1 : 0;
-    return true;
-}
 
 bool SetTextValue(Document* doc, uint32_t optId, const char* text) {
     if (optId >= N_PLUME_OPTIONS) return false;

@@ -16,72 +16,25 @@
 #include <cstdint>
 #include <plume/options.h>
 #include "base/forward.h"
+#include "base/option-block.h"
 
 namespace plume {
-
-// One option slot, wide enough for a pointer: integers and booleans in
-// `v`, texts (owned by the Document, or null when unset) in `p`.
-union OptionValue {
-    uintptr_t v;
-    char* p;
-};
-static_assert(sizeof(OptionValue) == sizeof(void*), "option slot holds a pointer");
-
-// A value parser reads the value text from the Document's configuration
-// stream (`cur` at its first character), stores the value and answers
-// whether it stored one.
-using OptionParserFn = bool (*)(Document* doc, const OptionDef* option);
-
-// Marks the terminator row's category and type (all bits set).
-inline constexpr uint32_t OptionNoneMark = 0xFFFFFFFFu;
-
-struct OptionDef {
-    uint32_t id;              // equals the row index
-    uint32_t category;        // PlumeConfigCategory
-    const char* name;         // the key; null in the terminator row
-    uint32_t type;            // PlumeOptionType
-    uint32_t intDefault;      // default of integer and boolean options
-    OptionParserFn parser;    // null: cannot be set from text
-    const char* const* picks; // value words, null-terminated; or null
-    const char* textDefault;  // default of text options (null in every row)
-};
-
-// 88 rows and the terminator row (id 88, no name).
-extern const OptionDef option_defs[N_PLUME_OPTIONS + 1];
 
 // The tag kind (TagKindInline ..., tags.h) a tag-list option declares, 0 for
 // any other option.
 uint32_t TagKindOfOption(uint32_t optId);
 
-struct OptionBlock {
-    OptionValue values[N_PLUME_OPTIONS];       // current values, by id
-    OptionValue savedValues[N_PLUME_OPTIONS];  // the snapshot
-    bool snapshotTaken;                        // savedValues hold a snapshot, not the cleared block
-    uint32_t declaredKinds;                    // tag kinds declared through options
-    Char cur;                                  // current configuration character; EndOfStream at end
-    StreamIn* cfgStream;                       // configuration text being read; null outside a read
-    // Declared tags dropped from the tag dictionary while a tree may still
-    // point at them; freed when that tree is discarded (FreeRetiredTags).
-    TagDef* retiredTags;
-};
-
 // ---- Table access ---------------------------------------------------------------
-const OptionDef* OptionById(uint32_t optId);          // null for 88 or more
 const OptionDef* FindOptionByKey(const char* key);    // ASCII case ignored; null if none
 // Steps an option iteration (ids 1 to 87, then 0).
 const OptionDef* NextOption(OptionIterator* iter);
 // Steps a pick-list iteration (1-based; 0 ends). Null option: null, iter 0.
 const char* NextPick(const OptionDef* option, OptionIterator* iter);
 
-// ---- Reading values ----------------------------------------------------------------
-uint32_t GetValue(Document* doc, uint32_t optId);
-bool GetBoolValue(Document* doc, uint32_t optId);
 uint32_t GetAutoBoolValue(Document* doc, uint32_t optId);
-const char* GetTextValue(Document* doc, uint32_t optId);
 
-// ---- Setting values (no implications, no reports) -------------------------------------
-bool SetIntValue(Document* doc, uint32_t optId, uint32_t value);
-bool SetBoolValue(Document* doc, uint32_t optId, bool value);
+// ---- Setting values (no implications, no reports; the integer and boolean
+// setters: base/option-block.h) -------------------------------------
 bool SetTextValue(Document* doc, uint32_t optId, const char* text);
 
 // ---- Defaults, snapshot, copying -------------------------------------------------------
@@ -147,35 +100,9 @@ bool ParseWord(Document* doc, const OptionDef* option);
 bool ParseClassPrefix(Document* doc, const OptionDef* option);
 bool ParseTagNameList(Document* doc, const OptionDef* option);
 
-// Whether the document is read and written as an HTML5 page: "html5" yes
-// always, no never, auto unless the input is XML or the DOCTYPE read names
-// one of the older HTML or XHTML versions.
-bool Html5Profile(const Document* doc);
+// Html5Profile(doc): base/option-block.h.
 
 // Class prefix check of "css-prefix".
 bool IsCssIdentifier(const char* word);
-
-// ---- Fast readers -------------------------------------------------------------
-template <class D>
-inline uint32_t cfg(const D* doc, uint32_t optId) {
-    assert(optId < N_PLUME_OPTIONS);
-    return static_cast<uint32_t>(doc->config.values[optId].v);
-}
-template <class D>
-inline bool cfgBool(const D* doc, uint32_t optId) {
-    assert(optId < N_PLUME_OPTIONS && option_defs[optId].type == PlumeBoolean);
-    return doc->config.values[optId].v != 0;
-}
-template <class D>
-inline uint32_t cfgAutoBool(const D* doc, uint32_t optId) {
-    assert(optId < N_PLUME_OPTIONS && option_defs[optId].type == PlumeInteger &&
-           option_defs[optId].parser == ParseAutoBool);
-    return static_cast<uint32_t>(doc->config.values[optId].v);
-}
-template <class D>
-inline const char* cfgStr(const D* doc, uint32_t optId) {
-    assert(optId < N_PLUME_OPTIONS && option_defs[optId].type == PlumeString);
-    return doc->config.values[optId].p;
-}
 
 }  // namespace plume

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "base/alloc.h"
-#include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "base/list-sort.h"
 #include "report/localize.h"

@@ -6,6 +6,7 @@
 // attrs-check.cpp.)
 #pragma once
 #include "base/forward.h"
+#include "base/state.h"
 #include "dict/node.h"
 #include "dict/tags.h"
 
@@ -181,7 +182,7 @@ enum : uint32_t {
     AttrSdasuff = 160,
     AttrUrn = 161,
 };
-inline constexpr uint32_t N_ATTRIBS = 162;  // rows of AttrTable before its terminator
+// N_ATTRIBS, the rows of AttrTable before its terminator: base/state.h.
 
 struct AttrDef {
     AttrIdType id;          // equal to the row index
@@ -196,47 +197,6 @@ struct AttrDef {
 struct AttrVersion {
     AttrIdType attribute;
     Versions versions;
-};
-
-// A name or id defined by an element, for the "already defined" checks.
-struct Anchor {
-    Anchor* next;
-    Node* node;             // the defining element; not owned
-    char* name;             // owned, lower-cased
-    Anchor* prev;           // the preceding anchor
-    Anchor* hashNext;       // chain of the name index (newest first)
-    Anchor* nodeNext;       // chain of the node index (newest first)
-    uint32_t nameHash;      // HashFolded of name, kept for re-indexing and removal
-};
-
-struct AttrHashEntry {
-    const AttrDef* def;     // a row of AttrTable; not owned
-    AttrHashEntry* next;
-};
-
-inline constexpr uint32_t ATTR_HASH_SIZE = 178;
-
-// Per-Document block: the anchors defined so far, in definition order, and a
-// cache of the names already looked up.
-struct AttrDictionary {
-    Anchor* anchors;
-    AttrHashEntry* attrHash[ATTR_HASH_SIZE];
-    // Beside the list: its last anchor, and indexes of the anchors by name
-    // and by node (a power-of-two number of chains each, grown with the
-    // count), so that the "already defined" test and the removal of a node's
-    // anchor stay cheap however many anchors a page has.
-    Anchor* anchorTail;
-    Anchor** anchorBuckets;
-    Anchor** anchorNodeBuckets;
-    uint32_t anchorBucketCount;
-    uint32_t anchorCount;
-    // Anchor records: a page defines many, each one allocator request cost
-    // more than the rest of its definition.
-    RecordPool anchorPool;
-    // One flag per table row: set once the row has its entry in attrHash, so
-    // that a lookup answered from the table's own index enters each row in
-    // the hash only the first time.
-    bool hashedRows[N_ATTRIBS];
 };
 
 // The constant attribute table: N_ATTRIBS rows and a terminator whose name is

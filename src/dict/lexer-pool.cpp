@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "base/alloc.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "dict/node.h"
 
 namespace plume {

@@ -8,8 +8,7 @@
 // on img with "drop-proprietary-attributes") still counts as given.
 #include "base/alloc.h"
 #include "dict/attrs.h"
-#include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"

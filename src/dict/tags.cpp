@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "parser/parser.h"
 #include "base/strings.h"
 

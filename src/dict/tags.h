@@ -13,29 +13,11 @@
 #pragma once
 #include <plume/tags.h>
 #include "base/forward.h"
+#include "base/state.h"
 
 namespace plume {
 
 struct AttrVersion;
-
-// Buckets of the per-Document name hash.
-inline constexpr uint32_t TAG_HASH_SIZE = 178;
-
-// One cached name: the TagDef found (a table row or a declared tag; not owned).
-struct TagHashEntry {
-    const TagDef* tag;
-    TagHashEntry* next;
-};
-
-struct TagDictionary {
-    TagDef* xmlTags;       // owned; the TagDef of every element of XML input
-    TagDef* declaredTags;  // owned list through `next`, most recent first
-    TagHashEntry* tagHash[TAG_HASH_SIZE];
-    // One flag per table row: set once the row has its entry in tagHash, so
-    // that a lookup answered from the table's own index enters each row in
-    // the hash only the first time.
-    bool hashedRows[N_TAGS + 1];
-};
 
 // Declared tag kinds (bits of the option block's declaredKinds).
 enum TagKind : uint32_t {

@@ -17,8 +17,7 @@
 #include <cstring>
 #include <plume/trace.h>
 #include "io/buffio.h"
-#include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "report/localize.h"
 #include "api/pipeline.h"
 #include "io/streamio.h"

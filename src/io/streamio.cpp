@@ -14,8 +14,7 @@
 #endif
 #include "base/alloc.h"
 #include "io/buffio.h"
-#include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "io/fileio.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"

@@ -6,7 +6,7 @@
 #include "dict/attrs.h"
 #include "io/buffio.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer-scan.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"

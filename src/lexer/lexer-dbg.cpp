@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <plume/trace.h>
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
 

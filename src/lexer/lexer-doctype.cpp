@@ -6,7 +6,7 @@
 #include "base/alloc.h"
 #include "dict/attrs.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"
@@ -77,18 +77,6 @@ void KeepWithSystemId(Document* doc, Node* doctype, Versions version) {
 }
 
 }  // namespace
-
-bool Html5Profile(const Document* doc) {
-    switch (cfgAutoBool(doc, OptHtml5)) {
-        case AutoYes: return true;
-        case AutoNo: return false;
-        default: break;
-    }
-    if (cfgBool(doc, OptInputXml)) return false;
-    // A page that declares one of the older versions is held to it.
-    const Lexer* lexer = doc->lexer;
-    return lexer == nullptr || (lexer->doctypeVersion & VersAll) == 0;
-}
 
 Versions BestMatchingVersion(Document* doc) {
     Lexer* lexer = doc->lexer;

@@ -1,7 +1,7 @@
 // Entity and numeric character references in text and attribute values.
 #include <cstring>
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "dict/entities.h"
 #include "lexer/lexer-scan.h"
 #include "lexer/lexer.h"

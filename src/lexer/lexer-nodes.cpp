@@ -7,7 +7,7 @@
 
 #include "base/alloc.h"
 #include "dict/attrs.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
 #include "base/strings.h"

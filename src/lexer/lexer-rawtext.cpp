@@ -3,7 +3,7 @@
 // that keep an end tag written inside a string from ending a script.
 #include <cstring>
 #include "dict/attrs.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer-doctype.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"

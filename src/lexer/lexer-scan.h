@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include "io/buffio.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "io/mappedio.h"
 #include "io/streamio.h"

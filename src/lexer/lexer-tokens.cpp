@@ -5,7 +5,7 @@
 #include <cstring>
 #include "dict/attrs.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "parser/istack.h"
 #include "lexer/lexer-scan.h"
 #include "lexer/lexer.h"

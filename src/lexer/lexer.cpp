@@ -5,7 +5,7 @@
 #include <cstring>
 #include "base/alloc.h"
 #include "clean/clean-style.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "parser/istack.h"
 #include "dict/node.h"
 #include "io/streamio.h"

@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "base/alloc.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "parser/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"

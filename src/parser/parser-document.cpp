@@ -10,7 +10,7 @@
 #include "dict/attrs.h"
 #include "clean/clean-head.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "parser/istack.h"
 #include "lexer/lexer-doctype.h"
 #include "lexer/lexer.h"

@@ -1,6 +1,6 @@
 // Form field parsers: select, optgroup, and the plain-text content of option
 // and textarea (markup inside them is dropped).
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"

@@ -3,7 +3,7 @@
 // tags meant as end tags, stray end tags of p and br, and blocks that turn up
 // inside headings; keeps the inline stack in step with the open elements.
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "parser/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"

@@ -2,7 +2,7 @@
 // that is not a list item is placed in an implied one.
 #include "clean/clean-style.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "parser/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"

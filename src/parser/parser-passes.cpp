@@ -5,7 +5,7 @@
 #include <cassert>
 
 #include "dict/attrs.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
 #include "parser/parser.h"

@@ -1,6 +1,6 @@
 // ParsePreformatted (pre, listing, plaintext, xmp and declared pre tags) and
 // ParseEmptyContent (every empty element).
-#include "api/document.h"
+#include "base/document.h"
 #include "parser/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"

@@ -2,7 +2,7 @@
 // cells are inferred; content that does not belong in a table is moved out
 // in front of it and parsed there with the Lexer's `exiled` set, so that the
 // block and inline parsers give control back at the next table token.
-#include "api/document.h"
+#include "base/document.h"
 #include "parser/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"

@@ -8,7 +8,7 @@
 
 #include "dict/attrs.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer-doctype.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"

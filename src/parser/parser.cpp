@@ -10,7 +10,7 @@
 #include "base/alloc.h"
 #include "clean/clean-style.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer-dbg.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"

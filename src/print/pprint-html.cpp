@@ -16,7 +16,7 @@
 
 #include "dict/attrs.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "dict/entities.h"
 #include "lexer/lexer-doctype.h"
 #include "lexer/lexer.h"

@@ -10,7 +10,7 @@
 // Like the HTML printer it walks the tree with a work stack, never by
 // recursion.
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "dict/node.h"
 #include "parser/parser.h"
 #include "print/pprint.h"

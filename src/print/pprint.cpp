@@ -12,7 +12,7 @@
 
 #include "base/alloc.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "io/streamio.h"
 
 namespace plume {

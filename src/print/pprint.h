@@ -7,46 +7,9 @@
 #include <cstring>
 #include "base/alloc.h"
 #include "base/forward.h"
+#include "base/state.h"
 
 namespace plume {
-
-// Indentation state of one line; every field is -1 while not set.
-struct IndentState {
-    int32_t spaces;          // indentation of the line, in spaces
-    int32_t attrValueStart;  // where the attribute value being printed began
-    int32_t stringStart;     // where a string literal inside a script value began
-};
-
-struct PrintBuffer {
-    Allocator* allocator;    // the Document's, for lineChars
-    Char* lineChars;         // characters of the current output line
-    uint32_t lineCap;        // entries allocated in lineChars
-    uint32_t lineLength;     // characters in the current line
-    uint32_t wrapAt;         // where the line may be broken; 0 means nowhere
-    uint32_t indentSlot;     // 0 or 1: which IndentState receives updates
-    // The line may hold a character at or above 0x80 or a line end: one that
-    // is not its own byte in every output encoding. While it is false the
-    // line is written by narrowing it straight into the output batch. Set by
-    // whatever appends such a character; cleared only when the line empties.
-    bool lineMixed;
-    IndentState indents[2];  // the current line (0), the line after the wrap point (1)
-    // Answers kept while a tree is printed (inPrint), when no element gains
-    // or loses children and the DOCTYPE stays as it is. Each is asked over
-    // and over, and finding it out anew each time made printing quadratic:
-    // - whether the element whose children the walk is entering indents its
-    //   content (ShouldIndentContent, which may read all its children): with
-    //   "indent-attributes" every attribute of every child asks it, so a cell
-    //   of many links was read whole once per link. The walk sets it from
-    //   the element's frame before each child; contentOf is null while the
-    //   walk does not know it;
-    // - whether the output resolves entity names (asked for every character
-    //   written as a reference, it looks for the DOCTYPE among the top-level
-    //   nodes); -1 while not asked.
-    bool inPrint;
-    bool contentIndented;
-    const Node* contentOf;
-    int8_t namesResolve;
-};
 
 // Print mode bits handed down by the printers. They sit in a namespace of
 // their own because the attribute-value bit shares its name with the

@@ -9,7 +9,7 @@
 #include <plume/plume.h>
 
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "lexer/lexer-doctype.h"
 #include "report/localize.h"
 

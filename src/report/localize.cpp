@@ -7,10 +7,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "config/config.h"
-#include "api/document.h"
-#include "lexer/lexer.h"
-#include "dict/node.h"
+#include "base/document.h"
 #include "io/streamio.h"
 
 namespace plume {

@@ -20,7 +20,12 @@
 
 #include "access/access.h"
 #include "counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/node.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "print/pprint.h"
 #include "document_run.h"
 #include "report/localize.h"
 

@@ -15,7 +15,11 @@
 
 #include "clean/clean.h"
 #include "counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
 #include "page_run.h"

@@ -13,7 +13,11 @@
 
 #include "config/config.h"
 #include "counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/node.h"
+#include "dict/attrs.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "dict/tags.h"
 
 namespace plume {

@@ -7,7 +7,10 @@
 
 #include "dict/attrs.h"
 #include "counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
 #include "base/strings.h"

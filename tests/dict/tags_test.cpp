@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/node.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "parser/parser.h"
 #include "dict/tags.h"
 

@@ -18,7 +18,12 @@
 #include <plume/plume.h>
 #include "io/buffio.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/node.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "io/mappedio.h"
 #include "io/streamio.h"
 #include "io/utf8.h"

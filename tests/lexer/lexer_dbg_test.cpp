@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "parser/istack.h"
 #include "lexer/lexer-dbg.h"
 #include "lexer/lexer.h"

@@ -13,7 +13,12 @@
 #include <plume/plume.h>
 
 #include "counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "dict/node.h"
 #include "parser/parser.h"
 

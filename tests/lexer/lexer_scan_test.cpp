@@ -12,7 +12,11 @@
 
 #include "config/config.h"
 #include "counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "lexer/lexer-scan.h"
 #include "lexer/lexer.h"
 #include "io/mappedio.h"

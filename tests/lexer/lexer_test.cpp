@@ -8,7 +8,10 @@
 
 #include "config/config.h"
 #include "counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/attrs.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "lexer/lexer-doctype.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"

@@ -11,7 +11,13 @@
 
 #include "counting_allocator.h"
 #include "io/buffio.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/node.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 
 namespace plume {
 namespace {

@@ -8,7 +8,11 @@
 #include <string>
 
 #include "counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "parser/istack.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"

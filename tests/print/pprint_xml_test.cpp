@@ -5,7 +5,10 @@
 
 #include "config/config.h"
 #include "counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "access/access.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
 #include "print/pprint.h"

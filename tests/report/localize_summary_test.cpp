@@ -12,7 +12,12 @@
 #include <plume/plume.h>
 #include "support/counting_allocator.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/node.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "report/localize-summary.h"
 #include "report/localize.h"
 #include "io/streamio.h"

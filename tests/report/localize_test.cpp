@@ -13,7 +13,13 @@
 
 #include <plume/plume.h>
 #include "support/counting_allocator.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/node.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "io/streamio.h"

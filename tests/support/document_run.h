@@ -18,7 +18,11 @@
 #include <plume/query.h>
 
 #include "dict/attrs.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/tags.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "dict/node.h"
 #include "parser/parser.h"
 #include "tree_dump.h"

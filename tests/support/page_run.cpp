@@ -4,7 +4,12 @@
 
 #include <plume/query.h>
 
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "dict/node.h"
 #include "parser/parser.h"
 #include "report_capture.h"

@@ -2,7 +2,12 @@
 
 #include <plume/io.h>
 
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/node.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
 #include "print/pprint.h"
 
 namespace plume::testing {

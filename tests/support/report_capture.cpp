@@ -1,6 +1,12 @@
 #include "report_capture.h"
 
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/node.h"
+#include "dict/tags.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 
 namespace plume::testing {
 

@@ -2,7 +2,10 @@
 
 #include "dict/attrs.h"
 #include "config/config.h"
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/node.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "lexer/lexer.h"
 #include "report_capture.h"
 #include "dict/tags.h"

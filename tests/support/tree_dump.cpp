@@ -2,7 +2,11 @@
 
 #include <cstring>
 
-#include "api/document.h"
+#include "base/document.h"
+#include "dict/attrs.h"
+#include "config/config.h"
+#include "access/access.h"
+#include "print/pprint.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"

@@ -1,15 +1,17 @@
 // The Document record: owns the configuration, the per-document dictionary
 // blocks, the lexer, the tree, the current streams, the report counters and
 // the summary flags. Every allocation goes through `allocator`.
+//
+// Every part reads and writes its own blocks here, so the record sits at the
+// bottom with the records it holds (base/state.h, base/option-block.h,
+// base/records.h); the operations on each block are its part's.
 #pragma once
 #include <plume/plume.h>
+#include "base/alloc.h"
 #include "base/forward.h"
-#include "dict/node.h"
-#include "dict/tags.h"
-#include "dict/attrs.h"
-#include "config/config.h"
-#include "access/access.h"
-#include "print/pprint.h"
+#include "base/option-block.h"
+#include "base/records.h"
+#include "base/state.h"
 
 namespace plume {
 
