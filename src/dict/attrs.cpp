@@ -357,8 +357,12 @@ bool CheckAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* 
         ConstrainVersions(doc, versions);
         if (def->valueCheck) def->valueCheck(doc, node, attr);
     }
-    // IsProprietaryAttribute, with the versions known.
-    if (node && node->tag && attr->name && (node->tag->versions & standard) && !(versions & standard)) {
+    // IsProprietaryAttribute, with the versions known. Under the profile an
+    // element only HTML5 has is judged too, unless its attributes are not
+    // HTML's (svg, math).
+    if (node && node->tag && attr->name && !(versions & standard) &&
+        ((node->tag->versions & VersAll) ||
+         (html5 && (node->tag->versions & VersHTML5) && IsHtml5ElementName(node->tag->name)))) {
         ReportAttributeProblem(doc, node, attr, 53);
         if (cfgBool(doc, OptDropProprietaryAttributes)) {
             if (prev && prev->next == attr) RemoveAttributeAfter(doc, node, prev, attr);
@@ -815,7 +819,9 @@ bool IsUrlAttributeName(Document* doc, const char* name) {
 
 bool IsScriptAttributeName(Document* doc, const char* name) {
     const AttrDef* def = LookupAttribute(doc, name);
-    return def && def->valueCheck == CheckScriptValue;
+    if (def) return def->valueCheck == CheckScriptValue;
+    // The event handlers HTML5 adds (oninput, ...) hold script too.
+    return name && name[0] == 'o' && name[1] == 'n' && IsHtml5GlobalAttributeName(name) && Html5Profile(doc);
 }
 
 bool IsBooleanAttribute(const AttrValue* attr) {

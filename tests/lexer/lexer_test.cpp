@@ -639,6 +639,29 @@ TEST_F(LexerTest, QuoteRunawayReportsMissingQuote) {
     EXPECT_EQ(reports, (std::vector<std::string>{"Error: missing quote mark for attribute value"}));
 }
 
+// A script value may hold many brackets and line ends: no runaway quote.
+// The event handlers HTML5 adds are script only for an HTML5 page.
+struct RunawayCase {
+    const char* attr;
+    uint32_t html5;
+    bool runaway;
+};
+
+class ScriptValueTest : public LexerTest, public ::testing::WithParamInterface<RunawayCase> {};
+
+TEST_P(ScriptValueTest, IsNoRunawayQuote) {
+    const RunawayCase& c = GetParam();
+    std::string value = "f(";
+    for (int i = 0; i < 11; ++i) value += "a<b>\n";
+    Start(std::string("<p ") + c.attr + "=\"" + value + ")\">z", {{OptHtml5, c.html5}});
+    Lex();
+    EXPECT_EQ(!reports.empty(), c.runaway) << c.attr << " html5 " << c.html5;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, ScriptValueTest,
+                         ::testing::Values(RunawayCase{"onclick", 0, false}, RunawayCase{"oninput", 1, false},
+                                           RunawayCase{"oninput", 0, true}, RunawayCase{"title", 1, true}));
+
 TEST_F(LexerTest, XmlInputKeepsCaseAndXmlNames) {
     Start("<Foo:Bar Attr=\"V\">", {{OptInputXml, 1}});
     EXPECT_EQ(Lex(), (std::vector<std::string>{"<Foo:Bar Attr=\"V\">"}));
