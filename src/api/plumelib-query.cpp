@@ -50,7 +50,10 @@ bool SetReportFilter(Document* doc, ReportFilterCallback filter) {
     return true;
 }
 
-uint32_t ReportCode(Document* doc) { return doc ? FindMessageCode(doc->reportFormat) : 0; }
+uint32_t ReportCode(Document* doc) {
+    if (!doc || !doc->reportFormat) return 0;  // no report is being filtered
+    return doc->reportCode ? doc->reportCode : FindMessageCode(doc->reportFormat);
+}
 
 int32_t ErrorCount(Document* doc) { return doc ? doc->errorCount : -1; }
 int32_t WarningCount(Document* doc) { return doc ? doc->warningCount : -1; }

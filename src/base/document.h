@@ -41,6 +41,7 @@ struct Document {
     StreamOut* reportOut;       // owned unless one of the shared standard streams
     ReportFilterFn reportFilter;
     const char* reportFormat;   // format of the report being filtered, else null
+    uint32_t reportCode;        // number named by the coded operation running, else 0
     OptionHookFn optionHook;
     int32_t configReportCount;
     int32_t errorCount;

@@ -341,6 +341,21 @@ void FormatDecimal(uint32_t value, char* buffer) {
 
 namespace {
 
+// The message number of the reports a coded operation raises while it runs:
+// the filter asks for it through ReportCode. Named by the operation, since
+// two catalogue rows may share one text.
+class CodedReport {
+public:
+    CodedReport(Document* doc, uint32_t code) : doc_(doc), outer_(doc->reportCode) { doc->reportCode = code; }
+    ~CodedReport() { doc_->reportCode = outer_; }
+    CodedReport(const CodedReport&) = delete;
+    CodedReport& operator=(const CodedReport&) = delete;
+
+private:
+    Document* doc_;
+    uint32_t outer_;
+};
+
 // Whether a report of the level, raised now, would be written (before the
 // filter has its say); CountReport's answer, without the counting. The
 // callers that must describe nodes for a report ask it first, so that a
@@ -408,8 +423,9 @@ void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
     message[0] = 0;
     FormatReportTextV(message, ReportMessageSize, format, args);
     if (doc->reportFilter) {
-        // The filter may ask for the message number (ReportCode): it is the
-        // catalogue row the format came from, looked up only when asked.
+        // The filter may ask for the message number (ReportCode): the one
+        // the coded operation named, or else the catalogue row the format
+        // came from, looked up only when asked.
         const char* outer = doc->reportFormat;
         doc->reportFormat = format;
         go = doc->reportFilter(doc, level, line, column, message);
@@ -492,6 +508,7 @@ void ReportMalformedOptionValue(Document* doc, const char* key) {
 
 void ReportEncodingMismatch(Document* doc, uint32_t code, uint32_t detectedEncoding) {
     if (code != 80) return;
+    const CodedReport coded(doc, code);
     const char* format = FindMessageFormat(code);
     if (format == nullptr) return;
     // Outside a parse the declared encoding is the "input-encoding" option.
@@ -513,6 +530,7 @@ void ReportBadChar(Document* doc, uint32_t code, Char c, bool discarded) {
         case 82: flag = 0x40; break;
         default: return;
     }
+    const CodedReport coded(doc, code);
     const char* format = FindMessageFormat(code);
     if (format == nullptr) return;
     char value[DecimalSize];
@@ -528,6 +546,7 @@ void ReportBadChar(Document* doc, uint32_t code, Char c, bool discarded) {
 void ReportReferenceProblem(Document* doc, uint32_t code, const char* reference, Char c) {
     (void)c;  // the formats name the reference text only
     if (code < 1 || code > 5) return;
+    const CodedReport coded(doc, code);
     const char* format = FindMessageFormat(code);
     if (format == nullptr) return;
     ReportAtLexer(doc, LevelWarning, format, OrNull(reference));
@@ -536,6 +555,7 @@ void ReportReferenceProblem(Document* doc, uint32_t code, const char* reference,
 // ---- Attribute findings ---------------------------------------------------------------------
 
 void ReportAttributeProblem(Document* doc, Node* node, AttrValue* attr, uint32_t code) {
+    const CodedReport coded(doc, code);
     const char* format = FindMessageFormat(code);
     assert(format != nullptr && "message code has a catalogue row");
     if (format == nullptr) return;
@@ -583,6 +603,7 @@ void ReportAttributeProblem(Document* doc, Node* node, AttrValue* attr, uint32_t
 }
 
 void ReportMissingAttribute(Document* doc, Node* node, const char* attrName) {
+    const CodedReport coded(doc, 86);
     const char* format = FindMessageFormat(86);
     assert(format != nullptr);
     char tag[NodeDescriptionSize];
@@ -594,6 +615,7 @@ void ReportMissingAttribute(Document* doc, Node* node, const char* attrName) {
 
 void ReportAccessFinding(Document* doc, Node* node, uint32_t code) {
     if (code < 1001 || code > 1131) return;
+    const CodedReport coded(doc, code);
     const char* format = FindMessageFormat(code);
     if (format == nullptr) return;
     doc->accessFlags |= 0x80000000u;
@@ -721,6 +743,7 @@ const char* ArgText(Arg arg, const Node* element, const Node* node, const char* 
 // this operation, describes the nodes and reports at the code's position.
 void ReportStructure(Document* doc, Node* element, Node* node, uint32_t code, uint8_t op,
                      ReportLevel level) {
+    const CodedReport coded(doc, code);
     const char* format = FindMessageFormat(code);
     assert(format != nullptr && "message code has a catalogue row");
     if (format == nullptr) return;
@@ -747,6 +770,7 @@ void ReportStructure(Document* doc, Node* element, Node* node, uint32_t code, ui
 
     if (op == OpWarning && (code == 11 || code == 46 || code == 47) &&
         GetBoolValue(doc, OptShowWarnings)) {
+        const CodedReport mentionedCode(doc, 89);
         const char* mentioned = FindMessageFormat(89);
         Node* where = code == 11 ? element : node;
         ReportAtNode(doc, LevelInfo, where, mentioned,

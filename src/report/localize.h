@@ -58,10 +58,11 @@ extern const size_t MessageTableRows;     // rows before the end row
 
 // Format of the first row with that code, or null.
 const char* FindMessageFormat(uint32_t code);
-// Code of the row whose format this is (the very text of the catalogue,
-// compared by address), 0 for any other text. Every coded report passes its
-// row's format on unchanged, so the code of a report is known from its
-// format without another argument on each report operation.
+// Code of the first row whose format this is (the very text of the
+// catalogue, compared by address), 0 for any other text. The report filter's
+// ReportCode falls back on it for a catalogue text raised by an operation
+// that names no code; rows that share a text (24 and 85, 76 and 77) share
+// an address too, so the coded operations name their code themselves.
 uint32_t FindMessageCode(const char* format);
 // Level of the first row with that code; LevelInfo when there is none.
 ReportLevel FindMessageLevel(uint32_t code);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -401,6 +402,45 @@ TEST_F(ReportTest, FilterSeesMessageAndCanSuppress) {
     SetOptionBool(doc, OptShowWarnings, false);
     ReportStructureWarning(doc, nullptr, &p, 13);
     EXPECT_EQ(g_filter.calls, 2);
+}
+
+// The filter learns each report's message number, also for the codes whose
+// catalogue text another code shares (24 and 85, 76 and 77), for the Info
+// that follows an element's warning, and 0 for a text without one.
+std::vector<uint32_t> g_codes;
+bool RecordCode(Document* d, int32_t, uint32_t, uint32_t, const char*) {
+    g_codes.push_back(ReportCode(d));
+    return false;
+}
+
+TEST_F(ReportTest, FilterLearnsTheMessageNumber) {
+    g_codes.clear();
+    doc->reportFilter = RecordCode;
+    Node& b = NamedNode(StartTag, "b", 3, 4);
+    Node& p = NamedNode(StartTag, "p", 3, 9);
+    struct Case {
+        std::function<void()> raise;
+        std::vector<uint32_t> codes;
+    } const cases[] = {
+        {[&] { ReportStructureWarning(doc, &b, &p, 24); }, {24}},
+        {[&] { ReportStructureNote(doc, &b, &p, 85); }, {85}},
+        {[&] { ReportBadChar(doc, 76, 1, true); }, {76}},
+        {[&] { ReportBadChar(doc, 77, 1, true); }, {77}},
+        {[&] { ReportStructureWarning(doc, &b, &p, 11); }, {11, 89}},
+        {[&] { ReportReferenceProblem(doc, 3, "&x", 0); }, {3}},
+        {[&] { ReportMissingAttribute(doc, &p, "alt"); }, {86}},
+        {[&] { ReportAccessFinding(doc, &p, 1001); }, {1001}},
+        {[&] { ReportPlain(doc, LevelInfo, "no number"); }, {0}},
+        // A catalogue text raised without naming its code is known by its text.
+        {[&] { ReportPlain(doc, LevelWarning, FindMessageFormat(6), "p"); }, {6}},
+    };
+    for (const Case& c : cases) {
+        g_codes.clear();
+        c.raise();
+        EXPECT_EQ(g_codes, c.codes) << (c.codes.empty() ? 0 : c.codes[0]);
+    }
+    EXPECT_EQ(ReportCode(doc), 0u);  // outside a filter call
+    doc->reportFilter = nullptr;
 }
 
 TEST_F(ReportTest, FixedTexts) {
