@@ -46,7 +46,7 @@ namespace plume {
 
 // Block set-up and release operations that Document creation and release call
 // (each defined by its owning module).
-void InitCharClasses();                       // lexer
+void InitCharClasses();                       // chars
 void InitTagDictionary(Document* doc);        // tags
 void FreeTagDictionary(Document* doc);
 void InitAttrDictionary(Document* doc);       // attrs

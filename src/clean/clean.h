@@ -9,8 +9,8 @@
 #pragma once
 #include <plume/tags.h>
 
-#include "clean/clean-head.h"
-#include "clean/clean-style.h"
+#include "parser/parser-head.h"
+#include "dict/styles.h"
 #include "base/forward.h"
 #include "dict/node.h"
 

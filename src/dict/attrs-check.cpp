@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/chars.h"
+#include "dict/xmlchars.h"
 #include "dict/attrs.h"
 #include "base/document.h"
-#include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"
 #include "base/strings.h"

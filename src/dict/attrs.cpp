@@ -13,7 +13,6 @@
 
 #include "base/alloc.h"
 #include "base/document.h"
-#include "lexer/lexer.h"
 #include "base/list-sort.h"
 #include "report/localize.h"
 #include "dict/node.h"

@@ -9,7 +9,6 @@
 #include "base/alloc.h"
 #include "dict/attrs.h"
 #include "base/document.h"
-#include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"
 #include "base/strings.h"

@@ -5,6 +5,9 @@
 #include "dict/tags.h"
 
 #include "dict/attrs.h"
+// The one include of a part above: each row names the parser that reads its
+// element's content, so that the dictionary alone says how an element is
+// read. The parsers are named, never called, from here.
 #include "parser/parser.h"
 
 namespace plume {

@@ -8,6 +8,8 @@
 
 #include "base/alloc.h"
 #include "base/document.h"
+// The one include of a part above: the declared tags' rows name their
+// element parser, as the table's rows do (tags-table.cpp).
 #include "parser/parser.h"
 #include "base/strings.h"
 
@@ -247,6 +249,10 @@ ParserFn FindParserForNode(Document* doc, Node* node) {
     return tag ? tag->parser : nullptr;
 }
 
+bool ReadsInlineContent(const TagDef* tag) {
+    return tag != nullptr && tag->parser == ParseInlineContent;
+}
+
 // ---- Declared tags ------------------------------------------------------------
 
 struct KindRule {
@@ -354,6 +360,12 @@ void FreeTagDefList(Document* doc, TagDef* list) {
 
 void FreeDeclaredTags(Document* doc, uint32_t kind) {
     FreeTagDefList(doc, DetachDeclaredTags(doc, kind));
+}
+
+// ---- Versions -----------------------------------------------------------------
+
+void ConstrainVersions(Document* doc, Versions bits) {
+    if (doc->lexer) doc->lexer->versions &= (bits | VersProprietary);
 }
 
 }  // namespace plume

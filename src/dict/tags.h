@@ -56,6 +56,10 @@ bool FindTagForNode(Document* doc, Node* node);
 const TagDef* FindTagById(uint32_t tagId);
 // The parser of the node's element, or null.
 ParserFn FindParserForNode(Document* doc, Node* node);
+// The row names the inline content parser: its content is running text.
+// (Asked here, where the rows name their parsers, so that the tokeniser
+// needs no parser header.)
+bool ReadsInlineContent(const TagDef* tag);
 
 // ---- Declared tags ------------------------------------------------------------
 // Declares the name as a user tag of the kind; built-in names are left as
@@ -77,5 +81,11 @@ void FreeDeclaredTags(Document* doc, uint32_t kind);
 TagDef* DetachDeclaredTags(Document* doc, uint32_t kind);
 // Frees a list of detached TagDefs with their names.
 void FreeTagDefList(Document* doc, TagDef* list);
+
+// ---- Versions -------------------------------------------------------------------
+// Narrows the versions the document read so far is compatible with (the
+// Lexer's `versions`) to `bits`, keeping VersProprietary; nothing without a
+// Lexer. The tag and attribute checks and the parsers narrow them.
+void ConstrainVersions(Document* doc, Versions bits);
 
 }  // namespace plume

@@ -6,12 +6,11 @@
 #include "dict/attrs.h"
 #include "config/config.h"
 #include "base/document.h"
-#include "parser/istack.h"
+#include "lexer/istack.h"
 #include "lexer/lexer-scan.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"
-#include "parser/parser.h"
 #include "base/strings.h"
 
 namespace plume {
@@ -152,7 +151,7 @@ void CheckStartTag(Document* doc, Node* token) {
 // kept and the parser moves it in front of the tag as it does any leading
 // space. Before markup it separates no words and goes, as after other tags.
 bool HoldsInlineText(const Document* doc, const Node* token) {
-    return token->tag != nullptr && token->tag->parser == ParseInlineContent &&
+    return ReadsInlineContent(token->tag) &&
            (token->tag->model & CM_INLINE) != 0 && !cfgBool(doc, OptInputXml);
 }
 

@@ -6,62 +6,22 @@
 // built from it lives. (Text buffer and life: lexer.cpp; tokeniser:
 // lexer-tokens.cpp, lexer-markup.cpp, lexer-rawtext.cpp; attributes:
 // lexer-attrs.cpp; entity references: lexer-entities.cpp; XML name
-// characters: lexer-xmlchars.cpp, generated; LexMode: forward.h.)
+// characters: dict/xmlchars.h; LexMode: forward.h.)
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "base/chars.h"
 #include "base/forward.h"
 #include "base/state.h"
 #include "base/document.h"
 #include "io/streamio.h"
 #include "dict/tags.h"
+#include "dict/xmlchars.h"
 
 namespace plume {
 
-// ---- Character classes --------------------------------------------------------
-// One byte of class bits for each character 0 to 127, shared by the whole
-// process and (re)written with the same bits at every Document creation.
-// Characters above 127 have no bits.
-enum : uint8_t {
-    ClassDigit = 1,
-    ClassLetter = 2,
-    ClassNameChar = 4,
-    ClassWhite = 8,
-    ClassNewline = 16,
-    ClassLower = 32,
-    ClassUpper = 64,
-    ClassHexDigit = 128,
-};
-extern uint8_t charClassMap[128];
-// InitCharClasses(): see forward.h.
-
-inline bool HasCharClass(Char c, uint8_t bits) { return c < 128 && (charClassMap[c] & bits) != 0; }
-inline bool IsDigitChar(Char c) { return HasCharClass(c, ClassDigit); }
-inline bool IsLetterChar(Char c) { return HasCharClass(c, ClassLetter); }
-inline bool IsNameCharacter(Char c) { return HasCharClass(c, ClassNameChar); }
-inline bool IsWhiteChar(Char c) { return HasCharClass(c, ClassWhite); }
-inline bool IsNewlineChar(Char c) { return HasCharClass(c, ClassNewline); }
-inline bool IsUpperChar(Char c) { return HasCharClass(c, ClassUpper); }
-inline bool IsLowerChar(Char c) { return HasCharClass(c, ClassLower); }
-inline bool IsHexDigit(Char c) { return HasCharClass(c, ClassHexDigit); }
-// Case folding of the 7-bit letters; every other value is answered
-// unchanged. (Also declared in strings.h; defined in lexer.cpp.)
-Char ToLowerChar(Char c);
-Char ToUpperChar(Char c);
-
-// The Letter (BaseChar or Ideographic) and NameChar productions of XML 1.0.
-bool IsXmlLetterChar(Char c);
-bool IsXmlNameCharacter(Char c);
-// Their sorted, merged code point ranges (lexer-xmlchars-table.cpp, generated
-// by tools/gen/xmlchars.py).
-struct XmlCharRange {
-    Char first;
-    Char last;
-};
-extern const XmlCharRange XmlLetterRanges[];
-extern const size_t XmlLetterRangesRows;
-extern const XmlCharRange XmlNameCharRanges[];
-extern const size_t XmlNameCharRangesRows;
+// The character classes (IsDigitChar, IsWhiteChar, ...): base/chars.h.
+// The XML name characters: dict/xmlchars.h.
 
 // The largest text buffer the lexer will grow to; offsets are 32-bit.
 inline constexpr uint32_t MaxLexerText = 0xFFFFFFF0u;
@@ -78,7 +38,7 @@ inline bool EndsWithWhite(const Lexer* lexer, const Node* text) {
 Lexer* CreateLexer(Document* doc);
 // ReleaseLexer(doc): see forward.h.
 void SyncLexerPosition(Document* doc, Lexer* lexer);
-void ConstrainVersions(Document* doc, Versions bits);
+// ConstrainVersions(doc, bits): dict/tags.h.
 // The growing path of AppendTextByte (lexer.cpp).
 void AppendTextByteGrowing(Lexer* lexer, uint8_t byte);
 // Inline: it runs for every byte of text the lexer keeps; only a full

@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "base/alloc.h"
 #include "base/document.h"
-#include "parser/istack.h"
+#include "lexer/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"

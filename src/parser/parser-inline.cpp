@@ -4,7 +4,7 @@
 // inside headings; keeps the inline stack in step with the open elements.
 #include "config/config.h"
 #include "base/document.h"
-#include "parser/istack.h"
+#include "lexer/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"

@@ -1,9 +1,9 @@
 // ParseListItems (ul, ol, dir, menu) and ParseDefinitionList (dl): content
 // that is not a list item is placed in an implied one.
-#include "clean/clean-style.h"
+#include "dict/styles.h"
 #include "config/config.h"
 #include "base/document.h"
-#include "parser/istack.h"
+#include "lexer/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"

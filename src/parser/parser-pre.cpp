@@ -1,7 +1,7 @@
 // ParsePreformatted (pre, listing, plaintext, xmp and declared pre tags) and
 // ParseEmptyContent (every empty element).
 #include "base/document.h"
-#include "parser/istack.h"
+#include "lexer/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"

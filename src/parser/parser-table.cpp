@@ -3,7 +3,7 @@
 // in front of it and parsed there with the Lexer's `exiled` set, so that the
 // block and inline parsers give control back at the next table token.
 #include "base/document.h"
-#include "parser/istack.h"
+#include "lexer/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"

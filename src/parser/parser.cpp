@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "clean/clean-style.h"
+#include "dict/styles.h"
 #include "config/config.h"
 #include "base/document.h"
 #include "lexer/lexer-dbg.h"

@@ -13,7 +13,7 @@
 #include "config/config.h"
 #include "access/access.h"
 #include "print/pprint.h"
-#include "parser/istack.h"
+#include "lexer/istack.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
 #include "parser/parser.h"

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "clean/clean-style.h"
+#include "dict/styles.h"
 #include "config/config.h"
 #include "counting_allocator.h"
 #include "base/document.h"
 #include "dict/attrs.h"
 #include "access/access.h"
 #include "print/pprint.h"
-#include "parser/istack.h"
+#include "lexer/istack.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
 #include "parser/parser.h"

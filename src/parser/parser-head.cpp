@@ -1,6 +1,6 @@
 // Objects in the head: an object whose content is more than its parameters
 // shows something, so it belongs in the body.
-#include "clean/clean-head.h"
+#include "parser/parser-head.h"
 
 #include "dict/node.h"
 #include "dict/tags.h"

@@ -1,5 +1,5 @@
 // XML name characters: binary search in the generated range tables.
-#include "lexer/lexer.h"
+#include "dict/xmlchars.h"
 
 namespace plume {
 

@@ -1,13 +1,11 @@
 // Style toolkit: property texts, style attributes, generated class rules.
-#include "clean/clean-style.h"
+#include "dict/styles.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/alloc.h"
-#include "config/config.h"
 #include "base/document.h"
-#include "lexer/lexer.h"
 #include "base/list-sort.h"
 #include "dict/node.h"
 

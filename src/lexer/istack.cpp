@@ -1,5 +1,5 @@
 // The inline stack and the re-opening of open inline elements.
-#include "parser/istack.h"
+#include "lexer/istack.h"
 
 #include <cstring>
 
@@ -9,7 +9,6 @@
 #include "lexer/lexer.h"
 #include "dict/node.h"
 #include "base/strings.h"
-#include "parser/parser.h"
 #include "dict/tags.h"
 
 namespace plume {

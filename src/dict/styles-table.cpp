@@ -1,6 +1,6 @@
 // Presentation tables of the style cleaner: what a physical emphasis or
 // decoration element and a font size attribute mean as CSS.
-#include "clean/clean-style.h"
+#include "dict/styles.h"
 
 #include <plume/tags.h>
 
