@@ -533,7 +533,7 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
         if (c == '&') {
             const uint32_t entity = lexer->textSize;
             AppendTextChar(lexer, c);
-            ReadEntityReference(doc, LexModeSkipSpace);
+            ReadEntityReference(doc, LexModeSkipSpace, true);
             if (repair) {
                 for (uint32_t i = entity; i < lexer->textSize; ++i) {
                     if (lexer->text[i] == '\n') lexer->text[i] = ' ';

@@ -25,7 +25,7 @@ bool FitsReference(ReferenceKind kind, Char c) {
 
 }  // namespace
 
-void ReadEntityReference(Document* doc, LexMode mode) {
+void ReadEntityReference(Document* doc, LexMode mode, bool inAttributeValue) {
     Lexer* lexer = doc->lexer;
     const bool xml = cfgBool(doc, OptInputXml);
     const uint32_t start = lexer->textSize - 1;  // the '&'
@@ -36,6 +36,7 @@ void ReadEntityReference(Document* doc, LexMode mode) {
     uint32_t read = 0;      // characters after the '&'
     uint32_t digits = 0;
     bool semicolon = false;
+    Char following = EndOfStream;  // the character after the reference, left unread
     for (;;) {
         if (kind == NamedReference) {
             // The name characters of a named reference in one run, with the
@@ -49,7 +50,10 @@ void ReadEntityReference(Document* doc, LexMode mode) {
                 semicolon = true;
                 break;
             }
-            if (stop.byte >= 0 && (stop.byte != '#' || read > 0)) break;
+            if (stop.byte >= 0 && (stop.byte != '#' || read > 0)) {
+                following = static_cast<Char>(stop.byte);
+                break;
+            }
         }
         Char c = LexReadChar(doc);
         if (c == ';') {
@@ -77,6 +81,7 @@ void ReadEntityReference(Document* doc, LexMode mode) {
         }
         if (!FitsReference(kind, c)) {
             LexUngetChar(doc, c);
+            following = c;
             break;
         }
         AppendTextChar(lexer, c);
@@ -99,8 +104,14 @@ void ReadEntityReference(Document* doc, LexMode mode) {
         // older one; where the two differ (lang, rang) its character wins.
         // Of the names the older list lacks, only the legacy ones may stand
         // without the ';'.
+        //
+        // In an attribute value a name without ';' before '=' is the name
+        // of a query parameter (href="?a=1&copy=2"), not a reference.
         const Html5EntityDef* entity = FindHtml5Entity(reference + 1);
-        if (entity && (found || semicolon || entity->legacy)) {
+        if (!semicolon && inAttributeValue && following == '=') {
+            found = false;
+            code = 0;
+        } else if (entity && (found || semicolon || entity->legacy)) {
             versions = (found ? versions : 0) | VersHTML5;
             found = true;
             code = entity->code;

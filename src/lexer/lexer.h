@@ -94,7 +94,8 @@ Char ParseServerValue(Document* doc);
 // kind: '%' (AspTag) or '?' (PhpTag).
 Node* ParseAttributeServerBlock(Document* doc, Char kind);
 // The '&' is the last byte of the text; leaves the replacement there.
-void ReadEntityReference(Document* doc, LexMode mode);
+// inAttributeValue: the reference stands in an attribute value.
+void ReadEntityReference(Document* doc, LexMode mode, bool inAttributeValue = false);
 bool IsValidAttributeName(const char* name);
 bool AtEndOfInput(Document* doc);
 

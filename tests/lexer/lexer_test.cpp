@@ -382,6 +382,17 @@ const LexCase kHtml5EntityCases[] = {
      {"Warning: unescaped & or unknown entity \"&GOPF\""}, LexModeMixed, {kHtml5On}},
     {"OlderNameOfAnotherCharacterWithoutProfile", "&lang;", {"\"\xE2\x8C\xA9\""}, {}},
     {"OlderNameTakesTheHtml5Character", "&lang;", {"\"\xE2\x9F\xA8\""}, {}, LexModeMixed, {kHtml5On}},
+    // In an attribute value a name without ';' before '=' names a query
+    // parameter for an HTML5 page.
+    {"NameBeforeEqualsInValueWithoutProfile", "<p title=\"?a&copy=1\">", {"<p title=\"?a\xC2\xA9=1\">"},
+     {"Warning: entity \"&copy\" doesn't end in ';'"}},
+    {"NameBeforeEqualsInValueIsText", "<p title=\"?a&copy=1&amp=2\">", {"<p title=\"?a&copy=1&amp=2\">"},
+     {"Warning: unescaped & or unknown entity \"&copy\"", "Warning: unescaped & or unknown entity \"&amp\""},
+     LexModeMixed, {kHtml5On}},
+    {"NameBeforeOtherInValueResolved", "<p title=\"&copy &amp;=\">", {"<p title=\"\xC2\xA9 &=\">"},
+     {"Warning: entity \"&copy\" doesn't end in ';'"}, LexModeMixed, {kHtml5On}},
+    {"NameBeforeEqualsInTextResolved", "a&copy=1", {"\"a\xC2\xA9=1\""}, {"Warning: entity \"&copy\" doesn't end in ';'"},
+     LexModeMixed, {kHtml5On}},
     {"Html5NamePreserved", "&Gopf;", {"\"&Gopf;\""}, {}, LexModeMixed, {kHtml5On, {OptPreserveEntities, 1}}},
     {"Html5NameNotInXmlInput", "&Gopf;", {"\"&Gopf;\""}, {"Warning: unescaped & or unknown entity \"&Gopf\""},
      LexModeMixed, {kHtml5On, {OptInputXml, 1}}},
