@@ -2,20 +2,29 @@
 #   make demo   build, then show the library at work
 #   make test   build and run the test suite twice: a normal build (g++) and
 #               an AddressSanitizer + UndefinedBehaviorSanitizer build (clang++)
+#   make python the Python package in $(BUILD)/python
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CXX_NORMAL ?= g++
 CXX_ASAN   ?= clang++
 CMAKE_GEN  := -G Ninja
+# The normal build makes the Python package when pybind11 is there (AUTO);
+# `make python` insists on it.
+PYTHON_MODULE ?= AUTO
 
-.PHONY: all build asan test test-build test-asan demo clean
+.PHONY: all build asan python test test-build test-asan demo clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CXX_NORMAL)
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CXX_NORMAL) -DPLUME_PYTHON=$(PYTHON_MODULE)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The importable package in $(BUILD)/python: PYTHONPATH=$(BUILD)/python python3 -c 'import plume'
+python:
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CXX_NORMAL) -DPLUME_PYTHON=ON
+	cmake --build $(BUILD) -j $(JOBS) --target plume_python
 
 asan:
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPLUME_SANITIZE=ON -DCMAKE_CXX_COMPILER=$(CXX_ASAN)

@@ -1,0 +1,378 @@
+"""Repair a whole tree of pages on a Dask cluster.
+
+    python3 -m plume.batch SRC DEST [--jobs N] [--scheduler ADDRESS] [--force] [--KEY VALUE ...]
+
+Every .html, .htm and .xhtml file under SRC is repaired with the options
+given (the library's, as for the plume command: --indent auto, --wrap=100)
+and written to the same place under DEST; DEST/findings.jsonl lists every
+finding, one JSON object a line: file (relative to SRC), line, column,
+level, code, message. A page that cannot be read, repaired or written is
+listed there too, with the level "Failure" and the reason, and the run goes
+on. A page whose repair has errors gets no output file (as plume writes
+nothing for it) unless --force-output yes.
+
+Without --scheduler the pages are repaired by a cluster of N worker
+processes on this machine (--jobs, all cores by default); with it, by the
+workers of the running scheduler at ADDRESS (tcp://host:port), which may be
+on many machines: SRC and DEST must then be the same paths on all of them,
+since the workers read and write the pages themselves.
+
+A page whose output is newer than it is skipped, and its findings are kept
+from the last run; --force repairs every page again.
+
+Exit status: 0 every page was repaired or skipped, 1 some page failed
+(listed in findings.jsonl), 2 an error of use.
+"""
+
+import json
+import os
+import stat
+import sys
+import time
+from json.decoder import scanstring
+
+SUFFIXES = (".html", ".htm", ".xhtml")
+FINDINGS = "findings.jsonl"
+
+# Page states a worker answers with.
+REPAIRED, SKIPPED, NO_OUTPUT, FAILED = "repaired", "skipped", "no-output", "failed"
+
+_encode = json.encoder.encode_basestring_ascii
+
+
+class UsageError(Exception):
+    pass
+
+
+# ---- The worker's side -------------------------------------------------------
+
+
+def _failure_line(rel, reason):
+    return '{"file": %s, "line": 0, "column": 0, "level": "Failure", "code": 0, "message": %s}\n' % (
+        _encode(rel),
+        _encode(reason),
+    )
+
+
+def _finding_lines(rel, findings):
+    head = '{"file": ' + _encode(rel) + ', "line": '
+    return "".join(
+        '%s%d, "column": %d, "level": %s, "code": %d, "message": %s}\n'
+        % (head, line, column, _encode(level), code, _encode(message))
+        for line, column, level, code, message in findings
+    )
+
+
+def _reason(what, error):
+    return "%s: %s" % (what, error.strerror or error) if isinstance(error, OSError) else "%s: %s" % (what, error)
+
+
+def _write_atomically(path, data):
+    """A page is whole or absent: a run stopped half-way leaves no truncated
+    output that the next run would take for done."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tmp = "%s.%d.part" % (path, os.getpid())
+    try:
+        with open(tmp, "wb") as f:
+            f.write(data)
+        os.replace(tmp, path)
+    except BaseException:
+        try:
+            os.unlink(tmp)
+        except OSError:
+            pass
+        raise
+
+
+def repair_page(src, dest, rel, settings, force):
+    """Repairs one page; answers (rel, state, findings.jsonl lines)."""
+    from plume import _plume
+
+    source = os.path.join(src, rel)
+    target = os.path.join(dest, rel)
+    try:
+        st = os.stat(source)
+        if not stat.S_ISREG(st.st_mode):
+            return rel, FAILED, _failure_line(rel, "cannot read: not a regular file")
+        if not force:
+            try:
+                if os.stat(target).st_mtime_ns > st.st_mtime_ns:
+                    return rel, SKIPPED, ""
+            except OSError:
+                pass
+        with open(source, "rb") as f:
+            page = f.read()
+    except OSError as e:
+        return rel, FAILED, _failure_line(rel, _reason("cannot read", e))
+    try:
+        output, findings, status = _plume.repair(page, settings)
+    except Exception as e:  # MemoryError and the like: this page only
+        return rel, FAILED, _failure_line(rel, _reason("cannot repair", e))
+    if status < 0:
+        why = "out of memory or room" if status == -12 else "status %d" % status
+        return rel, FAILED, _failure_line(rel, "cannot repair: " + why)
+    lines = _finding_lines(rel, findings)
+    try:
+        if output:
+            _write_atomically(target, output)
+            return rel, REPAIRED, lines
+        # No output (errors remain): an older one from another run would
+        # pass for this run's.
+        try:
+            os.unlink(target)
+        except FileNotFoundError:
+            pass
+        return rel, NO_OUTPUT, lines
+    except OSError as e:
+        return rel, FAILED, lines + _failure_line(rel, _reason("cannot write", e))
+
+
+def repair_pages(src, dest, rels, options, force):
+    """A worker's task: repairs the pages RELS of SRC into DEST; answers a
+    list of (rel, state, findings.jsonl lines)."""
+    import plume
+
+    settings = plume._settings(dict(options))  # checked once a process
+    return [repair_page(src, dest, rel, settings, force) for rel in rels]
+
+
+# ---- The client's side -------------------------------------------------------
+
+
+def find_pages(src, skip):
+    """The pages under SRC as (path relative to SRC, size), sorted by path;
+    the directory SKIP (DEST, when it lies inside SRC) is left out. A
+    directory reached twice (through a link) is walked once: a link back up
+    would never end."""
+    pages = []
+    seen = set()
+    pending = [""]
+    while pending:
+        rel_dir = pending.pop()
+        path = os.path.join(src, rel_dir)
+        try:
+            st = os.stat(path)
+            if (st.st_dev, st.st_ino) in seen or os.path.samestat(st, skip):
+                continue
+            seen.add((st.st_dev, st.st_ino))
+            with os.scandir(path) as it:
+                entries = list(it)
+        except OSError as e:
+            print("plume.batch: %s: %s" % (path, e.strerror), file=sys.stderr)
+            continue
+        for entry in entries:
+            rel = os.path.join(rel_dir, entry.name)
+            try:
+                is_dir = entry.is_dir()
+            except OSError:
+                is_dir = False
+            if is_dir:
+                pending.append(rel)
+            elif entry.name.lower().endswith(SUFFIXES):
+                try:
+                    size = entry.stat().st_size
+                except OSError:
+                    size = 0  # a dangling link: its worker reports it
+                pages.append((rel, size))
+    pages.sort()
+    return pages
+
+
+def make_chunks(pages, workers):
+    """Tasks of about equal work, largest pages first so that no large page
+    is left alone at the end; small pages go many to a task, since each task
+    costs a round trip to the scheduler."""
+    total = sum(size for _, size in pages)
+    target = max(total // max(1, workers * 16), 64 * 1024)
+    chunks, chunk, weight = [], [], 0
+    for rel, size in sorted(pages, key=lambda p: -p[1]):
+        chunk.append(rel)
+        weight += size
+        if weight >= target or len(chunk) >= 100:
+            chunks.append(chunk)
+            chunk, weight = [], 0
+    if chunk:
+        chunks.append(chunk)
+    return chunks
+
+
+def read_findings(path):
+    """The last run's findings, by page. The lines are kept as written; only
+    the file name at the head of each is read."""
+    kept = {}
+    try:
+        with open(path, encoding="utf-8", errors="surrogateescape") as f:
+            for line in f:
+                if not line.startswith('{"file": "') or not line.endswith("\n"):
+                    continue
+                try:
+                    rel, _ = scanstring(line, 10)
+                except ValueError:
+                    continue
+                kept.setdefault(rel, []).append(line)
+    except OSError:
+        pass
+    return {rel: "".join(lines) for rel, lines in kept.items()}
+
+
+USAGE = "usage: python3 -m plume.batch SRC DEST [--jobs N] [--scheduler ADDRESS] [--force] [--KEY VALUE ...]"
+
+
+def parse_args(argv):
+    """SRC, DEST and the batch's own switches; every other --KEY VALUE (or
+    --KEY=VALUE) is a library option, in the order given."""
+    paths, options = [], []
+    jobs, scheduler, force = None, None, False
+    i = 0
+
+    def value(flag):
+        nonlocal i
+        if i + 1 >= len(argv):
+            raise UsageError("missing value for %s" % flag)
+        i += 1
+        return argv[i]
+
+    while i < len(argv):
+        arg = argv[i]
+        if arg in ("-h", "--help"):
+            print(USAGE + "\n\n" + __doc__.split("\n\n", 2)[2].rstrip())
+            raise SystemExit(0)
+        if arg == "--":
+            paths.extend(argv[i + 1 :])
+            break
+        if not arg.startswith("--") and arg != "-j":
+            paths.append(arg)
+        elif arg == "--force":
+            force = True
+        elif arg in ("--jobs", "-j") or arg.startswith("--jobs="):
+            text = arg.partition("=")[2] if "=" in arg else value(arg)
+            try:
+                jobs = int(text)
+            except ValueError:
+                jobs = 0
+            if jobs < 1:
+                raise UsageError("--jobs takes a number of workers, not %r" % text)
+        elif arg == "--scheduler" or arg.startswith("--scheduler="):
+            scheduler = arg.partition("=")[2] if "=" in arg else value(arg)
+        else:
+            key, eq, text = arg[2:].partition("=")
+            if not eq:
+                text = value(arg)
+            options.append((key, text))
+        i += 1
+    if len(paths) != 2:
+        raise UsageError("give one SRC and one DEST directory")
+    return paths[0], paths[1], jobs, scheduler, force, options
+
+
+def _progress(total):
+    """A progress bar on a terminal, nothing elsewhere."""
+    if not sys.stderr.isatty():
+        return None
+    try:
+        from tqdm import tqdm
+    except ImportError:
+        return None
+    return tqdm(total=total, unit="page", file=sys.stderr, dynamic_ncols=True)
+
+
+def run(src, dest, jobs, scheduler, force, options):
+    import plume
+
+    try:
+        plume._settings(dict(options))
+    except ValueError as e:
+        raise UsageError(str(e))
+    src = os.path.abspath(src)
+    dest = os.path.abspath(dest)
+    if not os.path.isdir(src):
+        raise UsageError("%s: not a directory" % src)
+    try:
+        os.makedirs(dest, exist_ok=True)
+    except OSError as e:
+        raise UsageError("%s: %s" % (dest, e.strerror))
+    if os.path.samefile(src, dest):
+        raise UsageError("DEST must not be SRC: the pages would be written over")
+    started = time.monotonic()
+    pages = find_pages(src, os.stat(dest))
+    old = {} if force else read_findings(os.path.join(dest, FINDINGS))
+
+    from dask.distributed import Client, LocalCluster, as_completed
+
+    if scheduler:
+        cluster = None
+        client = Client(scheduler)
+        workers = max(1, len(client.scheduler_info().get("workers", {})))
+    else:
+        workers = jobs or os.cpu_count() or 1
+        cluster = LocalCluster(
+            n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None
+        )
+        client = Client(cluster)
+    states = {}
+    try:
+        bar = _progress(len(pages))
+        chunks = make_chunks(pages, workers)
+        task = {}
+        for chunk in chunks:
+            task[client.submit(repair_pages, src, dest, chunk, options, force, pure=False)] = chunk
+        pending = as_completed(list(task))
+        for future in pending:
+            chunk = task.pop(future)
+            try:
+                answers = future.result()
+            except Exception as e:
+                if len(chunk) > 1:
+                    # One page can bring a worker down: each page of the task
+                    # goes again on its own, so that only that page fails.
+                    for rel in chunk:
+                        f = client.submit(repair_pages, src, dest, [rel], options, force, pure=False)
+                        task[f] = [rel]
+                        pending.add(f)
+                    continue
+                answers = [(chunk[0], FAILED, _failure_line(chunk[0], "cannot repair: %s" % (e or type(e).__name__)))]
+            for rel, state, lines in answers:
+                states[rel] = (state, lines)
+            if bar is not None:
+                bar.update(len(answers))
+        if bar is not None:
+            bar.close()
+    finally:
+        client.close()
+        if cluster is not None:
+            cluster.close()
+
+    # The findings in page order; a skipped page keeps the last run's.
+    findings_path = os.path.join(dest, FINDINGS)
+    count = {REPAIRED: 0, SKIPPED: 0, NO_OUTPUT: 0, FAILED: 0}
+    tmp = findings_path + ".part"
+    with open(tmp, "w", encoding="utf-8", errors="surrogateescape") as f:
+        for rel, _ in pages:
+            state, lines = states[rel]
+            count[state] += 1
+            f.write(old.get(rel, "") if state == SKIPPED else lines)
+    os.replace(tmp, findings_path)
+    print(
+        "plume.batch: %d pages: %d repaired, %d skipped (output newer), %d without output (errors), "
+        "%d failed; findings in %s; %.1f s"
+        % (len(pages), count[REPAIRED], count[SKIPPED], count[NO_OUTPUT], count[FAILED], findings_path,
+           time.monotonic() - started),
+        file=sys.stderr,
+    )
+    return 1 if count[FAILED] else 0
+
+
+def main(argv=None):
+    try:
+        return run(*parse_args(sys.argv[1:] if argv is None else argv))
+    except UsageError as e:
+        print("plume.batch: %s\n%s" % (e, USAGE), file=sys.stderr)
+        return 2
+
+
+if __name__ == "__main__":
+    # Run as a script this file is __main__; the workers must find the task
+    # functions under the module's own name.
+    from plume.batch import main as _main
+
+    sys.exit(_main())

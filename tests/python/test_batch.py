@@ -1,0 +1,205 @@
+"""python3 -m plume.batch: a tree of generated pages repaired on a local
+cluster and on a scheduler with workers of its own, against a repair of the
+same pages in this process; failing pages listed without stopping the run;
+reruns skipping the pages already done."""
+
+import json
+import os
+import subprocess
+import sys
+import time
+
+import pytest
+
+import plume
+
+pytest.importorskip("dask")
+pytest.importorskip("distributed")
+
+OPTIONS = {"indent": "auto", "wrap": "100"}
+ARGS = ["--indent", "auto", "--wrap=100"]
+
+FRAGMENTS = [
+    "<p>Hello <b>world",
+    "<ul><li>one<li>two</ul><p>after",
+    "<table><tr><td>cell<td>cell</table>",
+    "<p>caf\u00e9 &euro; \u00e6\u00f8\u00e5 &lt;tag&gt; &amp;",
+    "<div><span>misnested</div></span>",
+    '<img src="x.png"><a href="#">link</a>',
+    "<h1>Head</h2><p>text</p>",
+    "<p>unknown <reading>element</reading> is an error",
+    "<pre>  keep\n  this </pre>",
+    '<font color="red">old</font><center>c</center>',
+]
+
+
+def generate_page(i):
+    body = "\n".join(FRAGMENTS[(i * k) % len(FRAGMENTS)] for k in range(1, 2 + i % 4))
+    if i % 7 == 0:
+        return ('<?xml version="1.0"?>\n<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Strict//EN" '
+                '"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd">\n'
+                '<html xmlns="http://www.w3.org/1999/xhtml"><head><title>x%d</title></head>'
+                "<body>%s</body></html>\n" % (i, body)).encode()
+    return ("<title>page %d</title>\n%s\n" % (i, body)).encode()
+
+
+@pytest.fixture(scope="module")
+def site(tmp_path_factory):
+    """200 pages in nested folders, with files that are no pages beside
+    them and two pages that cannot be read: a dangling link and a pipe (which
+    a careless reader would wait on for ever)."""
+    src = tmp_path_factory.mktemp("site")
+    pages = []
+    for i in range(200):
+        folder = ["", "a", "a/b", "c/d/e"][i % 4]
+        ext = [".html", ".htm", ".xhtml", ".HTML"][i % 4 if i % 11 else 0]
+        rel = os.path.join(folder, "page%03d%s" % (i, ext))
+        os.makedirs(src / folder, exist_ok=True)
+        (src / rel).write_bytes(generate_page(i))
+        pages.append(rel)
+    (src / "a" / "notes.txt").write_text("not a page")
+    (src / "style.css").write_text("p { }")
+    os.symlink("nowhere.html", src / "a" / "broken.html")
+    os.mkfifo(src / "c" / "pipe.html")
+    return src, sorted(pages), ["a/broken.html", "c/pipe.html"]
+
+
+@pytest.fixture(scope="module")
+def expected(site):
+    """The single-process run: each page repaired here, in order."""
+    src, pages, _ = site
+    return {rel: plume.repair_file(src / rel, **OPTIONS) for rel in pages}
+
+
+def run_batch(*args, env=None):
+    return subprocess.run([sys.executable, "-m", "plume.batch", *map(str, args)], capture_output=True,
+                          text=True, timeout=150, env=env)
+
+
+def read_findings(dest):
+    by_file = {}
+    with open(dest / "findings.jsonl", encoding="utf-8") as f:
+        order = []
+        for line in f:
+            record = json.loads(line)
+            if not order or order[-1] != record["file"]:
+                order.append(record["file"])
+            by_file.setdefault(record["file"], []).append(record)
+    assert order == sorted(set(order)), "findings grouped by page, in page order"
+    return by_file
+
+
+def check_tree(dest, site, expected):
+    """DEST holds exactly the outputs of the single-process run, and its
+    findings are that run's, the failing pages listed with their reason."""
+    _, _, failing = site
+    written = sorted(os.path.relpath(os.path.join(d, n), dest)
+                     for d, _, names in os.walk(dest) for n in names if n != "findings.jsonl")
+    assert written == sorted(rel for rel, r in expected.items() if r.output)
+    for rel in written:
+        assert (dest / rel).read_bytes() == expected[rel].output, rel
+    findings = read_findings(dest)
+    for rel, result in expected.items():
+        got = [(r["line"], r["column"], r["level"], r["code"], r["message"]) for r in findings.get(rel, [])]
+        assert got == [tuple(f) for f in result.findings], rel
+    for rel in failing:
+        (record,) = findings[rel]
+        assert record["level"] == "Failure" and record["message"].startswith("cannot read"), record
+    assert set(findings) <= set(expected) | set(failing)
+
+
+def summary(run):
+    return run.stderr.strip().splitlines()[-1]
+
+
+def test_local_cluster_then_reruns(site, expected, tmp_path):
+    src, pages, failing = site
+    dest = tmp_path / "out"
+    first = run_batch(src, dest, "--jobs", "2", *ARGS)
+    # A failing page is a failure of the run, reported at its end.
+    assert first.returncode == 1, first.stderr
+    check_tree(dest, site, expected)
+    with_output = [rel for rel in pages if expected[rel].output]
+    assert len(with_output) < len(pages), "the pages with errors give no output"
+    assert "%d failed" % len(failing) in summary(first)
+
+    # Nothing changed: every page with an output is skipped and keeps its
+    # findings; the pages without one are done again.
+    stamps = {rel: os.stat(dest / rel).st_mtime_ns for rel in with_output}
+    findings_text = (dest / "findings.jsonl").read_text()
+    again = run_batch(src, dest, "--jobs", "2", *ARGS)
+    assert again.returncode == 1
+    assert "0 repaired, %d skipped" % len(with_output) in summary(again), summary(again)
+    assert {rel: os.stat(dest / rel).st_mtime_ns for rel in with_output} == stamps
+    assert (dest / "findings.jsonl").read_text() == findings_text
+
+    # A page changed since its output was written is repaired again.
+    touched = with_output[5]
+    later = time.time_ns() + 5_000_000_000
+    os.utime(src / touched, ns=(later, later))
+    third = run_batch(src, dest, "--jobs", "2", *ARGS)
+    assert "1 repaired, %d skipped" % (len(with_output) - 1) in summary(third), summary(third)
+    assert os.stat(dest / touched).st_mtime_ns != stamps[touched]
+    check_tree(dest, site, expected)
+
+    forced = run_batch(src, dest, "--jobs", "2", "--force", *ARGS)
+    assert "%d repaired, 0 skipped" % len(with_output) in summary(forced), summary(forced)
+    check_tree(dest, site, expected)
+
+
+def test_bad_use_stops_before_any_page(site, tmp_path):
+    src, _, _ = site
+    for args in (["--no-such-option", "1"], ["--wrap", "wide"], ["--jobs", "0"], []):
+        run = run_batch(*([src, tmp_path / "out"] if args else [src]), *args)
+        assert run.returncode == 2, (args, run.stderr)
+    assert not (tmp_path / "out" / "findings.jsonl").exists()
+
+
+@pytest.fixture
+def scheduler(tmp_path):
+    """A scheduler and two workers of their own on 127.0.0.1, on ports the
+    system picks; stopped after the test."""
+    from distributed import Client
+
+    scheduler_file = tmp_path / "scheduler.json"
+    log = open(tmp_path / "cluster.log", "w")
+    started = []
+
+    def start(*args):
+        started.append(subprocess.Popen([sys.executable, "-m", *args], stdin=subprocess.DEVNULL,
+                                        stdout=log, stderr=subprocess.STDOUT))
+
+    try:
+        start("distributed.cli.dask_scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
+              "--scheduler-file", scheduler_file)
+        deadline = time.monotonic() + 60
+        while not scheduler_file.exists() or not scheduler_file.read_text().strip():
+            assert started[0].poll() is None and time.monotonic() < deadline, "the scheduler did not start"
+            time.sleep(0.1)
+        address = json.loads(scheduler_file.read_text())["address"]
+        for i in range(2):
+            start("distributed.cli.dask_worker", address, "--nthreads", "1", "--no-nanny", "--host",
+                  "127.0.0.1", "--no-dashboard", "--local-directory", tmp_path / ("worker%d" % i))
+        with Client(address, timeout=60) as client:
+            client.wait_for_workers(2, timeout=60)
+        yield address
+    finally:
+        for process in reversed(started):
+            process.terminate()
+        for process in started:
+            try:
+                process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        log.close()
+
+
+@pytest.mark.filterwarnings("ignore::DeprecationWarning")  # the event loop library's own
+def test_running_scheduler(site, expected, scheduler, tmp_path):
+    src, _, failing = site
+    dest = tmp_path / "out"
+    run = run_batch(src, dest, "--scheduler", scheduler, *ARGS)
+    assert run.returncode == 1, run.stderr
+    assert "%d failed" % len(failing) in summary(run)
+    check_tree(dest, site, expected)
