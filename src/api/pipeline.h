@@ -11,6 +11,11 @@ int ParseStream(Document* doc, StreamIn* in);
 // Save-time passes, then prints the tree through the stream unless errors
 // stop it; always restores the option snapshot.
 int SaveStream(Document* doc, StreamOut* out);
+// Parse the file named by path through a mapped source: -2 (after a
+// "Can't open" Error report) when it cannot be opened, -12 when the stream
+// cannot be made, else the parse status. With "keep-time" the file's access
+// and modification times go to the Document's savedFileTimes.
+int ParseMappedFile(Document* doc, const char* path);
 // Panics with the integrity message when the tree's links are broken.
 void CheckTreeIntegrity(Document* doc);
 

@@ -10,6 +10,9 @@
 #include "base/alloc.h"
 #include "dict/attrs.h"
 #include "base/document.h"
+#include "access/access.h"
+#include "lexer/lexer.h"
+#include "report/localize.h"
 
 namespace plume {
 
@@ -20,6 +23,7 @@ Document* CreateDocumentWithAllocator(Allocator* allocator) {
     Document* doc = static_cast<Document*>(AllocateBlock(allocator, sizeof(Document)));
     std::memset(static_cast<void*>(doc), 0, sizeof *doc);
     doc->allocator = allocator;
+    doc->hooks = DocumentHooks{PlaceLexerAt, ReportBadChar, ReportEncodingMismatch, RunAccessibilityChecks};
 
     InitCharClasses();
     InitTagDictionary(doc);

@@ -20,6 +20,23 @@ using ReportFilterFn = bool (*)(Document* doc, int32_t level, uint32_t line, uin
                                 const char* message);
 using OptionHookFn = bool (*)(const char* name, const char* value);
 
+// Calls a part makes into a part above it, filled when the Document is made
+// (api/plumelib.cpp), so that the lower part need not name the upper one.
+struct DocumentHooks {
+    // The character stream tells whoever reads it where it stands, just
+    // before it reports a character, so that the report is placed there
+    // (the lexer's PlaceLexerAt).
+    void (*streamPlace)(Document* doc, uint32_t line, uint32_t column);
+    // The stream's findings: a character it could not deliver as it stands
+    // (codes 76-79) and a byte-order mark of another encoding than the
+    // stream's (code 80); the reports' ReportBadChar, ReportEncodingMismatch.
+    void (*badChar)(Document* doc, uint32_t code, Char c, bool discarded);
+    void (*encodingMismatch)(Document* doc, uint32_t code, uint32_t detectedEncoding);
+    // The accessibility checks, which the document parser runs on the tree
+    // as parsed, before anything is implied (RunAccessibilityChecks).
+    void (*checkParsedTree)(Document* doc);
+};
+
 struct Document {
     Node* root;                 // tree root, type RootNode, from nodePool; owns the whole tree
     Lexer* lexer;               // owned; null before the first parse
@@ -43,6 +60,7 @@ struct Document {
     const char* reportFormat;   // format of the report being filtered, else null
     uint32_t reportCode;        // number named by the coded operation running, else 0
     OptionHookFn optionHook;
+    DocumentHooks hooks;
     int32_t configReportCount;
     int32_t errorCount;
     int32_t warningCount;

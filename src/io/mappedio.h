@@ -48,10 +48,6 @@ int MappedSourceGetByte(void* data);
 void MappedSourceUngetByte(void* data, uint8_t byte);
 bool MappedSourceAtEnd(void* data);
 
-// Parse the file named by path through a mapped source: -2 (after a
-// "Can't open" Error report) when it cannot be opened, -12 when the stream
-// cannot be made, else the parse status. With "keep-time" the file's access
-// and modification times go to the Document's savedFileTimes.
-int ParseMappedFile(Document* doc, const char* path);
+// ParseMappedFile, the parse of a file through a mapped source: api/pipeline.h.
 
 }  // namespace plume

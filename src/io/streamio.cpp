@@ -16,8 +16,6 @@
 #include "io/buffio.h"
 #include "base/document.h"
 #include "io/fileio.h"
-#include "lexer/lexer.h"
-#include "report/localize.h"
 #include "io/mappedio.h"
 #include "io/utf8.h"
 
@@ -126,11 +124,20 @@ struct StreamReader {
 };
 }  // namespace
 
-static void PlaceLexer(StreamIn* s) {
-    if (s->doc != nullptr && s->doc->lexer != nullptr) {
-        s->doc->lexer->line = static_cast<uint32_t>(s->line);
-        s->doc->lexer->column = static_cast<uint32_t>(s->column);
-    }
+// The stream tells its position and its findings to whoever reads it,
+// through the Document's hooks: the reader and the reports sit above it.
+static void TellPosition(StreamIn* s) {
+    if (s->doc != nullptr && s->doc->hooks.streamPlace != nullptr)
+        s->doc->hooks.streamPlace(s->doc, static_cast<uint32_t>(s->line), static_cast<uint32_t>(s->column));
+}
+
+static void TellBadChar(StreamIn* s, uint32_t code, Char c, bool discarded) {
+    if (s->doc != nullptr && s->doc->hooks.badChar != nullptr) s->doc->hooks.badChar(s->doc, code, c, discarded);
+}
+
+static void TellEncodingMismatch(StreamIn* s, uint32_t code, uint32_t detectedEncoding) {
+    if (s->doc != nullptr && s->doc->hooks.encodingMismatch != nullptr)
+        s->doc->hooks.encodingMismatch(s->doc, code, detectedEncoding);
 }
 
 // ---- StreamIn: raw characters -------------------------------------------------------------
@@ -186,8 +193,8 @@ static Char ReadRawChar(StreamIn* s) {
         int32_t count = 0;
         StreamReader reader{s};
         if (utf8detail::DecodeFromReader(&value, c, reader, &count) == 0) return value;
-        PlaceLexer(s);
-        ReportBadChar(s->doc, 78, value, false);
+        TellPosition(s);
+        TellBadChar(s, 78, value, false);
         return ReplacementChar;
     }
     case EncBig5:
@@ -293,7 +300,7 @@ Char ReadStreamCharFull(StreamIn* s) {
                 } else {
                     c = 0;
                 }
-                if (c == 0) ReportBadChar(s->doc, 79, 0, true);
+                if (c == 0) TellBadChar(s, 79, 0, true);
             }
             break;
         case EncLatin0:
@@ -310,12 +317,12 @@ Char ReadStreamCharFull(StreamIn* s) {
         }
 
         if (c >= 0x80 && c <= 0x9F) {
-            PlaceLexer(s);
+            TellPosition(s);
             const Char m = Win1252ToUnicode(c);
             if (s->encoding == EncWin1252 || s->encoding == EncMac) {
-                if (m == 0) ReportBadChar(s->doc, 76, c, true);
+                if (m == 0) TellBadChar(s, 76, c, true);
             } else {
-                ReportBadChar(s->doc, 77, c, m == 0);
+                TellBadChar(s, 77, c, m == 0);
             }
             c = m;
         }
@@ -353,16 +360,16 @@ int32_t DetectByteOrderMark(StreamIn* s) {
     }
     const int ab = a * 256 + b;
     if (ab == 0xFEFF) {
-        if (s->encoding != EncUtf16 && s->encoding != EncUtf16be) ReportEncodingMismatch(s->doc, 80, EncUtf16be);
+        if (s->encoding != EncUtf16 && s->encoding != EncUtf16be) TellEncodingMismatch(s, 80, EncUtf16be);
         return EncUtf16be;
     }
     if (ab == 0xFFFE) {
-        if (s->encoding != EncUtf16 && s->encoding != EncUtf16le) ReportEncodingMismatch(s->doc, 80, EncUtf16le);
+        if (s->encoding != EncUtf16 && s->encoding != EncUtf16le) TellEncodingMismatch(s, 80, EncUtf16le);
         return EncUtf16le;
     }
     const int c = StreamGetByte(s);
     if (c >= 0 && a == 0xEF && b == 0xBB && c == 0xBF) {
-        if (s->encoding != EncUtf8) ReportEncodingMismatch(s->doc, 80, EncUtf8);
+        if (s->encoding != EncUtf8) TellEncodingMismatch(s, 80, EncUtf8);
         return EncUtf8;
     }
     if (c >= 0) StreamUngetByte(s, static_cast<uint8_t>(c));

@@ -55,6 +55,13 @@ void SyncLexerPosition(Document* doc, Lexer* lexer) {
     lexer->column = column > 0 ? static_cast<uint32_t>(column) : 0;
 }
 
+void PlaceLexerAt(Document* doc, uint32_t line, uint32_t column) {
+    if (doc->lexer != nullptr) {
+        doc->lexer->line = line;
+        doc->lexer->column = column;
+    }
+}
+
 // ---- Text buffer ------------------------------------------------------------------
 
 namespace {

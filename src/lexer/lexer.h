@@ -38,6 +38,10 @@ inline bool EndsWithWhite(const Lexer* lexer, const Node* text) {
 Lexer* CreateLexer(Document* doc);
 // ReleaseLexer(doc): see forward.h.
 void SyncLexerPosition(Document* doc, Lexer* lexer);
+// Sets the Lexer's line and column (nothing without a Lexer): where the
+// character stream stands when it reports a character (the Document's
+// streamPlace hook).
+void PlaceLexerAt(Document* doc, uint32_t line, uint32_t column);
 // ConstrainVersions(doc, bits): dict/tags.h.
 // The growing path of AppendTextByte (lexer.cpp).
 void AppendTextByteGrowing(Lexer* lexer, uint8_t byte);

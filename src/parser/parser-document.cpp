@@ -5,7 +5,6 @@
 // it belongs. After the tree is built the whole-document passes run.
 #include <cassert>
 
-#include "access/access.h"
 #include "base/alloc.h"
 #include "dict/attrs.h"
 #include "parser/parser-head.h"
@@ -124,7 +123,7 @@ void ParseHtmlInput(Document* doc) {
         ReleaseToken(doc, token);
     }
 
-    if (AccessibilityChecking(doc)) RunAccessibilityChecks(doc);
+    if (AccessibilityChecking(doc) && doc->hooks.checkParsedTree) doc->hooks.checkParsedTree(doc);
 
     // An input without any element (empty, blank, only comments) still gets
     // the whole skeleton, and lacks its DOCTYPE like any other document.

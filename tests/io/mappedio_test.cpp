@@ -23,6 +23,7 @@
 #include "access/access.h"
 #include "print/pprint.h"
 #include "io/mappedio.h"
+#include "api/pipeline.h"
 
 using namespace plume;
 using plume::testing::CountingAllocator;
