@@ -185,6 +185,17 @@ struct ScriptLiteralScan {
                               // closed something (it pairs with nothing)
 };
 
+// The foreign elements open in one svg or math element, outermost first,
+// with the scope of an svg or math element around it. Inside the HTML
+// content of one of them an end tag that names an open foreign element
+// takes that element's TagDef, so that the HTML parsers hand it back out to
+// the foreign content it closes.
+struct ForeignScope {
+    Node* const* open;
+    const uint32_t* depth;
+    const ForeignScope* outer;
+};
+
 struct Lexer {
     uint32_t line;            // line of the token being read (from 1)
     uint32_t column;          // column of the token being read (from 1)
@@ -224,6 +235,11 @@ struct Lexer {
     // Upper bound on textSize; 0 means MaxLexerText.
     uint32_t textLimit;
     ScriptLiteralScan scriptScan;
+    // Inside svg or math: tag names are not the HTML element set's, so
+    // they are not looked up, nor reported as unknown, and attribute
+    // values are kept as written.
+    bool foreign;
+    const ForeignScope* foreignScope;  // innermost open, or null
 };
 
 }  // namespace plume

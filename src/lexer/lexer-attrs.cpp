@@ -430,7 +430,7 @@ namespace {
 char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, Char* quote,
                 const AttrDef** def, bool* looked, const HeldBytes& held) {
     Lexer* lexer = doc->lexer;
-    const bool repair = !cfgBool(doc, OptLiteralAttributes);
+    const bool repair = !cfgBool(doc, OptLiteralAttributes) && !lexer->foreign;
     *quote = '"';
 
     Char c;

@@ -166,6 +166,23 @@ Node* CreateImpliedElement(Document* doc, uint32_t tagId) {
     return node;
 }
 
+// An end tag read in the HTML content of a foreign element that names an
+// open foreign element (in any case: HTML names are lower-cased) takes
+// that element's TagDef.
+static void TakeForeignEndTag(const Lexer* lexer, Node* node) {
+    const char* name = node->elementName;
+    if (!name) return;
+    for (const ForeignScope* scope = lexer->foreignScope; scope; scope = scope->outer) {
+        for (uint32_t i = *scope->depth; i-- > 0;) {
+            const Node* open = scope->open[i];
+            if (open->elementName && CompareTextNoCase(open->elementName, name) == 0) {
+                node->tag = open->tag;
+                return;
+            }
+        }
+    }
+}
+
 Node* CreateTagToken(Document* doc, NodeType type) {
     Lexer* lexer = doc->lexer;
     assert(lexer != NULL);
@@ -176,6 +193,14 @@ Node* CreateTagToken(Document* doc, NodeType type) {
         // A known tag name is the dictionary's own text (lookups are exact),
         // so the element borrows it instead of copying: looked up in place.
         const TagDef* known = nullptr;
+        if (isTag && lexer->foreign) {
+            // Foreign names keep to themselves: the parser sets the tag.
+            GiveNameRecord(doc, node, DupTextN(doc, lexer->text + lexer->textStart, lexer->textEnd - lexer->textStart),
+                           false);
+            node->textStart = lexer->textStart;
+            node->textEnd = lexer->textStart;
+            return node;
+        }
         if (isTag && doc->config.values[OptInputXml].v == 0)
             known = LookupTagN(doc, lexer->text + lexer->textStart, lexer->textEnd - lexer->textStart,
                                lexer->textCapacity - lexer->textStart);
@@ -196,6 +221,7 @@ Node* CreateTagToken(Document* doc, NodeType type) {
     } else if (isTag) {
         FindTagForNode(doc, node);
     }
+    if (type == EndTag && lexer->foreignScope != nullptr) TakeForeignEndTag(lexer, node);
     node->textStart = lexer->textStart;
     node->textEnd = lexer->textStart;
     return node;

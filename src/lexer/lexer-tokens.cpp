@@ -123,6 +123,7 @@ void SkipToTagEnd(Document* doc, Char c) {
 
 // The checks made once a start tag has been read.
 void CheckStartTag(Document* doc, Node* token) {
+    if (doc->lexer->foreign) return;  // the foreign parser judges the tag
     if (token->tag == nullptr) {
         ReportStructureError(doc, nullptr, token, 22);
         return;

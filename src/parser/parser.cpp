@@ -227,6 +227,8 @@ bool IsPrunable(Document* doc, Node* element) {
     case TagTitle:
     case TagIframe:
     case TagTextarea:
+    case TagSvg:   // an empty svg or math still takes its place
+    case TagMath:
         return false;
     case TagScript:
         if (HasAttributeNamed(element, "src")) return false;

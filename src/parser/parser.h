@@ -38,6 +38,10 @@ void ParseScriptContent(Document* doc, Node* element, LexMode mode);
 void ParseBodyContent(Document* doc, Node* body, LexMode mode);
 void ParseNoFramesContent(Document* doc, Node* noframes, LexMode mode);
 void ParseFramesetContent(Document* doc, Node* frameset, LexMode mode);
+// svg and math (parser-foreign.cpp): their content kept as written, with
+// the HTML content of foreignObject, desc, title and the MathML text
+// elements read by the HTML parsers.
+void ParseForeignContent(Document* doc, Node* root, LexMode mode);
 // Entry point of the pipeline for HTML input (parser-document.cpp).
 void ParseHtmlInput(Document* doc);
 void InsertLateDoctype(Document* doc, Node* element, Node* doctype);

@@ -18,6 +18,7 @@
 #include "config/config.h"
 #include "base/document.h"
 #include "dict/entities.h"
+#include "dict/foreign.h"
 #include "lexer/lexer-doctype.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
@@ -422,6 +423,7 @@ enum HtmlKind : uint8_t {
     KindScript,    // script or style
     KindNobr,      // nobr under "clean": content only
     KindInline,    // inline element
+    KindForeign,   // svg, math and the elements inside
     KindBlock,     // every other element
 };
 
@@ -435,6 +437,7 @@ struct HtmlFrame {
     HtmlKind kind;
     bool indentContent;    // ShouldIndentContent
     bool wrapped;          // script: the CDATA wrapper was written
+    bool foreignInline;    // foreign: content gains no line break
     ScriptWrappers wrappers;
 };
 
@@ -451,6 +454,7 @@ void FillFrame(HtmlFrame& f, Node* node, HtmlKind kind, uint32_t mode, uint32_t 
     f.kind = kind;
     f.indentContent = false;
     f.wrapped = false;
+    f.foreignInline = false;
     f.wrappers = {nullptr, nullptr};
 }
 
@@ -516,6 +520,47 @@ void CloseScriptOrStyle(Document* doc, const HtmlFrame& f) {
         FlushLine(doc, f.indent);
 }
 
+bool HoldsForeignText(const Node* element) {
+    for (const Node* child = element->firstChild; child; child = child->next)
+        if (child->type == TextNode || child->type == CDATATag) return true;
+    return false;
+}
+
+// svg, math and their elements print with their own names. Where text is
+// part of the content (the element's own, or its parent's) no line break
+// is added, for it would be read as text; elsewhere an element starts a
+// line, and one holding only elements indents them as a block does. An
+// element without content closes its start tag with "/>", which every
+// reader of foreign content takes as its end. The text of style and script
+// stays as it is written.
+void EnterForeign(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, Node* node) {
+    // Printed on its own (PrintTree of the node) nothing stands around it.
+    const HtmlFrame* parent = stack.Empty() ? nullptr : &stack.Top();
+    const bool parentInline = parent != nullptr && parent->foreignInline;
+    const bool root = !IsForeignNode(node);
+    const bool holdsText = node->parent != nullptr && HoldsForeignText(node->parent);
+    const bool inlineHere = root ? (holdsText || (parent != nullptr && parent->kind == KindInline))
+                                 : (parentInline || holdsText);
+    if (!inlineHere) CondFlushLine(doc, indent);
+    if (node->firstChild == nullptr) {
+        node->type = StartEndTag;
+        PrintStartTag(doc, mode, indent, node);
+        return;
+    }
+    if (node->type == StartEndTag) node->type = StartTag;
+    PrintStartTag(doc, mode, indent, node);
+    const bool contentInline = (!root && parentInline) || HoldsForeignText(node);
+    uint32_t childMode = mode;
+    const char* name = node->elementName;
+    if (!root && name && (std::strcmp(name, "style") == 0 || std::strcmp(name, "script") == 0))
+        childMode |= ModePre | ModeNoWrap;
+    const bool ic = !contentInline && cfgAutoBool(doc, OptIndent) != 0;
+    const uint32_t childIndent = ic ? indent + IndentSpaces(doc) : indent;
+    HtmlFrame& f = PushFrame(stack, node, KindForeign, mode, indent, childMode, childIndent);
+    f.foreignInline = contentInline;
+    f.indentContent = ic;
+}
+
 // Prints a node that has no children to walk, or the part of an element
 // before its children, pushing a frame for the children and the rest.
 void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, Node* node) {
@@ -532,6 +577,11 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
     case JsteTag: PrintJsteBlock(doc, indent, node); return;
     case PhpTag: PrintPhpBlock(doc, indent, node); return;
     default: break;
+    }
+
+    if (InForeignNamespace(node)) {
+        EnterForeign(doc, stack, mode, indent, node);
+        return;
     }
 
     // An empty-element tag of an element that has content (such as
@@ -611,6 +661,10 @@ void LeaveNode(Document* doc, const HtmlFrame& f) {
         if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr) FlushLine(doc, f.indent);
         return;
     case KindScript: CloseScriptOrStyle(doc, f); return;
+    case KindForeign:
+        if (!f.foreignInline) EndContentLines(doc, f.indent);
+        WriteEndTagInline(doc, node);
+        return;
     case KindInline:
         if (f.indentContent) EndContentLines(doc, f.indent);
         WriteEndTagInline(doc, node);
@@ -656,7 +710,7 @@ void Walk(Document* doc, HtmlStack& stack) {
         BeforeChild(doc, top, child);
         // The element's own answer, for its children's attributes.
         PrintBuffer* pb = PB(doc);
-        pb->contentOf = top.kind == KindBlock || top.kind == KindInline ? top.node : nullptr;
+        pb->contentOf = top.kind == KindBlock || top.kind == KindInline || top.kind == KindForeign ? top.node : nullptr;
         pb->contentIndented = top.indentContent;
         uint32_t mode = top.childMode;
         uint32_t indent = top.childIndent;
@@ -1257,7 +1311,8 @@ void PrintStartTag(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     bool xhtml = cfgBool(doc, OptOutputXhtml);
     AppendTagOpen(pb, node, node->type == EndTag, cfgBool(doc, OptUppercaseTags));
     PrintAttributes(doc, indent, node);
-    if ((cfgBool(doc, OptOutputXml) || xhtml) && (node->type == StartEndTag || HasContentModel(node, CM_EMPTY)))
+    if (((cfgBool(doc, OptOutputXml) || xhtml) && (node->type == StartEndTag || HasContentModel(node, CM_EMPTY))) ||
+        (node->type == StartEndTag && InForeignNamespace(node)))
         AppendText(pb, " /");
     AppendChar(pb, '>');
     if ((node->type == StartEndTag && !xhtml) || (mode & ModePre) != 0) return;

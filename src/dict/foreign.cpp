@@ -1,0 +1,90 @@
+// Foreign content: the shared TagDefs of SVG and MathML elements, the case
+// of their names, and the attribute treatment they get instead of the HTML
+// attribute checks.
+#include "dict/foreign.h"
+
+#include <cstring>
+
+#include "dict/node.h"
+#include "parser/parser.h"
+#include "base/strings.h"
+
+namespace plume {
+
+// {id, name, versions, attrVersions, model, parser, attrCheck, next}. The
+// name is null: each element carries its own. A foreign element is a block
+// to the passes that ask; the printer and the passes that would repair it
+// ask IsForeignNode first.
+const TagDef ForeignSvgTag = {0, nullptr, VersHTML5, nullptr, CM_BLOCK, nullptr, CheckForeignAttributes, nullptr};
+const TagDef ForeignMathTag = {0, nullptr, VersHTML5, nullptr, CM_BLOCK, nullptr, CheckForeignAttributes, nullptr};
+const TagDef ForeignSvgHtmlTag = {0, nullptr, VersHTML5, nullptr, CM_BLOCK, ParseBlockContent, CheckForeignAttributes, nullptr};
+const TagDef ForeignMathHtmlTag = {0, nullptr, VersHTML5, nullptr, CM_BLOCK, ParseBlockContent, CheckForeignAttributes, nullptr};
+
+bool IsForeignNode(const Node* node) { return node != nullptr && IsForeignTag(node->tag); }
+
+bool InForeignNamespace(const Node* node) {
+    return node != nullptr && (IsForeignTag(node->tag) || NodeHasTag(node, TagSvg) || NodeHasTag(node, TagMath));
+}
+
+namespace {
+
+const char* FindFix(const ForeignNameFix* rows, size_t count, const char* lower) {
+    size_t low = 0;
+    size_t high = count;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        const int order = std::strcmp(rows[mid].lower, lower);
+        if (order == 0) return rows[mid].name;
+        if (order < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* SvgElementName(const char* lower) {
+    return lower ? FindFix(SvgElementNameFixes, SvgElementNameFixesRows, lower) : nullptr;
+}
+
+const char* ForeignAttributeName(bool svg, const char* lower) {
+    if (!lower) return nullptr;
+    return svg ? FindFix(SvgAttributeNameFixes, SvgAttributeNameFixesRows, lower)
+               : FindFix(MathAttributeNameFixes, MathAttributeNameFixesRows, lower);
+}
+
+bool IsForeignBreakoutName(const char* lower) {
+    if (!lower) return false;
+    size_t low = 0;
+    size_t high = ForeignBreakoutTagsRows;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        const int order = std::strcmp(ForeignBreakoutTags[mid], lower);
+        if (order == 0) return true;
+        if (order < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return false;
+}
+
+void AdjustForeignAttributes(Document* doc, Node* element, bool svg) {
+    for (AttrValue* attr = element->attributes; attr; attr = attr->next) {
+        attr->def = nullptr;
+        const char* name = ForeignAttributeName(svg, attr->name);
+        if (!name) continue;
+        // The same length: the owned copy takes its case in place.
+        std::memcpy(attr->name, name, std::strlen(name));
+    }
+    (void)doc;
+}
+
+void CheckForeignAttributes(Document* doc, Node* element) {
+    const TagDef* tag = element->tag;
+    AdjustForeignAttributes(doc, element, tag == &ForeignSvgTag || tag == &ForeignSvgHtmlTag || NodeHasTag(element, TagSvg));
+}
+
+}  // namespace plume
