@@ -16,6 +16,7 @@
 #include "clean/clean.h"
 #include "config/config.h"
 #include "base/document.h"
+#include "dict/foreign.h"
 #include "io/fileio.h"
 #include "lexer/lexer-doctype.h"
 #include "lexer/lexer.h"
@@ -204,6 +205,7 @@ int CleanAndRepair(Document* doc) {
         // The namespace of html goes first: the anchor pass never looks at
         // html, and xmlns keeps its place before an xml:lang added to html.
         SetHtmlNamespaceForOutput(doc, xhtmlOut);
+        if (xhtmlOut) SetForeignNamespacesForOutput(doc);
         // [clean-up] PairAnchorNames (name and id both wanted) and
         // PairLanguageAttributes (xml:lang wanted for XHTML output, lang
         // always), in one walk.

@@ -5,7 +5,10 @@
 
 #include <cstring>
 
+#include "api/document.h"
+#include "dict/attrs.h"
 #include "dict/node.h"
+#include "dict/tree-walk.h"
 #include "parser/parser.h"
 #include "base/strings.h"
 
@@ -85,6 +88,33 @@ void AdjustForeignAttributes(Document* doc, Node* element, bool svg) {
 void CheckForeignAttributes(Document* doc, Node* element) {
     const TagDef* tag = element->tag;
     AdjustForeignAttributes(doc, element, tag == &ForeignSvgTag || tag == &ForeignSvgHtmlTag || NodeHasTag(element, TagSvg));
+}
+
+namespace {
+
+constexpr const char* SvgNamespace = "http://www.w3.org/2000/svg";
+constexpr const char* MathNamespace = "http://www.w3.org/1998/Math/MathML";
+constexpr const char* XlinkNamespace = "http://www.w3.org/1999/xlink";
+
+bool UsesXlink(Node* root) {
+    bool found = false;
+    WalkChain(root->firstChild.get(), [&found](Node* node) {
+        for (const AttrValue* attr = node->attributes; attr && !found; attr = attr->next)
+            found = attr->name && std::strncmp(attr->name, "xlink:", 6) == 0;
+    });
+    return found;
+}
+
+}  // namespace
+
+void SetForeignNamespacesForOutput(Document* doc) {
+    WalkChain(doc->root, [doc](Node* node) {
+        const bool svg = NodeHasTag(node, TagSvg);
+        if (!svg && !NodeHasTag(node, TagMath)) return;
+        if (!NodeAttrByName(node, "xmlns")) SetAttribute(doc, node, "xmlns", svg ? SvgNamespace : MathNamespace);
+        if (svg && !NodeAttrByName(node, "xmlns:xlink") && (UsesXlink(node) || NodeAttrByName(node, "xlink:href")))
+            SetAttribute(doc, node, "xmlns:xlink", XlinkNamespace);
+    });
 }
 
 }  // namespace plume

@@ -57,4 +57,9 @@ void AdjustForeignAttributes(Document* doc, Node* element, bool svg);
 // of AdjustForeignAttributes, and no check.
 void CheckForeignAttributes(Document* doc, Node* element);
 
+// XHTML output: every svg and math root declares its namespace, and an svg
+// whose content uses the xlink prefix declares that too, so that a reader
+// of XML finds them.
+void SetForeignNamespacesForOutput(Document* doc);
+
 }  // namespace plume

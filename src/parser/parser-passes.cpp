@@ -8,6 +8,7 @@
 #include "base/document.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
+#include "dict/foreign.h"
 #include "parser/parser.h"
 #include "dict/tags.h"
 #include "dict/tree-walk.h"
@@ -20,8 +21,10 @@ bool IsOnlyInline(const Node* node) {
     return IsElement(node) && HasContentModel(node, CM_INLINE) && !HasContentModel(node, CM_BLOCK);
 }
 
+// svg and math count as preformatted here: the spaces of their text are
+// the text's own, and no boundary of theirs is an HTML block's.
 bool IsPreformattedElement(const Node* node) {
-    return node->tag && node->tag->parser == ParsePreformatted;
+    return node->tag && (node->tag->parser == ParsePreformatted || InForeignNamespace(node));
 }
 
 // Text whose white space is content: in a DOCTYPE, in preformatted text and

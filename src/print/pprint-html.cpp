@@ -520,9 +520,14 @@ void CloseScriptOrStyle(Document* doc, const HtmlFrame& f) {
         FlushLine(doc, f.indent);
 }
 
+// Text among the children; in the HTML content of foreignObject and the
+// like, inline HTML counts as text.
 bool HoldsForeignText(const Node* element) {
-    for (const Node* child = element->firstChild; child; child = child->next)
+    const bool html = element->tag == &ForeignSvgHtmlTag || element->tag == &ForeignMathHtmlTag;
+    for (const Node* child = element->firstChild; child; child = child->next) {
         if (child->type == TextNode || child->type == CDATATag) return true;
+        if (html && IsInlineElement(child) && !InForeignNamespace(child)) return true;
+    }
     return false;
 }
 
@@ -1556,6 +1561,13 @@ void PrintXmlDecl(Document* doc, uint32_t indent, Node* node) {
 }
 
 void PrintCDataSection(Document* doc, uint32_t indent, Node* node) {
+    if (node->parent != nullptr && InForeignNamespace(node->parent)) {
+        // Character data of svg or math is text: no line break around it.
+        uint32_t saved = SuspendWrap(doc);
+        WriteCDataSection(doc, indent, node);
+        ResumeWrap(doc, saved);
+        return;
+    }
     if (!cfgBool(doc, OptIndentCdata)) indent = 0;
     CondFlushLine(doc, indent);
     uint32_t saved = SuspendWrap(doc);
