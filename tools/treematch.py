@@ -34,7 +34,7 @@ try:
     import html5lib
 except ImportError:  # pragma: no cover - told, not hidden
     sys.stderr.write("treematch: the html5lib module is missing (Debian: python3-html5lib)\n")
-    sys.exit(2)
+    sys.exit(77)
 
 NS_NAMES = {
     "http://www.w3.org/1999/xhtml": "",
@@ -310,15 +310,19 @@ def main():
                     with open(p, "rb") as f:
                         cases.append((os.path.relpath(p, opts.pages), f.read(), None))
     if not cases:
+        # No test data beside the source tree: nothing to judge (a skip).
         print("treematch: no documents found")
-        return 1
+        return 77
 
     matched = 0
+    readable = 0  # suite documents whose own input the reader reads as the test says
     shown = 0
     classes = collections.Counter()
     for label, data, expected in cases:
         if expected is None:
             expected = read_tree(data)
+        elif normal(read_tree(data)) == normal(expected):
+            readable += 1
         out = run_plume(opts.plume, opts.plume_args, data)
         ok = False
         why = "plume failed"
@@ -338,6 +342,8 @@ def main():
     share = 100.0 * matched / len(cases)
     print("treematch: %d of %d documents keep their tree (%.1f%%), bar %.1f%%"
           % (matched, len(cases), share, opts.bar))
+    if opts.suite:
+        print("treematch: the reader itself builds the expected tree from %d of the inputs" % readable)
     for what, count in classes.most_common(25):
         print("  %5d  %s" % (count, what))
     return 0 if share >= opts.bar else 1
