@@ -25,8 +25,16 @@ const TagDef ForeignMathHtmlTag = {0, nullptr, VersHTML5, nullptr, CM_BLOCK, Par
 
 bool IsForeignNode(const Node* node) { return node != nullptr && IsForeignTag(node->tag); }
 
+bool IsForeignRoot(const Node* node) {
+    return node != nullptr && node->tag != nullptr && node->tag->parser == ParseForeignContent;
+}
+
+bool IsSvgRoot(const Node* node) {
+    return IsForeignRoot(node) && node->tag->name != nullptr && std::strcmp(node->tag->name, "svg") == 0;
+}
+
 bool InForeignNamespace(const Node* node) {
-    return node != nullptr && (IsForeignTag(node->tag) || NodeHasTag(node, TagSvg) || NodeHasTag(node, TagMath));
+    return node != nullptr && (IsForeignTag(node->tag) || IsForeignRoot(node));
 }
 
 namespace {
@@ -87,7 +95,7 @@ void AdjustForeignAttributes(Document* doc, Node* element, bool svg) {
 
 void CheckForeignAttributes(Document* doc, Node* element) {
     const TagDef* tag = element->tag;
-    AdjustForeignAttributes(doc, element, tag == &ForeignSvgTag || tag == &ForeignSvgHtmlTag || NodeHasTag(element, TagSvg));
+    AdjustForeignAttributes(doc, element, tag == &ForeignSvgTag || tag == &ForeignSvgHtmlTag || IsSvgRoot(element));
 }
 
 namespace {
@@ -109,8 +117,8 @@ bool UsesXlink(Node* root) {
 
 void SetForeignNamespacesForOutput(Document* doc) {
     WalkChain(doc->root, [doc](Node* node) {
-        const bool svg = NodeHasTag(node, TagSvg);
-        if (!svg && !NodeHasTag(node, TagMath)) return;
+        if (!IsForeignRoot(node)) return;
+        const bool svg = IsSvgRoot(node);
         if (!NodeAttrByName(node, "xmlns")) SetAttribute(doc, node, "xmlns", svg ? SvgNamespace : MathNamespace);
         if (svg && !NodeAttrByName(node, "xmlns:xlink") && (UsesXlink(node) || NodeAttrByName(node, "xlink:href")))
             SetAttribute(doc, node, "xmlns:xlink", XlinkNamespace);

@@ -39,6 +39,10 @@ inline bool IsForeignTag(const TagDef* tag) {
 }
 // An element of foreign content, the svg and math roots not included.
 bool IsForeignNode(const Node* node);
+// svg or math itself: an element whose content ParseForeignContent reads.
+bool IsForeignRoot(const Node* node);
+// svg itself.
+bool IsSvgRoot(const Node* node);
 // An element of SVG or MathML, roots included.
 bool InForeignNamespace(const Node* node);
 

@@ -66,7 +66,7 @@ bool BreaksOut(const Node* token) {
 // foreign element), which also gives its namespace.
 const TagDef* ForeignTagFor(const Node* parent, const Node* token) {
     const char* name = token->elementName;
-    bool svg = IsSvgTag(parent->tag) || NodeHasTag(parent, TagSvg);
+    bool svg = IsSvgTag(parent->tag) || IsSvgRoot(parent);
     // An svg inside MathML's annotation-xml starts SVG.
     if (!svg && name && std::strcmp(name, "svg") == 0 && parent->elementName &&
         std::strcmp(parent->elementName, "annotation-xml") == 0)
@@ -146,7 +146,7 @@ void ParseForeignContent(Document* doc, Node* root, LexMode /*mode*/) {
     OpenForeign open{doc};
     open.scope.depth = &open.depth;
     open.scope.outer = savedScope;
-    AdjustForeignAttributes(doc, root, NodeHasTag(root, TagSvg));
+    AdjustForeignAttributes(doc, root, IsSvgRoot(root));
     if (!open.Push(root)) return;
     lexer->foreign = true;
     lexer->foreignScope = &open.scope;

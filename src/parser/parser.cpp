@@ -221,14 +221,13 @@ bool IsPrunable(Document* doc, Node* element) {
     if (element->attributes && ((tag->model & CM_BLOCK) || tag->id == TagA)) return false;
     if (tag->id == TagP && !cfgBool(doc, OptDropEmptyParas)) return false;
     if (tag->model & (CM_ROW | CM_EMPTY)) return false;
+    if (tag->parser == ParseForeignContent) return false;  // an empty svg or math still takes its place
     switch (tag->id) {
     case TagApplet:
     case TagObject:
     case TagTitle:
     case TagIframe:
     case TagTextarea:
-    case TagSvg:   // an empty svg or math still takes its place
-    case TagMath:
         return false;
     case TagScript:
         if (HasAttributeNamed(element, "src")) return false;
