@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "api/document.h"
+#include "base/document.h"
 #include "dict/attrs.h"
 #include "dict/node.h"
 #include "dict/tree-walk.h"

@@ -13,7 +13,7 @@
 
 #include "base/alloc.h"
 #include "base/strings.h"
-#include "api/document.h"
+#include "base/document.h"
 #include "dict/foreign.h"
 #include "dict/node.h"
 #include "dict/tags.h"
