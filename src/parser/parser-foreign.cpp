@@ -18,7 +18,7 @@
 #include "dict/node.h"
 #include "dict/tags.h"
 #include "lexer/lexer.h"
-#include "parser/istack.h"
+#include "lexer/istack.h"
 #include "parser/parser.h"
 #include "report/localize.h"
 
