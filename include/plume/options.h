@@ -139,6 +139,7 @@ enum PlumeDoctypeMode : uint32_t {
     DoctypeStrict = 2,
     DoctypeLoose = 3,   // "transitional"
     DoctypeUser = 4,    // "doctype" holds the public identifier
+    DoctypeHtml5 = 5,   // <!DOCTYPE html>
 };
 enum PlumeRepeatRule : uint32_t { KeepFirst = 0, KeepLast = 1 };
 enum PlumeSortRule : uint32_t { SortNone = 0, SortAlpha = 1 };

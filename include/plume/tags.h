@@ -76,7 +76,8 @@ enum : uint32_t {
     VersProprietary = 0xE000,  // the three vendor bits
 };
 
-// Tag ids: alphabetical by name, except nextid, which came last.
+// Tag ids: alphabetical by name, except nextid, which came last, and the
+// elements of the HTML5 profile after it.
 enum TagId : uint32_t {
     TagUnknown = 0,
     TagA = 1,
@@ -198,7 +199,40 @@ enum TagId : uint32_t {
     TagWbr = 117,
     TagXmp = 118,
     TagNextid = 119,
-    N_TAGS = 120,
+    // The elements only the HTML5 profile knows, alphabetical.
+    TagArticle = 120,
+    TagAside = 121,
+    TagAudio = 122,
+    TagBdi = 123,
+    TagCanvas = 124,
+    TagData = 125,
+    TagDatalist = 126,
+    TagDetails = 127,
+    TagDialog = 128,
+    TagFigcaption = 129,
+    TagFigure = 130,
+    TagFooter = 131,
+    TagHeader = 132,
+    TagHgroup = 133,
+    TagMain = 134,
+    TagMark = 135,
+    TagMath = 136,
+    TagMeter = 137,
+    TagNav = 138,
+    TagOutput = 139,
+    TagPicture = 140,
+    TagProgress = 141,
+    TagSearch = 142,
+    TagSection = 143,
+    TagSlot = 144,
+    TagSource = 145,
+    TagSummary = 146,
+    TagSvg = 147,
+    TagTemplate = 148,
+    TagTime = 149,
+    TagTrack = 150,
+    TagVideo = 151,
+    N_TAGS = 152,
 };
 
 // One element definition.

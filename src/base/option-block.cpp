@@ -49,9 +49,10 @@ bool Html5Profile(const Document* doc) {
         default: break;
     }
     if (cfgBool(doc, OptInputXml)) return false;
-    // A page that declares one of the older versions is held to it.
+    // A page that declares one of the older versions is held to it, unless
+    // it uses elements only HTML5 has.
     const Lexer* lexer = doc->lexer;
-    return lexer == nullptr || (lexer->doctypeVersion & VersAll) == 0;
+    return lexer == nullptr || (lexer->doctypeVersion & VersAll) == 0 || lexer->html5Elements;
 }
 
 }  // namespace plume

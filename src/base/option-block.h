@@ -102,7 +102,8 @@ inline uint32_t cfgAutoBool(const D* doc, uint32_t optId) {
 
 // Whether the document is read and written as an HTML5 page: "html5" yes
 // always, no never, auto unless the input is XML or the DOCTYPE read names
-// one of the older HTML or XHTML versions.
+// one of the older HTML or XHTML versions (and no element only HTML5 has
+// was read since: such a page is an HTML5 page with a stale DOCTYPE).
 bool Html5Profile(const Document* doc);
 // (It reads only the option block and the Lexer's DOCTYPE version, so every
 // part may ask it.)

@@ -207,6 +207,8 @@ struct Lexer {
     bool isXhtml;             // the input is taken as XHTML
     Versions versions;        // versions compatible with everything read so far
     Versions doctypeVersion;  // version named by the DOCTYPE read, 0 if none
+    bool html5Doctype;        // the DOCTYPE read is <!DOCTYPE html>
+    bool html5Elements;       // an element only HTML5 has was read ("html5" auto)
     Versions outputVersion;   // version chosen for the output DOCTYPE
     uint32_t textStart;       // current token text: [textStart, textEnd)
     uint32_t textEnd;

@@ -277,6 +277,8 @@ bool ParseDoctypeValue(Document* doc, const OptionDef* option) {
         mode = DoctypeStrict;
     else if (EqualsNoCase(w, "loose") || EqualsNoCase(w, "transitional"))
         mode = DoctypeLoose;
+    else if (EqualsNoCase(w, "html5"))
+        mode = DoctypeHtml5;
     else
         return BadArgument(doc, option);
     return SetIntValue(doc, OptDoctypeMode, mode);

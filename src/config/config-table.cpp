@@ -15,7 +15,7 @@ const char* const EncodingPicks[] = {"raw", "ascii", "latin0", "latin1", "utf8",
                                      "iso2022", "mac", "win1252", "ibm858", "utf16le",
                                      "utf16be", "utf16", "big5", "shiftjis", nullptr};
 const char* const NewlinePicks[] = {"LF", "CRLF", "CR", nullptr};
-const char* const DoctypePicks[] = {"omit", "auto", "strict", "transitional", "user", nullptr};
+const char* const DoctypePicks[] = {"omit", "auto", "strict", "transitional", "user", "html5", nullptr};
 const char* const SortPicks[] = {"none", "alpha", nullptr};
 
 // clang-format off

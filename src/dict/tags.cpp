@@ -158,6 +158,9 @@ static const TagDef* CacheTag(Document* doc, uint32_t bucket, const TagDef* tag)
 [[gnu::noinline]] static const TagDef* LookupDeclaredTag(Document* doc, const char* name, size_t length) {
     const uint32_t bucket = HashTagNameN(name, length);
     for (const TagHashEntry* e = doc->tagDict.tagHash[bucket]; e; e = e->next) {
+        // A table row here was looked up while the HTML5 profile was on; it
+        // was refused by name just now, so it is no answer.
+        if (IsTableRow(e->tag)) continue;
         if (std::strncmp(e->tag->name, name, length) == 0 && e->tag->name[length] == '\0') return e->tag;
     }
     for (const TagDef* tag = doc->tagDict.declaredTags; tag; tag = tag->next) {
@@ -165,6 +168,17 @@ static const TagDef* CacheTag(Document* doc, uint32_t bucket, const TagDef* tag)
             return CacheTag(doc, bucket, tag);
     }
     return nullptr;
+}
+
+// A row only the HTML5 profile knows, asked for while the profile is off:
+// the name is then unknown (or a declared tag) exactly as without the row.
+// With "html5" auto, a page that uses such an element is an HTML5 page
+// whatever older DOCTYPE it declares: the profile is on from there.
+inline bool RefusedRow(Document* doc, uint32_t row) {
+    if (tag_defs[row].versions != VersHTML5 || Html5Profile(doc)) return false;
+    if (cfgAutoBool(doc, OptHtml5) != AutoAuto || cfgBool(doc, OptInputXml) || !doc->lexer) return true;
+    doc->lexer->html5Elements = true;
+    return false;
 }
 
 // The first lookup of a table row by this Document enters it in the hash.
@@ -179,7 +193,7 @@ static const TagDef* CacheTag(Document* doc, uint32_t bucket, const TagDef* tag)
     const NameKey key = KeyOf(name, length);
     // The table first: declared tags never take a table name (DeclareTag
     // leaves those as they are), so the order cannot change an answer.
-    if (const uint32_t row = TagIndex().FindRow(name, key)) {
+    if (const uint32_t row = TagIndex().FindRow(name, key); row != 0 && !RefusedRow(doc, row)) {
         if (!doc->tagDict.hashedRows[row]) return EnterTableRow(doc, row);
         return &tag_defs[row];
     }
@@ -204,6 +218,7 @@ const TagDef* LookupTagN(Document* doc, const char* name, size_t length, size_t 
         for (uint32_t h = SlotOf(NameKey{word, length}); const uint32_t row = index.slot[h].row;
              h = (h + 1) & (kNameIndexSize - 1)) {
             if (index.slot[h].word != word || index.slot[h].length != length) continue;
+            if (RefusedRow(doc, row)) break;
             if (!doc->tagDict.hashedRows[row]) return EnterTableRow(doc, row);
             return &tag_defs[row];
         }

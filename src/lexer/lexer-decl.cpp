@@ -144,6 +144,13 @@ Node* ParseDoctypeDeclaration(Document* doc) {
     }
 }
 
+bool IsHtml5Doctype(const Node* doctype) {
+    if (!doctype->elementName || CompareTextNoCase(doctype->elementName, "html") != 0) return false;
+    if (NodeAttrByName(doctype, "PUBLIC")) return false;
+    const AttrValue* systemId = NodeAttrByName(doctype, "SYSTEM");
+    return !systemId || (systemId->value && CompareTextNoCase(systemId->value, "about:legacy-compat") == 0);
+}
+
 Versions RecordDoctypeVersion(Document* doc, Node* doctype) {
     AttrValue* publicId = NodeAttrByName(doctype, "PUBLIC");
     if (publicId == nullptr || publicId->value == nullptr) return 0;

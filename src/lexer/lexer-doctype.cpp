@@ -54,6 +54,22 @@ Node* DoctypeForFixing(Document* doc) {
     return CreateDoctypeNode(doc);
 }
 
+// Whether the output gets <!DOCTYPE html>: asked for, or "auto" with the
+// HTML5 profile on.
+bool WritesHtml5Doctype(Document* doc, uint32_t mode) {
+    return mode == DoctypeHtml5 || (mode == DoctypeAuto && Html5Profile(doc));
+}
+
+// <!DOCTYPE html>: no public identifier, and a system identifier only when
+// the one read was the legacy-compatible one.
+void SetHtml5Doctype(Document* doc, Node* doctype) {
+    if (AttrValue* publicId = DoctypeAttr(doctype, "PUBLIC")) RemoveAttribute(doc, doctype, publicId);
+    if (AttrValue* systemId = DoctypeAttr(doctype, "SYSTEM")) {
+        if (!doc->lexer->html5Doctype) RemoveAttribute(doc, doctype, systemId);
+    }
+    doc->lexer->outputVersion = VersHTML5;
+}
+
 void DiscardDoctype(Document* doc) {
     Node* doctype = FindDoctypeNode(doc);
     if (doctype) DiscardNode(doc, doctype);
@@ -151,6 +167,10 @@ void FixXhtmlDoctype(Document* doc) {
 
     Node* doctype = DoctypeForFixing(doc);
     if (!doctype) return;
+    if (WritesHtml5Doctype(doc, mode)) {
+        SetHtml5Doctype(doc, doctype);
+        return;
+    }
 
     Versions target = 0;
     const Versions versions = lexer->versions;
@@ -201,6 +221,16 @@ void FixHtmlDoctype(Document* doc) {
     const Versions dv = lexer->doctypeVersion;
     Node* doctype = FindDoctypeNode(doc);
 
+    if (WritesHtml5Doctype(doc, mode) && !cfgBool(doc, OptOutputXml)) {
+        if (doctype) {
+            LowerCaseRootName(doc, doctype);
+        } else {
+            doctype = CreateDoctypeNode(doc);
+            if (!doctype) return;
+        }
+        SetHtml5Doctype(doc, doctype);
+        return;
+    }
     if (mode == DoctypeAuto && (lexer->versions & dv) != 0 && ((dv & VersXHTML) == 0 || lexer->isXhtml) &&
         doctype) {
         lexer->outputVersion = dv;
@@ -261,7 +291,7 @@ bool EmittedDoctypeLacksSystemId(Document* doc) {
 void ReportDocumentVersion(Document* doc) {
     if (doc->declaredDoctype) ReportPlain(doc, LevelInfo, "Doctype given is \"%s\"", doc->declaredDoctype);
     if (cfgBool(doc, OptInputXml)) return;
-    const char* name = VersionName(DocumentVersion(doc));
+    const char* name = Html5Profile(doc) ? "HTML5" : VersionName(DocumentVersion(doc));
     ReportPlain(doc, LevelInfo, "Document content looks like %s", name ? name : "HTML Proprietary");
     if (EmittedDoctypeLacksSystemId(doc)) ReportPlain(doc, LevelInfo, "No system identifier in emitted doctype");
 }

@@ -8,6 +8,7 @@
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"
+#include "parser/parser.h"
 #include "base/strings.h"
 
 namespace plume {
@@ -132,6 +133,10 @@ Node* ReadRawText(Document* doc, Node* container) {
     // The string-literal and comment rules are the script language's; other
     // raw-text elements (style) end at their end tag whatever precedes it.
     const bool scriptRules = isScript && IsJavaScriptContainer(container);
+    // Content kept as written (template, and what a browser reads as raw
+    // text) holds markup of its own:
+    // the end tags in it are its own business, only the container's ends it.
+    const bool keptAsWritten = IsKeptAsWritten(doc, container);
     const char* name = container->elementName ? container->elementName : "";
     const size_t nameLength = std::strlen(name);
 
@@ -163,7 +168,7 @@ Node* ReadRawText(Document* doc, Node* container) {
             if (IsLetterChar(c)) continue;
             const bool equal =
                 NameMatches(lexer, nameStart, charStart - nameStart, name, nameLength);
-            if ((empty && !equal) || (equal && nested <= 0)) {
+            if ((empty && !equal && !keptAsWritten) || (equal && nested <= 0)) {
                 // The end tag is the parser's: give it back whole.
                 LexUngetChar(doc, c);
                 for (uint32_t i = charStart; i > nameStart; --i) {
@@ -177,7 +182,7 @@ Node* ReadRawText(Document* doc, Node* container) {
                 break;
             }
             if (equal) --nested;
-            if (!escaped) {
+            if (!escaped && !keptAsWritten) {
                 LexerPositionScope at(lexer, StreamLine(doc), ColumnBack3(doc));
                 if (scriptRules) {
                     ReportStructureWarning(doc, nullptr, nullptr, 88);

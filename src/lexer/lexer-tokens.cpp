@@ -133,11 +133,18 @@ void CheckStartTag(Document* doc, Node* token) {
         return;
     }
     ConstrainVersions(doc, token->tag->versions);
-    if (token->tag->versions & VersProprietary) {
+    // HTML5 names what it keeps: with the profile on, any other element of
+    // the table, older versions' and vendors' alike, is obsolete, and the
+    // vendors' elements HTML5 adopted (embed, wbr) are standard.
+    const Versions versions = token->tag->versions;
+    const bool html5 = Html5Profile(doc);
+    const bool obsolete = html5 && token->tag->id != TagUnknown && (versions & VersHTML5) == 0;
+    const bool proprietary = (versions & VersProprietary) != 0 && !(html5 && (versions & VersHTML5) != 0);
+    if (obsolete || proprietary) {
         bool quietlyKept = cfgBool(doc, OptClean) &&
                            (IsTagId(token, TagNobr) || IsTagId(token, TagWbr));
         if (!quietlyKept) {
-            ReportStructureWarning(doc, nullptr, token, 21);
+            ReportStructureWarning(doc, nullptr, token, obsolete ? MessageObsoleteInHtml5 : 21);
             if (IsTagId(token, TagLayer)) doc->layoutFlags |= 2;
             if (IsTagId(token, TagSpacer)) doc->layoutFlags |= 1;
             if (IsTagId(token, TagNobr)) doc->layoutFlags |= 4;
@@ -619,6 +626,7 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                 }
                 if (lexer->doctypeVersion == 0 && !cfgBool(doc, OptInputXml)) {
                     lexer->doctypeVersion = RecordDoctypeVersion(doc, token);
+                    if (lexer->doctypeVersion == 0) lexer->html5Doctype = IsHtml5Doctype(token);
                 }
                 lexer->token = token;
                 return token;

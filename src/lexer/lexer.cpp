@@ -24,6 +24,8 @@ Lexer* CreateLexer(Document* doc) {
     lexer->state = StateText;
     lexer->versions = 0xFFFF;
     lexer->doctypeVersion = 0;
+    lexer->html5Doctype = false;
+    lexer->html5Elements = false;
     lexer->root = doc->root;
     lexer->allocator = doc->allocator;
     return lexer;

@@ -83,6 +83,9 @@ Char ReadTagName(Document* doc);
 // A DocTypeTag node, or null when malformed (warning 35 reported).
 Node* ParseDoctypeDeclaration(Document* doc);
 Versions RecordDoctypeVersion(Document* doc, Node* doctype);
+// <!DOCTYPE html> in any case, with no public identifier and no system
+// identifier or the legacy-compatible one.
+bool IsHtml5Doctype(const Node* doctype);
 // The raw text read so far ends inside a script string literal or comment.
 bool InsideScriptLiteral(Document* doc);
 // No attributes at all, or a "language" or "type" attribute whose value

@@ -127,6 +127,7 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
             }
             continue;
         }
+        if (TakeMediaSource(doc, element, token)) continue;
         if (NodeHasTag(token, TagArea)) {
             if (NodeHasTag(element, TagMap) && IsElement(token)) {
                 InsertLastChild(element, token);

@@ -125,11 +125,15 @@ bool CheckAllAttributesNotingObsolete(Document* doc, Node* node) {
 void CheckAllAttributes(Document* doc, Node* node) { CheckAllAttributesNotingObsolete(doc, node); }
 
 void ReplaceObsoleteElements(Document* doc, Node* node) {
-    WalkChain(node, [doc](Node* cur) {
+    // HTML5 made menu a list of its own again.
+    const bool html5 = Html5Profile(doc);
+    WalkChain(node, [doc, html5](Node* cur) {
         if (!IsElement(cur) || !cur->tag) return;
         switch (cur->tag->id) {
-            case TagDir:
             case TagMenu:
+                if (!html5) CoerceElement(doc, cur, TagUl, true, true);
+                break;
+            case TagDir:
                 CoerceElement(doc, cur, TagUl, true, true);
                 break;
             case TagXmp:
@@ -167,7 +171,8 @@ void CleanTextSpaces(Document* doc, Node* node) {
         if (cur->type == TextNode) {
             // The questions about the neighbours are asked only of a text
             // that has white space at that end to drop.
-            const bool inPre = preAbove || preOpen != 0;
+            // Content kept as written keeps its white space as well.
+            const bool inPre = preAbove || preOpen != 0 || IsKeptAsWritten(doc, cur->parent);
             if (StartsWithWhite(lexer, cur) && MayDropLeadingWhite(cur, inPre))
                 while (StartsWithWhite(lexer, cur)) ++cur->textStart;
             if (EndsWithWhite(lexer, cur)) {

@@ -48,7 +48,8 @@ bool TokenLeftUnread(Document* doc, const Node* token, uint64_t readsBefore) {
 // may run even at the nesting cap.
 static bool IsLeafParser(ParserFn parser) {
     return parser == ParseEmptyContent || parser == ParseScriptContent ||
-           parser == ParseTitleContent || parser == ParsePlainTextContent;
+           parser == ParseTitleContent || parser == ParsePlainTextContent ||
+           parser == ParseKeptContent;
 }
 
 // At the nesting cap the element keeps no content of its own. When its
@@ -69,7 +70,7 @@ static void TakePushedTokenAtCap(Document* doc, Node* element, LexMode mode) {
 }
 
 void RunElementParser(Document* doc, Node* element, LexMode mode) {
-    ParserFn parser = element->tag ? element->tag->parser : nullptr;
+    ParserFn parser = element->tag ? Html5ParserFor(doc, element->tag) : nullptr;
     if (!parser) return;
     // An element of the root (html) starts a document's parse: nothing is
     // open above it, and the cap may be reported again for this document.

@@ -42,6 +42,20 @@ void ParseFramesetContent(Document* doc, Node* frameset, LexMode mode);
 // the HTML content of foreignObject, desc, title and the MathML text
 // elements read by the HTML parsers.
 void ParseForeignContent(Document* doc, Node* root, LexMode mode);
+// The HTML5 profile (parser-html5.cpp): content kept as written, media with
+// sources and tracks, details with its summary first.
+void ParseKeptContent(Document* doc, Node* element, LexMode mode);
+void ParseMediaContent(Document* doc, Node* element, LexMode mode);
+void ParseDetailsContent(Document* doc, Node* details, LexMode mode);
+// The element keeps its content as one raw text, printed as written.
+bool IsKeptAsWritten(const Document* doc, const Node* element);
+// The parser of the tag for the document: the row's, or the one the HTML5
+// profile reads it with.
+ParserFn Html5ParserFor(const Document* doc, const TagDef* tag);
+// A source or track token: placed in a media element, discarded elsewhere
+// (warning 8); false for any other token.
+bool TakeMediaSource(Document* doc, Node* element, Node* token);
+bool IsMediaElement(const Node* element);
 // Entry point of the pipeline for HTML input (parser-document.cpp).
 void ParseHtmlInput(Document* doc);
 void InsertLateDoctype(Document* doc, Node* element, Node* doctype);

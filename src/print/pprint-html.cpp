@@ -614,6 +614,12 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
         stack.Push(OpenScriptOrStyle(doc, mode | ModePre | ModeNoWrap | ModeCData, indent, node));
         return;
     }
+    if (IsKeptAsWritten(doc, node)) {
+        // Written back byte for byte, line ends and all.
+        PrintStartTag(doc, mode, indent, node);
+        PushFrame(stack, node, KindInline, mode, indent, mode | ModePre | ModeNoWrap | ModeCData, 0);
+        return;
+    }
     if (IsInlineElement(node)) {
         if (cfgBool(doc, OptClean) && NodeHasTag(node, TagNobr)) {
             PushFrame(stack, node, KindNobr, mode, indent, mode | ModeNoWrap, indent);

@@ -226,6 +226,7 @@ const MessageDef MessageTable[] = {
     {1130, LevelAccess, "[13.2.1.3]: Metadata missing (redirect/auto-refresh)."},
     {1131, LevelAccess, "[13.10.1.1]: skip over ascii art."},
     {2001, LevelWarning, "too deeply nested: %s kept at nesting depth 512"},
+    {2002, LevelWarning, "%s element is obsolete in HTML5"},
     {0, LevelInfo, nullptr},
 };
 

@@ -89,7 +89,9 @@ constexpr const char* DocDoctype =
     "The document type written to HTML and XHTML output. <code>auto</code> (the default) chooses the version the "
     "content fits and keeps a matching DOCTYPE of the input; <code>omit</code> writes none; <code>strict</code> "
     "writes HTML 4.01 Strict (XHTML 1.0 Strict for XHTML output); <code>transitional</code>, or "
-    "<code>loose</code>, writes HTML 4.01 Transitional (XHTML 1.0 Transitional). A public identifier between "
+    "<code>loose</code>, writes HTML 4.01 Transitional (XHTML 1.0 Transitional); <code>html5</code> writes "
+    "<code>&lt;!DOCTYPE html&gt;</code>, as <code>auto</code> does whenever the <code>html5</code> profile is "
+    "on. A public identifier between "
     "quotes, such as <code>&quot;-//W3C//DTD HTML 4.01//EN&quot;</code>, is written as given for XHTML output "
     "(with an empty system identifier); HTML output then keeps the DOCTYPE of the input. Words are compared "
     "without regard to case.";

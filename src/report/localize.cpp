@@ -698,6 +698,7 @@ constexpr StructureShape StructureShapes[] = {
     {85, OpNote, At::ElementOrNode, Arg::NodeName, Arg::NodeName},
     {88, OpWarning, At::ElementOrNode, Arg::None, Arg::None},
     {MessageTooDeeplyNested, OpWarning, At::Node, Arg::NodeTag, Arg::None},
+    {MessageObsoleteInHtml5, OpWarning, At::Node, Arg::NodeTag, Arg::None},
 };
 
 // The first shape row of each code, by code, built once (as the catalogue

@@ -44,6 +44,11 @@ inline constexpr size_t DecimalSize = 32;           // FormatDecimal
 // document through ReportStructureWarning (element, node = the element kept):
 // "too deeply nested: %s kept at nesting depth 512" with the node's tag.
 inline constexpr uint32_t MessageTooDeeplyNested = 2001;
+// With the HTML5 profile on, an element HTML5 no longer has (center, font,
+// frame, ...) is kept and reported at its start tag, through
+// ReportStructureWarning (node = the start tag): "%s element is obsolete in
+// HTML5" with the node's tag.
+inline constexpr uint32_t MessageObsoleteInHtml5 = 2002;
 
 // ---- Catalogue ----------------------------------------------------------------
 // One row of the catalogue (localize-messages.cpp): code, the level the code

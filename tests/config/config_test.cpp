@@ -179,7 +179,7 @@ TEST(OptionTable, PickListsInOrder) {
                                        "win1252", "ibm858", "utf16le", "utf16be", "utf16", "big5",
                                        "shiftjis"}));
     EXPECT_EQ(words(NewlinePicks), (V{"LF", "CRLF", "CR"}));
-    EXPECT_EQ(words(DoctypePicks), (V{"omit", "auto", "strict", "transitional", "user"}));
+    EXPECT_EQ(words(DoctypePicks), (V{"omit", "auto", "strict", "transitional", "user", "html5"}));
     EXPECT_EQ(words(SortPicks), (V{"none", "alpha"}));
 }
 

@@ -95,6 +95,8 @@ TEST(Html5AttrTables, LookupsByName) {
 // table with every attribute of the attribute table.
 TEST_F(DocumentTest, Html5LayoutAgreesWithTheNames) {
     testing::PrepareForCheckers(doc);
+    // The elements only the profile knows are found by name only with it on.
+    SetOptionInt(doc, OptHtml5, AutoYes);
     testing::AttrList all;
     for (uint32_t id = 1; id < N_ATTRIBS; ++id) all.push_back({AttrTable[id].name, "x"});
     all.push_back({"data-z", "x"});

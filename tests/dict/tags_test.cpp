@@ -29,13 +29,14 @@ TEST(TagTable, ShapeAndIds) {
     ASSERT_EQ(table, tag_defs);
     size_t rows = 0;
     while (table[rows].name) ++rows;
-    EXPECT_EQ(rows, 120u);
+    EXPECT_EQ(rows, 152u);
     EXPECT_EQ(rows, static_cast<size_t>(N_TAGS));
     EXPECT_STREQ(table[0].name, "unknown!");
     EXPECT_EQ(table[0].id, TagUnknown);
     EXPECT_EQ(table[0].parser, nullptr);
 
-    // Ids are a permutation of 0 to 119, alphabetical by name except nextid.
+    // Ids are a permutation of 0 to 151, alphabetical by name except nextid,
+    // then the elements of the HTML5 profile, alphabetical again.
     std::vector<const TagDef*> byId(N_TAGS, nullptr);
     for (size_t i = 0; i < rows; ++i) {
         ASSERT_LT(table[i].id, static_cast<uint32_t>(N_TAGS)) << table[i].name;
@@ -46,6 +47,9 @@ TEST(TagTable, ShapeAndIds) {
         EXPECT_LT(std::strcmp(byId[id - 1]->name, byId[id]->name), 0) << byId[id]->name;
     }
     EXPECT_STREQ(byId[TagNextid]->name, "nextid");
+    for (uint32_t id = TagArticle + 1; id < N_TAGS; ++id) {
+        EXPECT_LT(std::strcmp(byId[id - 1]->name, byId[id]->name), 0) << byId[id]->name;
+    }
 
     for (size_t i = 1; i < rows; ++i) {
         const TagDef& row = table[i];
@@ -56,12 +60,18 @@ TEST(TagTable, ShapeAndIds) {
         EXPECT_NE(row.parser, nullptr);
         EXPECT_EQ(row.next, nullptr);
         EXPECT_EQ(row.attrVersions, nullptr);
-        // Rows 1 to 101 are the standard elements, 102 on the proprietary ones.
+        // Rows 1 to 101 are the standard elements, 102 to 119 the proprietary
+        // ones, either kind marked VersHTML5 where HTML5 kept it; 120 on are
+        // the elements only the HTML5 profile knows, in id order.
         if (i <= 101) {
             EXPECT_NE(row.versions & VersAll, 0u);
-            EXPECT_EQ(row.versions & ~VersAll, 0u);
+            EXPECT_EQ(row.versions & ~(VersAll | VersHTML5), 0u);
+        } else if (i <= 119) {
+            EXPECT_EQ(row.versions & ~(VersProprietary | VersHTML5), 0u);
+            EXPECT_EQ(row.attrCheck, nullptr);
         } else {
-            EXPECT_EQ(row.versions & ~VersProprietary, 0u);
+            EXPECT_EQ(row.versions, VersHTML5);
+            EXPECT_EQ(row.id, TagArticle + (i - 120));
             EXPECT_EQ(row.attrCheck, nullptr);
         }
     }
@@ -78,26 +88,34 @@ TEST(TagTable, RepresentativeRows) {
         bool hasChecker;
     };
     const Case cases[] = {
-        {1, TagA, "a", 0x1FFF, CM_INLINE, ParseInlineContent, false},
+        {1, TagA, "a", 0x21FFF, CM_INLINE, ParseInlineContent, false},
         {5, TagApplet, "applet", 0x06DA, CM_INLINE | CM_OBJECT | CM_PARAM | CM_IMG, ParseBlockContent, false},
-        {6, TagArea, "area", 0x0FFE, CM_EMPTY | CM_BLOCK, ParseEmptyContent, true},
-        {13, TagBody, "body", 0x1FFF, CM_HTML | CM_OPT | CM_OMITST, ParseBodyContent, false},
-        {21, TagColgroup, "colgroup", 0x0FFC, CM_TABLE | CM_OPT, ParseColumnGroup, false},
-        {43, TagHtml, "html", 0x1FFF, CM_HTML | CM_OPT | CM_OMITST, ParseHtmlContent, true},
-        {61, TagObject, "object", 0x1FFC, CM_HEAD | CM_INLINE | CM_OBJECT | CM_PARAM | CM_IMG,
+        {6, TagArea, "area", 0x20FFE, CM_EMPTY | CM_BLOCK, ParseEmptyContent, true},
+        {13, TagBody, "body", 0x21FFF, CM_HTML | CM_OPT | CM_OMITST, ParseBodyContent, false},
+        {21, TagColgroup, "colgroup", 0x20FFC, CM_TABLE | CM_OPT, ParseColumnGroup, false},
+        {43, TagHtml, "html", 0x21FFF, CM_HTML | CM_OPT | CM_OMITST, ParseHtmlContent, true},
+        {61, TagObject, "object", 0x21FFC, CM_HEAD | CM_INLINE | CM_OBJECT | CM_PARAM | CM_IMG,
          ParseBlockContent, false},
-        {64, TagOption, "option", 0x1FFF, CM_FIELD | CM_OPT, ParsePlainTextContent, false},
-        {78, TagScript, "script", 0x0FFE, CM_HEAD | CM_BLOCK | CM_INLINE | CM_MIXED, ParseScriptContent,
+        {64, TagOption, "option", 0x21FFF, CM_FIELD | CM_OPT, ParsePlainTextContent, false},
+        {78, TagScript, "script", 0x20FFE, CM_HEAD | CM_BLOCK | CM_INLINE | CM_MIXED, ParseScriptContent,
          true},
-        {87, TagTable, "table", 0x1FFE, CM_BLOCK, ParseTableContent, true},
-        {95, TagTr, "tr", 0x1FFE, CM_TABLE | CM_OPT, ParseTableRow, false},
+        {87, TagTable, "table", 0x21FFE, CM_BLOCK, ParseTableContent, true},
+        {95, TagTr, "tr", 0x21FFE, CM_TABLE | CM_OPT, ParseTableRow, false},
         {100, TagXmp, "xmp", 0x0003, CM_BLOCK | CM_OBSOLETE, ParsePreformatted, false},
         {101, TagNextid, "nextid", 0x0001, CM_EMPTY | CM_HEAD, ParseEmptyContent, false},
         {102, TagAlign, "align", 0x4000, CM_BLOCK, ParseBlockContent, false},
         {104, TagBlink, "blink", 0xE000, CM_INLINE, ParseInlineContent, false},
         {116, TagServer, "server", 0x4000, CM_HEAD | CM_BLOCK | CM_INLINE | CM_MIXED, ParseScriptContent,
          false},
-        {119, TagWbr, "wbr", 0xE000, CM_EMPTY | CM_INLINE, ParseEmptyContent, false},
+        {119, TagWbr, "wbr", 0x2E000, CM_EMPTY | CM_INLINE, ParseEmptyContent, false},
+        {120, TagArticle, "article", 0x20000, CM_BLOCK, ParseBlockContent, false},
+        {122, TagAudio, "audio", 0x20000, CM_INLINE | CM_OBJECT | CM_IMG, ParseMediaContent, false},
+        {127, TagDetails, "details", 0x20000, CM_BLOCK, ParseDetailsContent, false},
+        {136, TagMath, "math", 0x20000, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, false},
+        {145, TagSource, "source", 0x20000, CM_EMPTY, ParseEmptyContent, false},
+        {147, TagSvg, "svg", 0x20000, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, false},
+        {148, TagTemplate, "template", 0x20000, CM_HEAD | CM_BLOCK | CM_INLINE | CM_MIXED, ParseKeptContent, false},
+        {151, TagVideo, "video", 0x20000, CM_INLINE | CM_OBJECT | CM_IMG, ParseMediaContent, false},
     };
     for (const Case& c : cases) {
         const TagDef* row = Row(c.row);
@@ -109,7 +127,7 @@ TEST(TagTable, RepresentativeRows) {
         EXPECT_EQ(row->parser, c.parser);
         EXPECT_EQ(row->attrCheck != nullptr, c.hasChecker);
     }
-    EXPECT_EQ(Row(120)->name, nullptr);
+    EXPECT_EQ(Row(152)->name, nullptr);
 }
 
 // Each bit's carriers, as the content models describe them.
@@ -119,16 +137,17 @@ TEST(TagTable, ModelBitCarriers) {
         std::set<std::string> names;
     };
     const Case cases[] = {
-        {CM_HEAD, {"base", "link", "meta", "style", "title", "script", "object", "nextid", "bgsound", "server"}},
+        {CM_HEAD, {"base", "link", "meta", "style", "title", "script", "object", "nextid", "bgsound", "server",
+                   "template"}},
         {CM_HTML, {"html", "head", "body", "frameset"}},
         {CM_OMITST, {"html", "head", "body"}},
         {CM_OBSOLETE, {"dir", "listing", "menu", "plaintext", "xmp"}},
         {CM_NO_INDENT, {"dd", "dt", "li", "td", "th"}},
-        {CM_MIXED, {"del", "ins", "noscript", "script", "server", "nolayer"}},
-        {CM_IMG, {"img", "input", "embed", "applet", "object", "servlet"}},
+        {CM_MIXED, {"del", "ins", "noscript", "script", "server", "nolayer", "math", "svg", "template"}},
+        {CM_IMG, {"img", "input", "embed", "applet", "object", "servlet", "audio", "canvas", "picture", "video"}},
         {CM_ROWGP, {"tbody", "tfoot", "thead"}},
         {CM_ROW, {"td", "th"}},
-        {CM_FIELD, {"option", "optgroup", "select", "textarea"}},
+        {CM_FIELD, {"option", "optgroup", "select", "textarea", "datalist"}},
         {CM_HEADING, {"h1", "h2", "h3", "h4", "h5", "h6"}},
         {CM_FRAMES, {"frame", "frameset", "noframes"}},
         {CM_LIST, {"li"}},
@@ -189,8 +208,33 @@ TEST_F(DocumentTest, LookupIsExactAndCached) {
     EXPECT_EQ(LookupTag(doc, "table"), table);  // from the hash: no new entry
     EXPECT_EQ(alloc.LiveBlocks(), blocks);
 
-    // Every table name finds its own row.
-    for (const TagDef* row = Row(1); row->name; ++row) EXPECT_EQ(LookupTag(doc, row->name), row);
+    // Every table name finds its own row; a row of the HTML5 profile only
+    // while the profile is on.
+    for (const TagDef* row = Row(1); row->name; ++row)
+        EXPECT_EQ(LookupTag(doc, row->name), row->versions == VersHTML5 ? nullptr : row) << row->name;
+    SetOptionInt(doc, OptHtml5, AutoYes);
+    for (const TagDef* row = Row(1); row->name; ++row) EXPECT_EQ(LookupTag(doc, row->name), row) << row->name;
+}
+
+// A name of the HTML5 profile is unknown while the profile is off, even
+// after a lookup with the profile on entered its row in the hash, and a tag
+// declared under that name serves then as it does without the row.
+TEST_F(DocumentTest, Html5RowsAreRefusedWithTheProfileOff) {
+    SetOptionInt(doc, OptHtml5, AutoYes);
+    const TagDef* section = LookupTag(doc, "section");
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->id, TagSection);
+    SetOptionInt(doc, OptHtml5, AutoNo);
+    EXPECT_EQ(LookupTag(doc, "section"), nullptr);
+    EXPECT_EQ(LookupTagN(doc, "section>xxxxxxxx", 7, 16), nullptr);
+    DeclareTag(doc, TagKindBlock, "section");
+    const TagDef* declared = LookupTag(doc, "section");
+    ASSERT_NE(declared, nullptr);
+    EXPECT_EQ(declared->id, TagUnknown);
+    EXPECT_TRUE(DeclaredTagIsOfKind(declared, TagKindBlock));
+    // The profile's row comes first once the profile is on again.
+    SetOptionInt(doc, OptHtml5, AutoYes);
+    EXPECT_EQ(LookupTag(doc, "section"), section);
 }
 
 // A name read in place, with or without room to read it a word at a time,
@@ -241,6 +285,7 @@ TEST_F(DocumentTest, LookupInPlaceAgreesWithTerminatedName) {
     EXPECT_EQ(LookupTagN(doc, nullptr, 3, 16), nullptr);
     EXPECT_EQ(LookupTagN(doc, "table", 0, 16), nullptr);
     // Every table name, followed by more name bytes that must not count.
+    SetOptionInt(doc, OptHtml5, AutoYes);
     for (const TagDef* row = Row(1); row->name; ++row) {
         const std::string padded = std::string(row->name) + "zzzzzzzzzzzzzzzz";
         EXPECT_EQ(LookupTagN(doc, padded.data(), std::strlen(row->name), padded.size()), row) << row->name;

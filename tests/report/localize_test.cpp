@@ -68,7 +68,7 @@ std::vector<CatalogueRow> ReadCatalogueFixture() {
 
 TEST(Catalogue, EveryRowWithItsLevelAndText) {
     std::vector<CatalogueRow> expected = ReadCatalogueFixture();
-    ASSERT_EQ(expected.size(), 211u);  // 210 original rows and the depth-cap warning
+    ASSERT_EQ(expected.size(), 212u);  // 210 original rows, the depth-cap and obsolete-element warnings
     ASSERT_EQ(MessageTableRows, expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         const MessageDef& m = MessageTable[i];
@@ -81,7 +81,7 @@ TEST(Catalogue, EveryRowWithItsLevelAndText) {
 }
 
 TEST(Catalogue, Lookup) {
-    for (uint32_t missing : {0u, 43u, 67u, 81u, 90u, 1006u, 1132u, 2002u}) {
+    for (uint32_t missing : {0u, 43u, 67u, 81u, 90u, 1006u, 1132u, 3000u}) {
         EXPECT_EQ(FindMessageFormat(missing), nullptr) << missing;
     }
     EXPECT_STREQ(FindMessageFormat(6), "missing </%s>");

@@ -1,0 +1,71 @@
+// Element parsers of the HTML5 profile: content kept as written (template,
+// and the elements a browser reads as raw text), media elements with their
+// sources and tracks, details with its summary.
+#include "base/document.h"
+#include "config/config.h"
+#include "dict/node.h"
+#include "dict/tags.h"
+#include "lexer/lexer.h"
+#include "parser/parser.h"
+#include "report/localize.h"
+
+namespace plume {
+
+void ParseKeptContent(Document* doc, Node* element, LexMode mode) {
+    // The raw-text reader ends at the element's own end tag and keeps
+    // every other tag, comment and reference inside as text.
+    ParseScriptContent(doc, element, mode);
+}
+
+bool IsKeptAsWritten(const Document* doc, const Node* element) {
+    if (!element || !element->tag) return false;
+    return Html5ParserFor(doc, element->tag) == ParseKeptContent;
+}
+
+ParserFn Html5ParserFor(const Document* doc, const TagDef* tag) {
+    ParserFn parser = tag->parser;
+    if (!Html5Profile(doc)) return parser;
+    switch (tag->id) {
+        // A browser reads these as raw text: markup inside is no markup.
+        case TagIframe: case TagNoembed: case TagNoframes: case TagXmp: return ParseKeptContent;
+        default: return parser;
+    }
+}
+
+bool IsMediaElement(const Node* element) {
+    return element && element->tag && element->tag->parser == ParseMediaContent;
+}
+
+bool TakeMediaSource(Document* doc, Node* element, Node* token) {
+    if (!NodeHasTag(token, TagSource) && !NodeHasTag(token, TagTrack)) return false;
+    // A picture takes sources; audio and video take sources and tracks.
+    const bool fits = IsMediaElement(element) && (NodeHasTag(token, TagSource) || !NodeHasTag(element, TagPicture));
+    if (fits && IsElement(token)) {
+        InsertLastChild(element, token);
+    } else {
+        ReportStructureWarning(doc, element, token, 8);
+        ReleaseToken(doc, token);
+    }
+    return true;
+}
+
+void ParseMediaContent(Document* doc, Node* element, LexMode mode) {
+    // Sources, tracks and the fallback content for a reader without the
+    // media all stand in the element; ParseBlockContent knows the first two.
+    ParseBlockContent(doc, element, mode);
+}
+
+void ParseDetailsContent(Document* doc, Node* details, LexMode mode) {
+    ParseBlockContent(doc, details, mode);
+    // The summary is the disclosure's label: it goes first.
+    for (Node* child = details->firstChild; child; child = child->next) {
+        if (!NodeHasTag(child, TagSummary)) continue;
+        if (child != details->firstChild) {
+            UnlinkNode(child);
+            InsertFirstChild(details, child);
+        }
+        break;
+    }
+}
+
+}  // namespace plume
