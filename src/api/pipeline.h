@@ -16,6 +16,10 @@ int SaveStream(Document* doc, StreamOut* out);
 // cannot be made, else the parse status. With "keep-time" the file's access
 // and modification times go to the Document's savedFileTimes.
 int ParseMappedFile(Document* doc, const char* path);
+// The diagnostics step: unless "quiet", the document-type lines
+// (ReportDocumentVersion) and the counts line; then, while errors remain and
+// "force-output" is off, the notice that they must be fixed first.
+void ReportDiagnostics(Document* doc);
 // Panics with the integrity message when the tree's links are broken.
 void CheckTreeIntegrity(Document* doc);
 

@@ -218,6 +218,15 @@ int CleanAndRepair(Document* doc) {
     return Status(doc);
 }
 
+void ReportDiagnostics(Document* doc) {
+    assert(doc != nullptr && "doc != NULL");
+    if (!cfgBool(doc, OptQuiet)) {
+        ReportDocumentVersion(doc);
+        ReportCounts(doc);
+    }
+    if (doc->errorCount > 0 && !cfgBool(doc, OptForceOutput)) ReportErrorsRemain(doc);
+}
+
 int RunDiagnostics(Document* doc) {
     if (!doc) return -22;
     ReportDiagnostics(doc);

@@ -8,9 +8,7 @@
 
 #include <plume/plume.h>
 
-#include "config/config.h"
 #include "base/document.h"
-#include "lexer/lexer-doctype.h"
 #include "report/localize.h"
 
 namespace plume {
@@ -238,15 +236,6 @@ const char* SummaryEncodingWord(Document* doc) {
         case EncLatin0: return "latin0";
         default: return "specified";
     }
-}
-
-void ReportDiagnostics(Document* doc) {
-    assert(doc != nullptr && "doc != NULL");
-    if (!cfgBool(doc, OptQuiet)) {
-        ReportDocumentVersion(doc);
-        ReportCounts(doc);
-    }
-    if (doc->errorCount > 0 && !cfgBool(doc, OptForceOutput)) ReportErrorsRemain(doc);
 }
 
 void ReportCounts(Document* doc) {

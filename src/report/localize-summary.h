@@ -48,10 +48,7 @@ inline constexpr uint32_t SummaryInvalidUri = 0x20;
 inline constexpr uint32_t SummaryInvalidCharRefs = 0x40;
 
 // ---- Closing texts --------------------------------------------------------------
-// The diagnostics step: unless "quiet", the document-type lines
-// (ReportDocumentVersion) and the counts line; then, while errors remain and
-// "force-output" is off, the notice that they must be fixed first.
-void ReportDiagnostics(Document* doc);
+// ReportDiagnostics, the diagnostics step that these texts close: api/pipeline.h.
 
 // "No warnings or errors were found.\n\n", or "%u %s, %u %s were found!"
 // with the singular or plural words, followed by "\n\n" when every report

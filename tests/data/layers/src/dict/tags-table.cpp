@@ -1,0 +1,2 @@
+#include "dict/tags.h"
+#include "parser/parser.h"
