@@ -31,11 +31,13 @@ ORDER = [
 ]
 
 # The declared exception: (file, include) pairs allowed to reach upward, and
-# why. Only the tag dictionary's parser slots: every row names the parser
-# that reads its element, a name the parser part alone can give.
+# why. Only the tag dictionary's parser slots: every row (of the table, of a
+# declared tag, of a foreign element) names the parser that reads its
+# element, a name the parser part alone can give.
 EXCEPTIONS = {
     ("dict/tags-table.cpp", "parser/parser.h"): "the table's rows name their element parser",
     ("dict/tags.cpp", "parser/parser.h"): "the declared tags' rows name their element parser",
+    ("dict/foreign.cpp", "parser/parser.h"): "the foreign elements' rows name their element parser",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

@@ -9,6 +9,8 @@
 #include "dict/attrs.h"
 #include "dict/node.h"
 #include "dict/tree-walk.h"
+// The one include of a part above: the foreign elements' rows name their
+// element parser, as the table's rows do (tags-table.cpp).
 #include "parser/parser.h"
 #include "base/strings.h"
 
