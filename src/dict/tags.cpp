@@ -264,6 +264,21 @@ ParserFn FindParserForNode(Document* doc, Node* node) {
     return tag ? tag->parser : nullptr;
 }
 
+bool IsKeptAsWritten(const Document* doc, const Node* element) {
+    if (!element || !element->tag) return false;
+    return Html5ParserFor(doc, element->tag) == ParseKeptContent;
+}
+
+ParserFn Html5ParserFor(const Document* doc, const TagDef* tag) {
+    ParserFn parser = tag->parser;
+    if (!Html5Profile(doc)) return parser;
+    switch (tag->id) {
+        // A browser reads these as raw text: markup inside is no markup.
+        case TagIframe: case TagNoembed: case TagNoframes: case TagXmp: return ParseKeptContent;
+        default: return parser;
+    }
+}
+
 bool ReadsInlineContent(const TagDef* tag) {
     return tag != nullptr && tag->parser == ParseInlineContent;
 }

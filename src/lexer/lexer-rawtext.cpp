@@ -8,7 +8,6 @@
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"
-#include "parser/parser.h"
 #include "base/strings.h"
 
 namespace plume {

@@ -17,21 +17,6 @@ void ParseKeptContent(Document* doc, Node* element, LexMode mode) {
     ParseScriptContent(doc, element, mode);
 }
 
-bool IsKeptAsWritten(const Document* doc, const Node* element) {
-    if (!element || !element->tag) return false;
-    return Html5ParserFor(doc, element->tag) == ParseKeptContent;
-}
-
-ParserFn Html5ParserFor(const Document* doc, const TagDef* tag) {
-    ParserFn parser = tag->parser;
-    if (!Html5Profile(doc)) return parser;
-    switch (tag->id) {
-        // A browser reads these as raw text: markup inside is no markup.
-        case TagIframe: case TagNoembed: case TagNoframes: case TagXmp: return ParseKeptContent;
-        default: return parser;
-    }
-}
-
 bool IsMediaElement(const Node* element) {
     return element && element->tag && element->tag->parser == ParseMediaContent;
 }

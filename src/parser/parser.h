@@ -47,11 +47,8 @@ void ParseForeignContent(Document* doc, Node* root, LexMode mode);
 void ParseKeptContent(Document* doc, Node* element, LexMode mode);
 void ParseMediaContent(Document* doc, Node* element, LexMode mode);
 void ParseDetailsContent(Document* doc, Node* details, LexMode mode);
-// The element keeps its content as one raw text, printed as written.
-bool IsKeptAsWritten(const Document* doc, const Node* element);
-// The parser of the tag for the document: the row's, or the one the HTML5
-// profile reads it with.
-ParserFn Html5ParserFor(const Document* doc, const TagDef* tag);
+// IsKeptAsWritten and Html5ParserFor, which ask the rows which parser reads
+// an element: dict/tags.h.
 // A source or track token: placed in a media element, discarded elsewhere
 // (warning 8); false for any other token.
 bool TakeMediaSource(Document* doc, Node* element, Node* token);
