@@ -65,6 +65,18 @@ def add_text(parent, text):
         parent.children.append(text)
 
 
+def encoding_free(elem):
+    """The attributes of a meta element without the character encoding it
+    names: plume writes the page in another encoding and says so."""
+    if elem.name != "meta":
+        return elem.attrs
+    attrs = dict(elem.attrs)
+    if attrs.get("http-equiv", "").lower() == "content-type":
+        attrs.pop("content", None)
+    attrs.pop("charset", None)
+    return tuple(sorted(attrs.items()))
+
+
 def normal(node):
     """A comparable form: texts collapsed, white-only texts dropped."""
     out = []
@@ -82,7 +94,7 @@ def normal(node):
             merged[-1] += " " + item
         else:
             merged.append(item)
-    return (node.name, node.attrs, tuple(merged))
+    return (node.name, encoding_free(node), tuple(merged))
 
 
 def is_generator_meta(elem):
@@ -103,14 +115,47 @@ def find_head(doc):
     return None
 
 
+# Namespace declarations that XHTML output writes for XML readers, by the
+# element that carries them.
+DECLARED = {
+    "html": {("xmlns", "http://www.w3.org/1999/xhtml")},
+    "svg svg": {("xmlns", "http://www.w3.org/2000/svg"), ("xmlns xmlns", "http://www.w3.org/2000/svg"),
+                ("xmlns xlink", "http://www.w3.org/1999/xlink")},
+    "math math": {("xmlns", "http://www.w3.org/1998/Math/MathML"),
+                  ("xmlns xmlns", "http://www.w3.org/1998/Math/MathML")},
+}
+
+
+def element_pairs(actual, expected):
+    """The elements of the two trees that stand in the same place."""
+    pairs = [(actual, expected)]
+    stack = [(actual, expected)]
+    while stack:
+        a, e = stack.pop()
+        if e is None:
+            continue
+        ea = [c for c in a.children if not isinstance(c, str)]
+        ee = [c for c in e.children if not isinstance(c, str)]
+        for x, y in zip(ea, ee):
+            if x.name == y.name:
+                pairs.append((x, y))
+                stack.append((x, y))
+    return pairs
+
+
 def prune_additions(actual, expected):
-    """Leaves out what plume adds on purpose: its generator meta, and the
-    empty title it gives a head that had none."""
+    """Leaves out what plume adds on purpose: its generator meta, the empty
+    title it gives a head that had none, and the namespace declarations of
+    XHTML output that the page did not have."""
     stack = [actual]
     while stack:
         node = stack.pop()
         node.children = [c for c in node.children if isinstance(c, str) or not is_generator_meta(c)]
         stack += [c for c in node.children if not isinstance(c, str)]
+    for a, e in element_pairs(actual, expected):
+        added = DECLARED.get(a.name)
+        if added:
+            a.attrs = tuple(x for x in a.attrs if x not in added or x in e.attrs)
     head, wanted = find_head(actual), find_head(expected)
     if head is not None and not (wanted and any(not isinstance(c, str) and c.name == "title"
                                                 for c in wanted.children)):

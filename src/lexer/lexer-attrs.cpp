@@ -512,7 +512,9 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
             }
             if (c == '/') {
                 Char next = LexReadChar(doc);
-                if (next == '>' && !urlAttribute) {
+                // In foreign content, as browsers read it, a bare value
+                // takes the slash: "cx=12/>" is cx="12/", no empty tag.
+                if (next == '>' && !urlAttribute && !lexer->foreign) {
                     LexUngetChar(doc, next);
                     *isEmpty = true;
                     break;

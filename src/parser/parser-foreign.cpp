@@ -91,6 +91,16 @@ const TagDef* ForeignTagFor(const Node* parent, const Node* token) {
     return &ForeignMathTag;
 }
 
+// Style sheets and scripts keep their line ends and spaces as written: a
+// line comment of a script ends at its line end. Other text is read as
+// the text of inline content.
+LexMode ReadMode(const Node* top) {
+    const char* name = top->elementName;
+    if (IsForeignTag(top->tag) && name && (std::strcmp(name, "style") == 0 || std::strcmp(name, "script") == 0))
+        return LexModePre;
+    return LexModeMixed;
+}
+
 // The open elements of one svg or math element, outermost (the root) first.
 struct OpenForeign {
     Document* doc;
@@ -155,7 +165,7 @@ void ParseForeignContent(Document* doc, Node* root, LexMode /*mode*/) {
     uint32_t flattened = 0;
 
     Node* token;
-    while (open.depth > 0 && (token = NextParserToken(doc, LexModeMixed)) != nullptr) {
+    while (open.depth > 0 && (token = NextParserToken(doc, ReadMode(open.Top()))) != nullptr) {
         Node* top = open.Top();
         if (token->type == StartTag || token->type == StartEndTag) {
             if (BreaksOut(token)) {

@@ -56,6 +56,10 @@ const ForeignCase kCases[] = {
     // Prefixed attributes keep their prefix; values are not repaired.
     {"PrefixesAndValues", "<svg><use xlink:href='#a' xml:lang=en d='M 0  0 '/></svg>",
      "<svg>\n<use xlink:href='#a' xml:lang=\"en\" d='M 0  0 ' />\n</svg>\n"},
+    // A bare value takes a slash before '>', as browsers read it: the
+    // element is not empty and holds what follows.
+    {"SlashInBareValue", "<svg><circle cx=12/><title>t</title></circle></svg>",
+     "<svg>\n<circle cx=\"12/\">\n<title>t</title>\n</circle>\n</svg>\n"},
     // No content model: a tr is kept where it stands, an empty element
     // survives, comments and CDATA sections are kept.
     {"NoContentModel", "<svg><tr><td>x</td></tr><g></g><!--c--><text><![CDATA[a<b]]></text></svg>",
@@ -83,10 +87,11 @@ const ForeignCase kCases[] = {
     // is added where it would be read as text.
     {"TextStaysInline", "<p>Icon <svg><text>a <tspan>b</tspan>c</text></svg> after</p>",
      "<p>Icon <svg>\n<text>a <tspan>b</tspan>c</text>\n</svg> after</p>\n"},
-    // The text of style and script inside svg is data, not raw text: a
-    // tag inside it is a tag, as browsers read it.
-    {"StyleIsData", "<svg><style>.a{fill:red}</style></svg>",
-     "<svg>\n<style>.a{fill:red}</style>\n</svg>\n"},
+    // The text of style and script inside svg keeps its line ends and
+    // spaces (a script's line comment ends at its line end); it is data,
+    // with references, as browsers read it.
+    {"ScriptKeepsLines", "<svg><script>// note\n  x(a &amp;&amp; b);</script><style>.a {}\n.b {}</style></svg>",
+     "<svg>\n<script>// note\n  x(a &amp;&amp; b);</script>\n<style>.a {}\n.b {}</style>\n</svg>\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Foreign, ForeignTest, ::testing::ValuesIn(kCases),
