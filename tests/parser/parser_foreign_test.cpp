@@ -10,9 +10,7 @@
 #include <plume/plume.h>
 
 #include "counting_allocator.h"
-#include "dict/tags.h"
 #include "page_run.h"
-#include "parser/parser.h"
 
 namespace plume {
 namespace {
@@ -28,12 +26,6 @@ struct ForeignCase {
 
 class ForeignTest : public DocumentTest, public ::testing::WithParamInterface<ForeignCase> {
 protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        // The svg and math rows come with the HTML5 element set.
-        const TagDef* svg = LookupTag(doc, "svg");
-        if (svg == nullptr || svg->parser != ParseForeignContent) GTEST_SKIP() << "no svg row names the parser";
-    }
     std::string Body(const std::string& html, std::vector<Opt> extra = {}) {
         std::vector<Opt> options = {{"html5", "yes"}, {"show-body-only", "yes"}, {"force-output", "yes"}};
         options.insert(options.end(), extra.begin(), extra.end());
