@@ -342,7 +342,16 @@ bool CheckAttributeAfter(Document* doc, Node* node, AttrValue* prev, AttrValue* 
     // The value checks change neither the attribute's definition nor its
     // name nor the element's tag, so its versions serve both questions.
     Versions versions = AttributeVersions(node, attr);
-    if (html5 && Html5AllowsAttribute(node, attr)) versions |= VersHTML5;
+    if (html5 && node && node->tag) {
+        if (Html5AllowsAttribute(node, attr)) {
+            versions |= VersHTML5;
+        } else if (!(node->tag->versions & VersAll) && (!def || (def->versions & VersAll)) &&
+                   IsHtml5ElementName(node->tag->name)) {
+            // An element only HTML5 has takes its HTML attributes from HTML5
+            // alone: what the older versions allow elsewhere says nothing here.
+            versions &= ~static_cast<Versions>(VersAll);
+        }
+    }
     const Versions standard = html5 ? static_cast<Versions>(VersAll | VersHTML5) : static_cast<Versions>(VersAll);
     if (def) {
         if (def->versions & VersXML) {

@@ -134,6 +134,7 @@ struct ValidityCase {
     const char* attribute;
     const char* off;      // the reports about it without the profile
     const char* on;       // and with it
+    bool html5Only = false;  // an element only the profile knows: asked with it alone
 };
 
 constexpr const char* kProp = "proprietary attribute";
@@ -172,6 +173,14 @@ const ValidityCase kValidity[] = {
     {"<p id=\"1a\">x</p>", "id", kBad, ""},
     {"<p id=\"a b\">x</p>", "id", kBad, kBad},
     {"<form action=\"a\" method=\"dialog\"><p>x</p></form>", "method", kBad, ""},
+    // the elements only HTML5 has are judged too, but foreign content's are not
+    {"<video controls playsinline poster=\"p.jpg\"><source src=\"v.mp4\"></video>", "playsinline", "", "", true},
+    {"<video controls bogus=\"1\"><source src=\"v.mp4\"></video>", "bogus", "", kProp, true},
+    {"<video controls><track kind=\"captions\" src=\"c.vtt\" default></video>", "default", "", "", true},
+    {"<details open><summary>s</summary>x</details>", "open", "", "", true},
+    {"<article cite=\"x\"><p>x</p></article>", "cite", "", kProp, true},
+    {"<article data-id=\"7\" aria-labelledby=\"h\"><p>x</p></article>", "data-id", "", "", true},
+    {"<p><svg viewBox=\"0 0 1 1\"><path d=\"M0\"/></svg></p>", "d", "", "", true},
 };
 
 class Html5ValidityTest : public DocumentTest, public ::testing::WithParamInterface<ValidityCase> {};
@@ -179,6 +188,7 @@ class Html5ValidityTest : public DocumentTest, public ::testing::WithParamInterf
 TEST_P(Html5ValidityTest, ReportsOffAndOn) {
     const ValidityCase& c = GetParam();
     for (const char* html5 : {"no", "yes"}) {
+        if (c.html5Only && html5[0] == 'n') continue;
         SCOPED_TRACE(std::string("html5 ") + html5);
         Document* d = NewDocument();
         ASSERT_TRUE(SetOptionByKeyText(d, "html5", html5));
