@@ -18,7 +18,9 @@ on many machines: SRC and DEST must then be the same paths on all of them,
 since the workers read and write the pages themselves.
 
 A page whose output is newer than it is skipped, and its findings are kept
-from the last run; --force repairs every page again.
+from the last run; --force repairs every page again. While a run lasts, the
+workers leave their findings in DEST/.plume-batch, which the run gathers
+into findings.jsonl and removes.
 
 Exit status: 0 every page was repaired or skipped, 1 some page failed
 (listed in findings.jsonl), 2 an error of use.
@@ -26,6 +28,7 @@ Exit status: 0 every page was repaired or skipped, 1 some page failed
 
 import json
 import os
+import shutil
 import stat
 import sys
 import time
@@ -33,6 +36,7 @@ from json.decoder import scanstring
 
 SUFFIXES = (".html", ".htm", ".xhtml")
 FINDINGS = "findings.jsonl"
+WORK = ".plume-batch"  # in DEST while a run lasts: the tasks' findings
 
 # Page states a worker answers with.
 REPAIRED, SKIPPED, NO_OUTPUT, FAILED = "repaired", "skipped", "no-output", "failed"
@@ -84,22 +88,15 @@ def _write_atomically(path, data):
         raise
 
 
-def repair_page(src, dest, rel, settings, force):
+def repair_page(src, dest, rel, settings):
     """Repairs one page; answers (rel, state, findings.jsonl lines)."""
     from plume import _plume
 
     source = os.path.join(src, rel)
     target = os.path.join(dest, rel)
     try:
-        st = os.stat(source)
-        if not stat.S_ISREG(st.st_mode):
+        if not stat.S_ISREG(os.stat(source).st_mode):
             return rel, FAILED, _failure_line(rel, "cannot read: not a regular file")
-        if not force:
-            try:
-                if os.stat(target).st_mtime_ns > st.st_mtime_ns:
-                    return rel, SKIPPED, ""
-            except OSError:
-                pass
         with open(source, "rb") as f:
             page = f.read()
     except OSError as e:
@@ -127,20 +124,33 @@ def repair_page(src, dest, rel, settings, force):
         return rel, FAILED, lines + _failure_line(rel, _reason("cannot write", e))
 
 
-def repair_pages(src, dest, rels, options, force):
-    """A worker's task: repairs the pages RELS of SRC into DEST; answers a
-    list of (rel, state, findings.jsonl lines)."""
+def repair_pages(rels, src, dest, options):
+    """A worker's task: repairs the pages RELS of SRC into DEST. Their
+    findings lines go to a file of the task's own in DEST's work folder,
+    page after page, and need not pass through the client; answers that
+    file's name and, for each page, (rel, state, length of its lines). When
+    the file cannot be written, the lines themselves stand for the length."""
+    import uuid
+
     import plume
 
     settings = plume._settings(dict(options))  # checked once a process
-    return [repair_page(src, dest, rel, settings, force) for rel in rels]
+    answers = [repair_page(src, dest, rel, settings) for rel in rels]
+    part = os.path.join(dest, WORK, uuid.uuid4().hex + ".jsonl")
+    try:
+        with open(part, "wb") as f:
+            f.write("".join(lines for _, _, lines in answers).encode("ascii"))
+    except OSError:
+        return None, answers
+    return part, [(rel, state, len(lines)) for rel, state, lines in answers]
 
 
 # ---- The client's side -------------------------------------------------------
 
 
 def find_pages(src, skip):
-    """The pages under SRC as (path relative to SRC, size), sorted by path;
+    """The pages under SRC as (path relative to SRC, size, time of the last
+    change in nanoseconds), sorted by path;
     the directory SKIP (DEST, when it lies inside SRC) is left out. A
     directory reached twice (through a link) is walked once: a link back up
     would never end."""
@@ -170,30 +180,34 @@ def find_pages(src, skip):
                 pending.append(rel)
             elif entry.name.lower().endswith(SUFFIXES):
                 try:
-                    size = entry.stat().st_size
+                    st = entry.stat()
+                    size, changed = st.st_size, st.st_mtime_ns
                 except OSError:
-                    size = 0  # a dangling link: its worker reports it
-                pages.append((rel, size))
+                    size, changed = 0, None  # a dangling link: its worker reports it
+                pages.append((rel, size, changed))
     pages.sort()
     return pages
 
 
 def make_chunks(pages, workers):
-    """Tasks of about equal work, largest pages first so that no large page
-    is left alone at the end; small pages go many to a task, since each task
-    costs a round trip to the scheduler."""
-    total = sum(size for _, size in pages)
+    """Tasks of about equal work, each a run of pages in page order (so that
+    their findings files follow one another in the order of the pages),
+    the heaviest first so that no large page is left alone at the end. Small
+    pages go many to a task, since each task costs a round trip to the
+    scheduler."""
+    total = sum(size for _, size, _ in pages)
     target = max(total // max(1, workers * 16), 64 * 1024)
     chunks, chunk, weight = [], [], 0
-    for rel, size in sorted(pages, key=lambda p: -p[1]):
+    for rel, size, _ in pages:
         chunk.append(rel)
         weight += size
         if weight >= target or len(chunk) >= 100:
-            chunks.append(chunk)
+            chunks.append((weight, chunk))
             chunk, weight = [], 0
     if chunk:
-        chunks.append(chunk)
-    return chunks
+        chunks.append((weight, chunk))
+    chunks.sort(key=lambda c: -c[0])
+    return [chunk for _, chunk in chunks]
 
 
 def read_findings(path):
@@ -201,18 +215,18 @@ def read_findings(path):
     the file name at the head of each is read."""
     kept = {}
     try:
-        with open(path, encoding="utf-8", errors="surrogateescape") as f:
+        with open(path, "rb") as f:
             for line in f:
-                if not line.startswith('{"file": "') or not line.endswith("\n"):
+                if not line.startswith(b'{"file": "') or not line.endswith(b"\n"):
                     continue
                 try:
-                    rel, _ = scanstring(line, 10)
-                except ValueError:
+                    rel, _ = scanstring(line.decode("ascii"), 10)
+                except ValueError:  # UnicodeDecodeError too: not a line of ours
                     continue
                 kept.setdefault(rel, []).append(line)
     except OSError:
         pass
-    return {rel: "".join(lines) for rel, lines in kept.items()}
+    return {rel: b"".join(lines) for rel, lines in kept.items()}
 
 
 USAGE = "usage: python3 -m plume.batch SRC DEST [--jobs N] [--scheduler ADDRESS] [--force] [--KEY VALUE ...]"
@@ -276,6 +290,62 @@ def _progress(total):
     return tqdm(total=total, unit="page", file=sys.stderr, dynamic_ncols=True)
 
 
+def _repair_on_cluster(todo, src, dest, options, jobs, scheduler, found):
+    """Repairs the pages TODO on the cluster and enters what their tasks
+    answer in FOUND; answers the number of workers and the seconds the
+    pages took once the cluster was up."""
+    from dask.distributed import Client, LocalCluster, as_completed
+
+    if scheduler:
+        cluster = None
+        client = Client(scheduler)
+        workers = max(1, len(client.scheduler_info().get("workers", {})))
+    else:
+        workers = jobs or os.cpu_count() or 1
+        cluster = LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None)
+        client = Client(cluster)
+    ready = time.monotonic()
+    try:
+        bar = _progress(len(todo))
+
+        # One call for all the tasks: the client looks at its caller's code
+        # once a call, which would cost more than a small task itself.
+        def submit(chunks):
+            futures = client.map(repair_pages, chunks, src=src, dest=dest, options=options, pure=False)
+            return dict(zip(futures, chunks))
+
+        task = submit(make_chunks(todo, workers))
+        pending = as_completed(list(task))
+        for future in pending:
+            chunk = task.pop(future)
+            try:
+                part, answers = future.result()
+            except Exception as e:
+                if len(chunk) > 1:
+                    # One page can bring a worker down: each page of the task
+                    # goes again on its own, so that only that page fails.
+                    again = submit([[rel] for rel in chunk])
+                    task.update(again)
+                    pending.update(again)
+                    continue
+                why = "cannot repair: %s" % (e or type(e).__name__)
+                part, answers = None, [(chunk[0], FAILED, _failure_line(chunk[0], why))]
+            offset = 0
+            for rel, state, length in answers:
+                found[rel] = (state, part, offset, length)
+                if part is not None:
+                    offset += length
+            if bar is not None:
+                bar.update(len(answers))
+        if bar is not None:
+            bar.close()
+        return workers, time.monotonic() - ready
+    finally:
+        client.close()
+        if cluster is not None:
+            cluster.close()
+
+
 def run(src, dest, jobs, scheduler, force, options):
     import plume
 
@@ -296,67 +366,49 @@ def run(src, dest, jobs, scheduler, force, options):
     started = time.monotonic()
     pages = find_pages(src, os.stat(dest))
     old = {} if force else read_findings(os.path.join(dest, FINDINGS))
-
-    from dask.distributed import Client, LocalCluster, as_completed
-
-    if scheduler:
-        cluster = None
-        client = Client(scheduler)
-        workers = max(1, len(client.scheduler_info().get("workers", {})))
-    else:
-        workers = jobs or os.cpu_count() or 1
-        cluster = LocalCluster(
-            n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None
-        )
-        client = Client(cluster)
-    states = {}
-    try:
-        bar = _progress(len(pages))
-        chunks = make_chunks(pages, workers)
-        task = {}
-        for chunk in chunks:
-            task[client.submit(repair_pages, src, dest, chunk, options, force, pure=False)] = chunk
-        pending = as_completed(list(task))
-        for future in pending:
-            chunk = task.pop(future)
+    # Which pages are done is settled here, before any task runs: a task
+    # that runs again (its worker lost, or split up) then redoes its pages
+    # instead of taking the outputs of its first attempt for an older run's.
+    found = {}  # rel -> (state, findings file or None, offset, length or the lines)
+    if not force:
+        for rel, _, changed in pages:
             try:
-                answers = future.result()
-            except Exception as e:
-                if len(chunk) > 1:
-                    # One page can bring a worker down: each page of the task
-                    # goes again on its own, so that only that page fails.
-                    for rel in chunk:
-                        f = client.submit(repair_pages, src, dest, [rel], options, force, pure=False)
-                        task[f] = [rel]
-                        pending.add(f)
-                    continue
-                answers = [(chunk[0], FAILED, _failure_line(chunk[0], "cannot repair: %s" % (e or type(e).__name__)))]
-            for rel, state, lines in answers:
-                states[rel] = (state, lines)
-            if bar is not None:
-                bar.update(len(answers))
-        if bar is not None:
-            bar.close()
-    finally:
-        client.close()
-        if cluster is not None:
-            cluster.close()
+                if changed is not None and os.stat(os.path.join(dest, rel)).st_mtime_ns > changed:
+                    found[rel] = (SKIPPED, None, 0, "")
+            except OSError:
+                pass
+    todo = [page for page in pages if page[0] not in found]
+    work = os.path.join(dest, WORK)
+    shutil.rmtree(work, ignore_errors=True)  # what a stopped run left
+    os.makedirs(work)
+
+    workers, seconds = _repair_on_cluster(todo, src, dest, options, jobs, scheduler, found) if todo else (0, 0.0)
 
     # The findings in page order; a skipped page keeps the last run's.
     findings_path = os.path.join(dest, FINDINGS)
     count = {REPAIRED: 0, SKIPPED: 0, NO_OUTPUT: 0, FAILED: 0}
     tmp = findings_path + ".part"
-    with open(tmp, "w", encoding="utf-8", errors="surrogateescape") as f:
-        for rel, _ in pages:
-            state, lines = states[rel]
+    with open(tmp, "wb") as f:
+        part_name, part = None, b""
+        for rel, _, _ in pages:
+            state, name, offset, length = found[rel]
             count[state] += 1
-            f.write(old.get(rel, "") if state == SKIPPED else lines)
+            if state == SKIPPED:
+                f.write(old.get(rel, b""))
+            elif name is None:
+                f.write(length.encode("ascii"))
+            else:
+                if name != part_name:  # the tasks' pages follow one another
+                    with open(name, "rb") as p:
+                        part_name, part = name, p.read()
+                f.write(memoryview(part)[offset : offset + length])
     os.replace(tmp, findings_path)
+    shutil.rmtree(work, ignore_errors=True)
     print(
         "plume.batch: %d pages: %d repaired, %d skipped (output newer), %d without output (errors), "
-        "%d failed; findings in %s; %.1f s"
+        "%d failed; findings in %s; %.2f s (%.2f s for the pages on %d workers)"
         % (len(pages), count[REPAIRED], count[SKIPPED], count[NO_OUTPUT], count[FAILED], findings_path,
-           time.monotonic() - started),
+           time.monotonic() - started, seconds, workers),
         file=sys.stderr,
     )
     return 1 if count[FAILED] else 0

@@ -89,10 +89,10 @@ def read_findings(dest):
     return by_file
 
 
-def check_tree(dest, site, expected):
+def check_tree(dest, site, expected, failing=None):
     """DEST holds exactly the outputs of the single-process run, and its
     findings are that run's, the failing pages listed with their reason."""
-    _, _, failing = site
+    failing = failing or {rel: "cannot read" for rel in site[2]}
     written = sorted(os.path.relpath(os.path.join(d, n), dest)
                      for d, _, names in os.walk(dest) for n in names if n != "findings.jsonl")
     assert written == sorted(rel for rel, r in expected.items() if r.output)
@@ -102,9 +102,9 @@ def check_tree(dest, site, expected):
     for rel, result in expected.items():
         got = [(r["line"], r["column"], r["level"], r["code"], r["message"]) for r in findings.get(rel, [])]
         assert got == [tuple(f) for f in result.findings], rel
-    for rel in failing:
+    for rel, reason in failing.items():
         (record,) = findings[rel]
-        assert record["level"] == "Failure" and record["message"].startswith("cannot read"), record
+        assert record["level"] == "Failure" and record["message"].startswith(reason), record
     assert set(findings) <= set(expected) | set(failing)
 
 
@@ -180,9 +180,10 @@ def scheduler(tmp_path):
         for i in range(2):
             start("distributed.cli.dask_worker", address, "--nthreads", "1", "--no-nanny", "--host",
                   "127.0.0.1", "--no-dashboard", "--local-directory", tmp_path / ("worker%d" % i))
-        with Client(address, timeout=60) as client:
-            client.wait_for_workers(2, timeout=60)
-        yield address
+        client = Client(address, timeout=60)
+        client.wait_for_workers(2, timeout=60)
+        yield client, address
+        client.close()
     finally:
         for process in reversed(started):
             process.terminate()
@@ -197,9 +198,21 @@ def scheduler(tmp_path):
 
 @pytest.mark.filterwarnings("ignore::DeprecationWarning")  # the event loop library's own
 def test_running_scheduler(site, expected, scheduler, tmp_path):
-    src, _, failing = site
+    src, pages, unreadable = site
+    client, address = scheduler
+    # On these workers one page makes its task fail outright, as a page that
+    # brought its worker down would: the other pages of that task are still
+    # repaired, and only that page is listed.
+    doomed = pages[17]
+    client.run(exec, "import plume.batch as b\n"
+                     "def fail(src, dest, rel, *rest, repair=b.repair_page):\n"
+                     "    if rel == %r: raise RuntimeError('worker lost')\n"
+                     "    return repair(src, dest, rel, *rest)\n"
+                     "b.repair_page = fail\n" % doomed)
     dest = tmp_path / "out"
-    run = run_batch(src, dest, "--scheduler", scheduler, *ARGS)
+    run = run_batch(src, dest, "--scheduler", address, *ARGS)
     assert run.returncode == 1, run.stderr
-    assert "%d failed" % len(failing) in summary(run)
-    check_tree(dest, site, expected)
+    assert "%d failed" % (len(unreadable) + 1) in summary(run)
+    failing = {rel: "cannot read" for rel in unreadable}
+    failing[doomed] = "cannot repair: worker lost"
+    check_tree(dest, site, {rel: r for rel, r in expected.items() if rel != doomed}, failing)
