@@ -79,7 +79,7 @@ void* TakePoolRecordSlow(Document* doc, RecordPool* pool, size_t size) {
     assert(size >= sizeof(void*) && "a pool record holds the free-list link");
 #if PLUME_POOL_RECORDS
     // Records follow each other at pointer alignment, all that Node and
-    // AttrValue need (lexer-nodes.cpp checks it).
+    // AttrValue need (node.cpp checks it).
     constexpr size_t align = alignof(void*);
     size = (size + align - 1) / align * align;
     void* record;

@@ -50,7 +50,7 @@ inline void GivePoolRecord(Document* doc, RecordPool* pool, void* record) {
     GivePoolRecordSlow(doc, pool, record);
 }
 
-// ---- Construction (lexer-nodes.cpp) ---------------------------------------
+// ---- Construction (node.cpp) ---------------------------------------
 // "The lexer's position" is the Lexer's line and column; "the current token
 // range" its [textStart, textEnd). Operations named after the lexer use the
 // Document's lexer (doc->lexer), which must exist.
@@ -61,10 +61,8 @@ Node* CreateNode(Document* doc, Lexer* lexer);
 void ResetRootNode(Node* root);
 // A TextNode over the lexer's current token range.
 Node* CreateTextToken(Document* doc);
-// Appends a newline to the lexer text; a TextNode spanning exactly it.
-Node* CreateNewlineTextNode(Document* doc);
-// Appends the bytes of `text` (each byte one character, encoded as UTF-8).
-Node* CreateLiteralTextNode(Document* doc, const char* text);
+// CreateNewlineTextNode, CreateLiteralTextNode (new text in the Lexer's
+// buffer): lexer/lexer.h.
 // An implied StartTag of a table row (the id must exist).
 Node* CreateImpliedElement(Document* doc, uint32_t tagId);
 // A tag node named by the lexer's current token text; StartTag, EndTag and

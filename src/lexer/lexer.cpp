@@ -64,6 +64,28 @@ void PlaceLexerAt(Document* doc, uint32_t line, uint32_t column) {
     }
 }
 
+// ---- Text nodes of new text -------------------------------------------------------
+
+Node* CreateNewlineTextNode(Document* doc) {
+    Lexer* lexer = doc->lexer;
+    assert(lexer != NULL);
+    Node* node = CreateNode(doc, lexer);
+    node->textStart = lexer->textSize;
+    AppendTextByte(lexer, '\n');
+    node->textEnd = lexer->textSize;
+    return node;
+}
+
+Node* CreateLiteralTextNode(Document* doc, const char* text) {
+    Lexer* lexer = doc->lexer;
+    assert(lexer != NULL);
+    Node* node = CreateNode(doc, lexer);
+    node->textStart = lexer->textSize;
+    if (text != nullptr) AppendTextString(lexer, text);
+    node->textEnd = lexer->textSize;
+    return node;
+}
+
 // ---- Text buffer ------------------------------------------------------------------
 
 namespace {

@@ -66,6 +66,11 @@ inline void AppendTextChar(Lexer* lexer, Char c) {
     AppendTextWideChar(lexer, c);
 }
 void AppendTextString(Lexer* lexer, const char* text);
+// Text nodes of new text: they append to the text buffer (lexer.cpp).
+// Appends a newline to the lexer text; a TextNode spanning exactly it.
+Node* CreateNewlineTextNode(Document* doc);
+// Appends the bytes of `text` (each byte one character, encoded as UTF-8).
+Node* CreateLiteralTextNode(Document* doc, const char* text);
 void ReplaceLastTextByte(Lexer* lexer, uint8_t byte);
 
 // ---- Tokeniser --------------------------------------------------------------------

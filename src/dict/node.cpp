@@ -1,5 +1,7 @@
 // The node model: creation of token and tree nodes, attribute lists,
 // copying, release, and the small predicates and finders every module uses.
+// (The text nodes made of new text, which grows the Lexer's buffer, are the
+// lexer's: lexer.cpp.)
 // Release works along `next` links without recursion, so the depth of a
 // tree never reaches the stack.
 #include <cassert>
@@ -8,7 +10,7 @@
 #include "base/alloc.h"
 #include "dict/attrs.h"
 #include "base/document.h"
-#include "lexer/lexer.h"
+#include "base/chars.h"
 #include "dict/node.h"
 #include "base/strings.h"
 #include "dict/tags.h"
@@ -130,26 +132,6 @@ Node* CreateTextToken(Document* doc) {
     Node* node = MakeNode(doc, lexer);
     node->textStart = lexer->textStart;
     node->textEnd = lexer->textEnd;
-    return node;
-}
-
-Node* CreateNewlineTextNode(Document* doc) {
-    Lexer* lexer = doc->lexer;
-    assert(lexer != NULL);
-    Node* node = CreateNode(doc, lexer);
-    node->textStart = lexer->textSize;
-    AppendTextByte(lexer, '\n');
-    node->textEnd = lexer->textSize;
-    return node;
-}
-
-Node* CreateLiteralTextNode(Document* doc, const char* text) {
-    Lexer* lexer = doc->lexer;
-    assert(lexer != NULL);
-    Node* node = CreateNode(doc, lexer);
-    node->textStart = lexer->textSize;
-    if (text != nullptr) AppendTextString(lexer, text);
-    node->textEnd = lexer->textSize;
     return node;
 }
 
