@@ -142,7 +142,10 @@ constexpr const char* DocHideEndtags =
 constexpr const char* DocHtml5 =
     "Whether the page is read and written as an HTML5 page: its elements (<code>section</code>, "
     "<code>nav</code>, <code>video</code>, ...), its repair rules (an <code>a</code> may hold blocks, form "
-    "controls need no <code>form</code>), its DOCTYPE <code>&lt;!DOCTYPE html&gt;</code>, and warnings for the "
+    "controls need no <code>form</code>), its attributes (<code>data-*</code>, <code>aria-*</code>, "
+    "<code>role</code>, <code>required</code>, <code>srcset</code>, ...; boolean ones written bare in HTML and "
+    "as <code>required=&quot;required&quot;</code> in XHTML), its named character references (<code>&amp;Gopf;</code>, "
+    "<code>&amp;NotSubset;</code>, ...), its DOCTYPE <code>&lt;!DOCTYPE html&gt;</code>, and warnings for the "
     "elements and attributes it made obsolete. <code>yes</code> always, <code>no</code> (the default) "
     "never: the older versions' element set and rules alone. <code>auto</code> reads every page so unless the "
     "input is XML (<code>input-xml</code>) or its DOCTYPE names HTML 2.0 to 4.01 or XHTML 1.x. The "
