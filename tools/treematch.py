@@ -98,7 +98,10 @@ def normal(node):
 
 
 def is_generator_meta(elem):
-    return elem.name == "meta" and dict(elem.attrs).get("name") == "generator"
+    """plume's own generator meta (a page's own is content like any other)."""
+    attrs = dict(elem.attrs)
+    return (elem.name == "meta" and attrs.get("name") == "generator" and
+            attrs.get("content", "").startswith("HTML Plume"))
 
 
 def has_text(elem):
@@ -306,7 +309,12 @@ def first_difference(a, b, path="#document"):
     if a[0] != b[0]:
         return "%s: element %s became %s" % (path, a[0], b[0])
     if a[1] != b[1]:
-        return "%s: attributes of %s" % (path, a[0])
+        x, y = dict(a[1]), dict(b[1])
+        added = sorted(set(y) - set(x))
+        gone = sorted(set(x) - set(y))
+        changed = sorted(k for k in set(x) & set(y) if x[k] != y[k])
+        what = ", ".join(["+" + n for n in added] + ["-" + n for n in gone] + ["~" + n for n in changed])
+        return "%s: attributes of %s: %s" % (path, a[0], what)
     for i, (x, y) in enumerate(zip(a[2], b[2])):
         if isinstance(x, str) or isinstance(y, str):
             if x != y:
@@ -316,7 +324,9 @@ def first_difference(a, b, path="#document"):
         if d:
             return d
     if len(a[2]) != len(b[2]):
-        return "%s/%s: %d children became %d" % (path, a[0], len(a[2]), len(b[2]))
+        extra = b[2][len(a[2]):] or a[2][len(b[2]):]
+        return "%s/%s: %d children became %d (%s)" % (path, a[0], len(a[2]), len(b[2]),
+                                                     "text" if isinstance(extra[0], str) else extra[0][0])
     return None
 
 
@@ -380,7 +390,7 @@ def main():
             matched += 1
             continue
         if opts.classes:
-            classes[re.sub(r"^.*: ", "", why).split(" became ")[0][:60]] += 1
+            classes[re.sub(r"^[^:]*/([^/:]*): ", r"\1: ", why)[:70]] += 1
         if shown < opts.show:
             shown += 1
             print("differs: %s (%s)" % (label, why))
