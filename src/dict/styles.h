@@ -1,6 +1,7 @@
-// Style toolkit of the clean-up: merging CSS property texts, adding a
-// property to an element's style attribute, generated class names and the
-// list of generated class rules (the Lexer's `styles`, newest first).
+// Style toolkit of the parsers and the clean-up: merging CSS property texts,
+// adding a property to an element's style attribute, generated class names
+// and the list of generated class rules (the Lexer's `styles`, newest first),
+// a per-document dictionary the Lexer keeps and releases.
 #pragma once
 #include "base/forward.h"
 
@@ -56,7 +57,7 @@ void AppendClassName(Document* doc, Node* node, const char* className);
 // AppendClassName with the rule for the node's name and the properties.
 void AddClassForStyle(Document* doc, Node* node, const char* properties);
 
-// ---- Presentation tables (clean-style-table.cpp) ------------------------------
+// ---- Presentation tables (styles-table.cpp) -----------------------------------
 // Physical emphasis and decoration elements with the property standing for
 // them; decoration rows are the ones that become a span of their own.
 struct TagStyleRow {
