@@ -22,7 +22,7 @@ from the last run; --force repairs every page again. While a run lasts, the
 workers leave their findings in DEST/.plume-batch, which the run gathers
 into findings.jsonl and removes.
 
-Exit status: 0 every page was repaired or skipped, 1 some page failed
+Exit status: 0 no page failed (whatever their findings), 1 some page failed
 (listed in findings.jsonl), 2 an error of use.
 """
 
@@ -38,7 +38,7 @@ SUFFIXES = (".html", ".htm", ".xhtml")
 FINDINGS = "findings.jsonl"
 WORK = ".plume-batch"  # in DEST while a run lasts: the tasks' findings
 
-# Page states a worker answers with.
+# What became of a page in a run.
 REPAIRED, SKIPPED, NO_OUTPUT, FAILED = "repaired", "skipped", "no-output", "failed"
 
 _encode = json.encoder.encode_basestring_ascii
@@ -68,7 +68,8 @@ def _finding_lines(rel, findings):
 
 
 def _reason(what, error):
-    return "%s: %s" % (what, error.strerror or error) if isinstance(error, OSError) else "%s: %s" % (what, error)
+    text = error.strerror if isinstance(error, OSError) and error.strerror else str(error)
+    return "%s: %s" % (what, text or type(error).__name__)
 
 
 def _write_atomically(path, data):
@@ -328,7 +329,7 @@ def _repair_on_cluster(todo, src, dest, options, jobs, scheduler, found):
                     task.update(again)
                     pending.update(again)
                     continue
-                why = "cannot repair: %s" % (e or type(e).__name__)
+                why = _reason("cannot repair", e)
                 part, answers = None, [(chunk[0], FAILED, _failure_line(chunk[0], why))]
             offset = 0
             for rel, state, length in answers:
