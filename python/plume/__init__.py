@@ -28,8 +28,10 @@ pages side by side. ``python3 -m plume.batch`` repairs a whole tree of pages
 on a Dask cluster.
 """
 
+import errno
 import functools
 import os
+import stat
 from typing import NamedTuple
 
 from . import _plume
@@ -173,12 +175,22 @@ def repair(page, **options):
 def repair_file(path, **options):
     """Repair the file at PATH (str, bytes or os.PathLike) with the given
     options; answers a Result whose output is bytes, in the output encoding
-    the options name (UTF-8 unless they name another).
+    the options name (UTF-8 unless they name another). A pipe or a device
+    (/dev/stdin, a named pipe) is read as it comes.
 
-    Raises OSError when the file cannot be read, ValueError for a bad option.
+    Raises OSError when the file cannot be read (IsADirectoryError for a
+    folder), ValueError for a bad option.
     """
     fs_path = os.fsencode(path)
-    raw = _plume.repair_file(fs_path, _settings(options))
+    settings = _settings(options)
+    mode = os.stat(fs_path).st_mode
+    if stat.S_ISDIR(mode):
+        raise IsADirectoryError(errno.EISDIR, os.strerror(errno.EISDIR), os.fsdecode(fs_path))
+    if not stat.S_ISREG(mode):
+        # The library maps the files it opens, which only a regular file allows.
+        with open(fs_path, "rb") as f:
+            return _result(_plume.repair(f.read(), settings), False)
+    raw = _plume.repair_file(fs_path, settings)
     if raw[2] == -2:
         # Opened here only to tell why the library could not open it.
         with open(fs_path, "rb"):

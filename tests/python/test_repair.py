@@ -157,6 +157,24 @@ def test_wrong_inputs():
         plume.repair(42)
     with pytest.raises(FileNotFoundError):
         plume.repair_file("/nonexistent/page.html")
+    with pytest.raises(IsADirectoryError):
+        plume.repair_file(EXAMPLES)
+
+
+def test_a_pipe_is_read_as_it_comes(tmp_path):
+    pipe = tmp_path / "pipe.html"
+    os.mkfifo(pipe)
+    page = PAGES["nonascii"] * 2000  # more than a pipe holds at once
+    writer = threading.Thread(target=lambda: pipe.write_bytes(page))
+    writer.start()
+    try:
+        result = plume.repair_file(pipe, indent="auto")
+    finally:
+        if writer.is_alive():  # nothing read it: let the writer finish
+            with open(pipe, "rb") as f:
+                f.read()
+        writer.join()
+    assert result == plume.repair(page, indent="auto")
 
 
 def test_threads_give_the_sequential_results(page_files):
