@@ -61,9 +61,14 @@ lib=$(find "$work/shared" -name 'libplume.so.*.*.*')
 [ -n "$lib" ] || fail "shared: no versioned libplume.so"
 so=$(dirname "$lib")
 [ -L "$so/libplume.so" ] && [ -L "$so/libplume.so.1" ] || fail "shared: no soname and development links"
-ldd "$work/consumers/pc-shared" | grep -q "$so/libplume.so.1" || fail "pkg-config-shared does not load the installed library"
-ldd "$work/consumers/cmake-shared/repair" | grep -q "libplume.so.1" || fail "cmake-shared does not load the shared library"
-ldd "$work/consumers/pc-static" | grep -q libplume && fail "pkg-config-static loads a shared libplume"
+# ldd's answers are taken whole before they are searched: under pipefail a
+# grep -q that stops reading early would make ldd's broken pipe the result.
+loads_pc_shared=$(ldd "$work/consumers/pc-shared")
+loads_cmake_shared=$(ldd "$work/consumers/cmake-shared/repair")
+loads_pc_static=$(ldd "$work/consumers/pc-static")
+grep -qF "$so/libplume.so.1" <<<"$loads_pc_shared" || fail "pkg-config-shared does not load the installed library"
+grep -qF "libplume.so.1" <<<"$loads_cmake_shared" || fail "cmake-shared does not load the shared library"
+grep -qF libplume <<<"$loads_pc_static" && fail "pkg-config-static loads a shared libplume"
 exports=$(nm -DC --defined-only "$lib")
 for name in 'plume::Repair(' 'plume::RepairFile(' 'plume::Settings::Set(' 'plume::CreateDocument()' \
             'plume::ParseStringValue(' 'plume::BufferAppend(' 'plume::LibraryVersion()' 'plume::ReportCode(' \
