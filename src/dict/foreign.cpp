@@ -85,8 +85,11 @@ bool IsForeignBreakoutName(const char* lower) {
 }
 
 void AdjustForeignAttributes(Document* doc, Node* element, bool svg) {
+    // svg and math themselves stand among HTML elements and keep the
+    // entries of the attributes HTML shares with them (id, class, style).
+    const bool inside = IsForeignNode(element);
     for (AttrValue* attr = element->attributes; attr; attr = attr->next) {
-        attr->def = nullptr;
+        if (inside) attr->def = nullptr;
         const char* name = ForeignAttributeName(svg, attr->name);
         if (!name) continue;
         // The same length: the owned copy takes its case in place.

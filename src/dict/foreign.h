@@ -53,8 +53,9 @@ const char* ForeignAttributeName(bool svg, const char* lower);
 // A lower-case start tag name that ends foreign content (font aside).
 bool IsForeignBreakoutName(const char* lower);
 
-// Gives the attributes of an svg or math element their own case and drops
-// their HTML dictionary entries: no HTML attribute check applies to them.
+// Gives the attributes of an svg or math element their own case and, inside
+// svg and math, drops their HTML dictionary entries: no HTML attribute check
+// applies to them.
 void AdjustForeignAttributes(Document* doc, Node* element, bool svg);
 
 // The attribute checker of foreign elements and their roots: the case fix

@@ -8,6 +8,7 @@
 #include "dict/tags.h"
 
 #include "dict/attrs.h"
+#include "dict/foreign.h"
 // The one include of a part above: each row names the parser that reads its
 // element's content, so that the dictionary alone says how an element is
 // read. The parsers are named, never called, from here.
@@ -153,7 +154,7 @@ const TagDef tag_defs[N_TAGS + 1] = {
     {TagHgroup, "hgroup", 0x20000, nullptr, CM_BLOCK, ParseBlockContent, nullptr, nullptr},
     {TagMain, "main", 0x20000, nullptr, CM_BLOCK, ParseBlockContent, nullptr, nullptr},
     {TagMark, "mark", 0x20000, nullptr, CM_INLINE, ParseInlineContent, nullptr, nullptr},
-    {TagMath, "math", 0x20000, nullptr, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, nullptr, nullptr},
+    {TagMath, "math", 0x20000, nullptr, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, CheckForeignAttributes, nullptr},
     {TagMeter, "meter", 0x20000, nullptr, CM_INLINE, ParseInlineContent, nullptr, nullptr},
     {TagNav, "nav", 0x20000, nullptr, CM_BLOCK, ParseBlockContent, nullptr, nullptr},
     {TagOutput, "output", 0x20000, nullptr, CM_INLINE, ParseInlineContent, nullptr, nullptr},
@@ -164,7 +165,7 @@ const TagDef tag_defs[N_TAGS + 1] = {
     {TagSlot, "slot", 0x20000, nullptr, CM_INLINE, ParseInlineContent, nullptr, nullptr},
     {TagSource, "source", 0x20000, nullptr, CM_EMPTY, ParseEmptyContent, nullptr, nullptr},
     {TagSummary, "summary", 0x20000, nullptr, CM_BLOCK, ParseInlineContent, nullptr, nullptr},
-    {TagSvg, "svg", 0x20000, nullptr, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, nullptr, nullptr},
+    {TagSvg, "svg", 0x20000, nullptr, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, CheckForeignAttributes, nullptr},
     {TagTemplate, "template", 0x20000, nullptr, CM_HEAD | CM_BLOCK | CM_INLINE | CM_MIXED, ParseKeptContent, nullptr, nullptr},
     {TagTime, "time", 0x20000, nullptr, CM_INLINE, ParseInlineContent, nullptr, nullptr},
     {TagTrack, "track", 0x20000, nullptr, CM_EMPTY, ParseEmptyContent, nullptr, nullptr},

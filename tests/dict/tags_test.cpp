@@ -13,6 +13,7 @@
 #include "access/access.h"
 #include "print/pprint.h"
 #include "parser/parser.h"
+#include "dict/foreign.h"
 #include "dict/tags.h"
 
 namespace plume {
@@ -72,7 +73,12 @@ TEST(TagTable, ShapeAndIds) {
         } else {
             EXPECT_EQ(row.versions, VersHTML5);
             EXPECT_EQ(row.id, TagArticle + (i - 120));
-            EXPECT_EQ(row.attrCheck, nullptr);
+            // svg and math give their attributes the case of their own
+            // namespace instead of an HTML check.
+            if (row.id == TagSvg || row.id == TagMath)
+                EXPECT_EQ(row.attrCheck, CheckForeignAttributes);
+            else
+                EXPECT_EQ(row.attrCheck, nullptr);
         }
     }
 }
@@ -111,9 +117,9 @@ TEST(TagTable, RepresentativeRows) {
         {120, TagArticle, "article", 0x20000, CM_BLOCK, ParseBlockContent, false},
         {122, TagAudio, "audio", 0x20000, CM_INLINE | CM_OBJECT | CM_IMG, ParseMediaContent, false},
         {127, TagDetails, "details", 0x20000, CM_BLOCK, ParseDetailsContent, false},
-        {136, TagMath, "math", 0x20000, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, false},
+        {136, TagMath, "math", 0x20000, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, true},
         {145, TagSource, "source", 0x20000, CM_EMPTY, ParseEmptyContent, false},
-        {147, TagSvg, "svg", 0x20000, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, false},
+        {147, TagSvg, "svg", 0x20000, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, true},
         {148, TagTemplate, "template", 0x20000, CM_HEAD | CM_BLOCK | CM_INLINE | CM_MIXED, ParseKeptContent, false},
         {151, TagVideo, "video", 0x20000, CM_INLINE | CM_OBJECT | CM_IMG, ParseMediaContent, false},
     };

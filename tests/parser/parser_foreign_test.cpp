@@ -45,6 +45,8 @@ const ForeignCase kCases[] = {
      "<svg VIEWBOX='0 0 1 1'><LinearGradient gradientunits=x><Stop/></LinearGradient><myThing/></svg>",
      "<svg viewBox='0 0 1 1'>\n<linearGradient gradientUnits=\"x\">\n<stop />\n</linearGradient>\n"
      "<mything />\n</svg>\n"},
+    // An empty svg gets its attributes' case too.
+    {"EmptyRootAttributesCase", "<p><svg viewbox='0 0 1 1'/>x</p>", "<p><svg viewBox='0 0 1 1' />x</p>\n"},
     // Prefixed attributes keep their prefix; values are not repaired.
     {"PrefixesAndValues", "<svg><use xlink:href='#a' xml:lang=en d='M 0  0 '/></svg>",
      "<svg>\n<use xlink:href='#a' xml:lang=\"en\" d='M 0  0 ' />\n</svg>\n"},
