@@ -266,15 +266,31 @@ ParserFn FindParserForNode(Document* doc, Node* node) {
 
 bool IsKeptAsWritten(const Document* doc, const Node* element) {
     if (!element || !element->tag) return false;
-    return Html5ParserFor(doc, element->tag) == ParseKeptContent;
+    return Html5ParserFor(doc, element) == ParseKeptContent;
 }
 
-ParserFn Html5ParserFor(const Document* doc, const TagDef* tag) {
+namespace {
+
+// An element whose content may be blocks: an a in it takes blocks too.
+bool HoldsFlowContent(const Node* element) {
+    if (!element || !element->tag) return false;
+    const ParserFn parser = element->tag->parser;
+    if (parser != ParseBlockContent && parser != ParseBodyContent && parser != ParseDetailsContent) return false;
+    return !(IsInlineElement(element) && !IsBlockElement(element));
+}
+
+}  // namespace
+
+ParserFn Html5ParserFor(const Document* doc, const Node* element) {
+    const TagDef* tag = element->tag;
     ParserFn parser = tag->parser;
-    if (!Html5Profile(doc)) return parser;
     switch (tag->id) {
         // A browser reads these as raw text: markup inside is no markup.
-        case TagIframe: case TagNoembed: case TagNoframes: case TagXmp: return ParseKeptContent;
+        case TagIframe: case TagNoembed: case TagNoframes: case TagXmp:
+            return Html5Profile(doc) ? ParseKeptContent : parser;
+        // An a is transparent: where blocks may stand, it may hold them.
+        case TagA:
+            return Html5Profile(doc) && HoldsFlowContent(element->parent) ? ParseBlockContent : parser;
         default: return parser;
     }
 }

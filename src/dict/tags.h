@@ -58,9 +58,10 @@ const TagDef* FindTagById(uint32_t tagId);
 ParserFn FindParserForNode(Document* doc, Node* node);
 // The element keeps its content as one raw text, printed as written.
 bool IsKeptAsWritten(const Document* doc, const Node* element);
-// The parser of the tag for the document: the row's, or the one the HTML5
-// profile reads it with. (Asked here, where the rows name their parsers.)
-ParserFn Html5ParserFor(const Document* doc, const TagDef* tag);
+// The parser of the element for the document: its row's, or the one the
+// HTML5 profile reads it with (an a among blocks, the raw-text elements).
+// (Asked here, where the rows name their parsers.)
+ParserFn Html5ParserFor(const Document* doc, const Node* element);
 // The row names the inline content parser: its content is running text.
 // (Asked here, where the rows name their parsers, so that the tokeniser
 // needs no parser header.)

@@ -128,6 +128,15 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
             continue;
         }
         if (TakeMediaSource(doc, element, token)) continue;
+        // An a that holds blocks ends where the next one starts: links do
+        // not nest.
+        if (NodeHasTag(element, TagA) && IsElement(token) && NodeHasTag(token, TagA)) {
+            ReportStructureWarning(doc, element, token, 7);
+            PushBackToken(doc);
+            base.RestoreWithPop(doc);
+            TrimBoundarySpaces(doc, element);
+            return;
+        }
         if (NodeHasTag(token, TagArea)) {
             if (NodeHasTag(element, TagMap) && IsElement(token)) {
                 InsertLastChild(element, token);

@@ -302,7 +302,8 @@ void ParseHtmlContent(Document* doc, Node* html, LexMode) {
             continue;
         }
         Node* body = ImpliedBody(doc);
-        ReportStructureWarning(doc, html, body, 15);
+        // HTML5 lets a page leave the body start tag out.
+        if (!Html5Profile(doc)) ReportStructureWarning(doc, html, body, 15);
         ConstrainVersions(doc, ~static_cast<Versions>(VersFrameset));
         InsertLastChild(html, body);
         ParseChildElement(doc, body, LexModeSkipSpace);
@@ -520,7 +521,11 @@ void ParseBodyContent(Document* doc, Node* body, LexMode) {
 
         lexer->excludeBlocks = false;
         const ContentModel model = token->tag->model;
-        if (NodeHasTag(token, TagInput) || !(model & (CM_BLOCK | CM_INLINE))) {
+        // A form control needs no form around it in HTML5 (its form
+        // attribute may name one elsewhere); the older versions put a
+        // lone input in a form.
+        const bool loneInput = NodeHasTag(token, TagInput) && !Html5Profile(doc);
+        if (loneInput || !(model & (CM_BLOCK | CM_INLINE))) {
             if (!(model & CM_HEAD)) ReportStructureWarning(doc, body, token, 11);
             if (model & CM_HTML) {
                 if (NodeHasTag(token, TagBody) && body->implied && !body->attributes && token->attributes) {
@@ -547,7 +552,7 @@ void ParseBodyContent(Document* doc, Node* body, LexMode) {
                 PushBackToken(doc);
                 token = CreateImpliedElement(doc, TagTable);
                 lexer->excludeBlocks = true;
-            } else if (NodeHasTag(token, TagInput)) {
+            } else if (loneInput) {
                 PushBackToken(doc);
                 token = CreateImpliedElement(doc, TagForm);
                 lexer->excludeBlocks = true;

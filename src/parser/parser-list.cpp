@@ -172,6 +172,21 @@ void ParseDefinitionList(Document* doc, Node* list, LexMode mode) {
                 }
                 if (handled) continue;
             }
+            if (IsElement(token) && NodeHasTag(token, TagDiv) && Html5Profile(doc) &&
+                !NodeHasTag(list, TagDiv)) {
+                // HTML5 lets a div group one term's dt and dd elements;
+                // the group reads as the list does.
+                InsertLastChild(list, token);
+                if (token->type == StartEndTag) continue;
+                if (doc->openDepth >= MaxParseDepth) {
+                    RunElementParser(doc, token, given);
+                } else {
+                    ++doc->openDepth;
+                    ParseDefinitionList(doc, token, given);
+                    --doc->openDepth;
+                }
+                continue;
+            }
             if (IsElement(token) && NodeHasTag(token, TagCenter)) {
                 // A center breaks the list in two around it.
                 if (list->firstChild)

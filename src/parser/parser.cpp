@@ -70,7 +70,7 @@ static void TakePushedTokenAtCap(Document* doc, Node* element, LexMode mode) {
 }
 
 void RunElementParser(Document* doc, Node* element, LexMode mode) {
-    ParserFn parser = element->tag ? Html5ParserFor(doc, element->tag) : nullptr;
+    ParserFn parser = element->tag ? Html5ParserFor(doc, element) : nullptr;
     if (!parser) return;
     // An element of the root (html) starts a document's parse: nothing is
     // open above it, and the cap may be reported again for this document.
@@ -223,6 +223,9 @@ bool IsPrunable(Document* doc, Node* element) {
     if (tag->id == TagP && !cfgBool(doc, OptDropEmptyParas)) return false;
     if (tag->model & (CM_ROW | CM_EMPTY)) return false;
     if (tag->parser == ParseForeignContent) return false;  // an empty svg or math still takes its place
+    // An HTML5 page uses empty elements on purpose: an icon's <i class>, an
+    // <option value> of a datalist, a <canvas> or <video> filled by script.
+    if (Html5Profile(doc) && (element->attributes || tag->versions == VersHTML5)) return false;
     switch (tag->id) {
     case TagApplet:
     case TagObject:

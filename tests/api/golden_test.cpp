@@ -30,6 +30,8 @@ const std::vector<OptionSet>& OptionSets() {
         {"body", {{"show-body-only", "yes"}}},
         {"clean", {{"clean", "yes"}, {"indent", "auto"}}},
         {"xmlin", {{"input-xml", "yes"}, {"output-xml", "yes"}, {"indent", "auto"}}},
+        {"html5", {{"html5", "yes"}}},
+        {"html5xhtml", {{"html5", "yes"}, {"output-xhtml", "yes"}}},
     };
     return sets;
 }
@@ -49,6 +51,8 @@ const std::vector<Page>& Pages() {
         {"head", {"default", "xhtml"}},
         {"presentational", {"default", "clean"}},
         {"article", {"xmlin"}, ".xml"},
+        // A valid HTML5 page: every element and attribute kept, nothing reported.
+        {"modern", {"html5", "html5xhtml"}},
     };
     return pages;
 }
@@ -79,51 +83,86 @@ const OptionSet& SetNamed(const char* name) {
     return none;
 }
 
+struct PageRun {
+    std::string out;
+    std::string err;
+};
+
+// One page through parse, clean and repair, diagnostics and save, with the
+// option set and then the extra settings; the status ends the reports.
+PageRun RunPage(const std::string& input, const OptionSet& set,
+                const std::vector<std::pair<const char*, const char*>>& extra = {}) {
+    plume::testing::CountingAllocator alloc;
+    Document* doc = CreateDocumentWithAllocator(&alloc);
+    Buffer reports, output;
+    BufferInit(&reports);
+    BufferInit(&output);
+    SetOptionByKeyText(doc, "char-encoding", "utf8");
+    SetOptionByKeyText(doc, "newline", "LF");
+    EXPECT_EQ(SetErrorBuffer(doc, &reports), 0);
+    for (const auto& kv : set.settings) EXPECT_TRUE(SetOptionByKeyText(doc, kv.first, kv.second)) << kv.first;
+    for (const auto& kv : extra) EXPECT_TRUE(SetOptionByKeyText(doc, kv.first, kv.second)) << kv.first;
+    int status = ParseStringValue(doc, input.c_str());
+    if (status >= 0) status = CleanAndRepair(doc);
+    if (status >= 0) status = RunDiagnostics(doc);
+    if (status >= 0) status = SaveBuffer(doc, &output);
+    EXPECT_GE(status, 0);
+    ReleaseDocument(doc);
+    PageRun run{FromBuffer(output), FromBuffer(reports)};
+    run.err += "status " + std::to_string(status) + "\n";
+    BufferFree(&output);
+    BufferFree(&reports);
+    EXPECT_EQ(alloc.LiveBlocks(), 0u);
+    return run;
+}
+
+std::string PageSource(const Page& page, bool* found) {
+    // The demo page is the one make demo shows; it is read where it lives.
+    std::string source = std::string(page.file) == "messy"
+                             ? std::string(PLUME_TEST_DATA) + "/../../examples/messy.html"
+                             : Dir() + page.file + page.extension;
+    return ReadFile(source, found);
+}
+
 TEST(Golden, PagesMatchTheirReviewedOutputAndReports) {
     const bool update = std::getenv("PLUME_UPDATE_GOLDEN") != nullptr;
     for (const Page& page : Pages()) {
         bool found = false;
-        // The demo page is the one make demo shows; it is read where it lives.
-        std::string source = std::string(page.file) == "messy"
-                                 ? std::string(PLUME_TEST_DATA) + "/../../examples/messy.html"
-                                 : Dir() + page.file + page.extension;
-        std::string input = ReadFile(source, &found);
+        std::string input = PageSource(page, &found);
         ASSERT_TRUE(found) << page.file;
         for (const char* setName : page.sets) {
             SCOPED_TRACE(std::string(page.file) + " / " + setName);
-            plume::testing::CountingAllocator alloc;
-            Document* doc = CreateDocumentWithAllocator(&alloc);
-            Buffer reports, output;
-            BufferInit(&reports);
-            BufferInit(&output);
-            SetOptionByKeyText(doc, "char-encoding", "utf8");
-            SetOptionByKeyText(doc, "newline", "LF");
-            ASSERT_EQ(SetErrorBuffer(doc, &reports), 0);
-            for (const auto& kv : SetNamed(setName).settings) ASSERT_TRUE(SetOptionByKeyText(doc, kv.first, kv.second));
-            int status = ParseStringValue(doc, input.c_str());
-            if (status >= 0) status = CleanAndRepair(doc);
-            if (status >= 0) status = RunDiagnostics(doc);
-            if (status >= 0) status = SaveBuffer(doc, &output);
-            EXPECT_GE(status, 0);
-            ReleaseDocument(doc);
-            std::string out = FromBuffer(output), err = FromBuffer(reports);
-            err += "status " + std::to_string(status) + "\n";
-            BufferFree(&output);
-            BufferFree(&reports);
-            EXPECT_EQ(alloc.LiveBlocks(), 0u);
-
+            const PageRun run = RunPage(input, SetNamed(setName));
             std::string base = Dir() + page.file + "." + setName;
             if (update) {
-                WriteFile(base + ".out", out);
-                WriteFile(base + ".err", err);
+                WriteFile(base + ".out", run.out);
+                WriteFile(base + ".err", run.err);
                 continue;
             }
             bool haveOut = false, haveErr = false;
             std::string expectedOut = ReadFile(base + ".out", &haveOut);
             std::string expectedErr = ReadFile(base + ".err", &haveErr);
             ASSERT_TRUE(haveOut && haveErr) << "missing expectation " << base << " (PLUME_UPDATE_GOLDEN=1)";
-            EXPECT_EQ(out, expectedOut);
-            EXPECT_EQ(err, expectedErr);
+            EXPECT_EQ(run.out, expectedOut);
+            EXPECT_EQ(run.err, expectedErr);
+        }
+    }
+}
+
+// "html5" no, said outright, is the library's default: every page of the
+// older versions comes out as reviewed, byte for byte, reports included.
+TEST(Golden, Html5NoReproducesTheReviewedPages) {
+    for (const Page& page : Pages()) {
+        bool found = false;
+        std::string input = PageSource(page, &found);
+        ASSERT_TRUE(found) << page.file;
+        for (const char* setName : page.sets) {
+            if (std::string(setName).rfind("html5", 0) == 0) continue;
+            SCOPED_TRACE(std::string(page.file) + " / " + setName);
+            const PageRun run = RunPage(input, SetNamed(setName), {{"html5", "no"}});
+            std::string base = Dir() + page.file + "." + setName;
+            EXPECT_EQ(run.out, ReadFile(base + ".out"));
+            EXPECT_EQ(run.err, ReadFile(base + ".err"));
         }
     }
 }

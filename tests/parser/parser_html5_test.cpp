@@ -1,0 +1,245 @@
+// The HTML5 profile in the parsers: each repair rule that differs from the
+// older versions (the same page with the profile on and off), the DOCTYPE
+// read and written, the elements read as raw text, the obsolete elements,
+// and a valid modern page that comes out whole (page in, body or page out).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <plume/plume.h>
+#include <plume/query.h>
+
+#include "counting_allocator.h"
+#include "page_run.h"
+#include "report_capture.h"
+
+namespace plume {
+namespace {
+
+using testing::DocumentTest;
+using Opt = testing::OptionByKey;
+
+class Html5Test : public DocumentTest {
+protected:
+    std::string Run(const std::string& html, std::vector<Opt> options) {
+        reports.clear();
+        testing::CollectMessages collecting{&reports};
+        options.push_back({"force-output", "yes"});
+        testing::ParsePage(doc, html, options);
+        return testing::WithoutFinalBlankLine(testing::CleanAndSave(doc));
+    }
+    std::string Body(const std::string& html, const char* html5) {
+        return Run("<!DOCTYPE html><title>t</title>" + html, {{"html5", html5}, {"show-body-only", "yes"}});
+    }
+    std::string Reports() const {
+        std::string all;
+        for (const std::string& r : reports) all += r + "\n";
+        return all;
+    }
+    std::vector<std::string> reports;
+};
+
+// ---- Repair rules that differ -----------------------------------------------------
+
+struct RuleCase {
+    const char* name;
+    const char* html;
+    const char* on;   // body with the profile on
+    const char* off;  // and off
+};
+
+const RuleCase kRules[] = {
+    // A sectioning element is a block that closes the paragraph before it.
+    {"SectioningIsABlock", "<p>para<section>s</section>", "<p>para</p>\n<section>s</section>\n", "<p>paras</p>\n"},
+    // An a where blocks may stand holds them; links still do not nest.
+    {"TransparentAnchor", "<a href=\"x\"><div>block</div></a>", "<a href=\"x\">\n<div>block</div>\n</a>\n",
+     "<a href=\"x\"></a>\n<div>block</div>\n"},
+    {"AnchorsDoNotNest", "<div><a href=\"x\">one<a href=\"y\">two</a></div>",
+     "<div><a href=\"x\">one</a><a href=\"y\">two</a></div>\n",
+     "<div><a href=\"x\">one</a><a href=\"y\">two</a></div>\n"},
+    // In a paragraph the a holds phrasing only, as before.
+    {"AnchorInParagraph", "<p><a href=\"x\">in<div>d</div></a>", "<p><a href=\"x\">in</a></p>\n<div>d</div>\n",
+     "<p><a href=\"x\">in</a></p>\n<div>d</div>\n"},
+    // A form control needs no form around it.
+    {"ControlWithoutForm", "<input name=\"q\">", "<input name=\"q\">\n", "<form><input name=\"q\"></form>\n"},
+    // menu is a list of its own again.
+    {"ListItemsInMenu", "<menu><li>one</li></menu>", "<menu>\n<li>one</li>\n</menu>\n", "<ul>\n<li>one</li>\n</ul>\n"},
+    // A div groups a term's dt and dd in a dl.
+    {"DivGroupsInDl", "<dl><div><dt>t</dt><dd>d</dd></div></dl>", "<dl>\n<div>\n<dt>t</dt>\n<dd>d</dd>\n</div>\n</dl>\n",
+     "<dl>\n<dd>\n<div>\n<dl>\n<dt>t</dt>\n<dd>d</dd>\n</dl>\n</div>\n</dd>\n</dl>\n"},
+    // The summary is the label of its details and goes first.
+    {"SummaryFirst", "<details><p>x</p><summary>s</summary></details>",
+     "<details>\n<summary>s</summary>\n<p>x</p>\n</details>\n", "<p>x</p>\ns\n"},
+    // Sources and tracks stand in media elements and nowhere else.
+    {"MediaSources", "<video><source src=\"a.webm\"><track src=\"a.vtt\">fallback</video><div><source src=\"b\"></div>",
+     "<video>\n<source src=\"a.webm\">\n<track src=\"a.vtt\">fallback</video>\n", "fallback\n"},
+    // An empty element with attributes is there on purpose.
+    {"EmptyElementsWithAttributes", "<p><i class=\"icon\"></i>x</p>", "<p><i class=\"icon\"></i>x</p>\n", "<p>x</p>\n"},
+};
+
+class RuleTest : public Html5Test, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(RuleTest, ProfileOnAndOff) {
+    const RuleCase& c = GetParam();
+    EXPECT_EQ(Body(c.html, "yes"), c.on) << c.html << "\n" << Reports();
+    EXPECT_EQ(Body(c.html, "no"), c.off) << c.html << "\n" << Reports();
+}
+
+INSTANTIATE_TEST_SUITE_P(Html5, RuleTest, ::testing::ValuesIn(kRules),
+                         [](const ::testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
+
+// ---- DOCTYPE ------------------------------------------------------------------------
+
+TEST_F(Html5Test, DoctypeRoundTrip) {
+    struct Case {
+        const char* doctype;
+        std::vector<Opt> options;
+        const char* written;  // the first line written
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE html>", {{"html5", "auto"}}, "<!DOCTYPE html>"},
+        {"<!doctype HTML>", {{"html5", "auto"}}, "<!DOCTYPE html>"},
+        {"<!DOCTYPE html SYSTEM \"about:legacy-compat\">", {{"html5", "auto"}},
+         "<!DOCTYPE html SYSTEM \"about:legacy-compat\">"},
+        {"", {{"html5", "auto"}}, "<!DOCTYPE html>"},
+        {"<!DOCTYPE html>", {{"html5", "auto"}, {"output-xhtml", "yes"}}, "<!DOCTYPE html>"},
+        // The profile on writes the HTML5 DOCTYPE over an older one.
+        {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">", {{"html5", "yes"}}, "<!DOCTYPE html>"},
+        // "doctype" html5 asks for it whatever the profile.
+        {"", {{"html5", "no"}, {"doctype", "html5"}}, "<!DOCTYPE html>"},
+        // Held to the version it declares.
+        {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">", {{"html5", "auto"}},
+         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doctype);
+        ResetAllOptions(doc);
+        const std::string out = Run(std::string(c.doctype) + "<title>t</title><p>x</p>", c.options);
+        EXPECT_EQ(out.substr(0, out.find('\n')), c.written) << out;
+        const bool xhtml = c.options.size() > 1 && std::strcmp(c.options[1].key, "output-xhtml") == 0;
+        if (xhtml) {
+            EXPECT_NE(out.find("<html xmlns=\"http://www.w3.org/1999/xhtml\">"), std::string::npos) << out;
+        }
+    }
+}
+
+TEST_F(Html5Test, ContentLooksLikeHtml5) {
+    testing::ParsePage(doc, "<!DOCTYPE html><title>t</title><p>x</p>", {{"html5", "auto"}});
+    std::vector<std::string> found;
+    testing::CollectMessages collecting{&found};
+    testing::CleanAndSave(doc);
+    RunDiagnostics(doc);
+    EXPECT_EQ(testing::CountContaining(found, "Document content looks like HTML5"), 1u);
+}
+
+// A page that declares an older version but uses elements only HTML5 has is
+// an HTML5 page: "auto" reads it so from the first such element on.
+TEST_F(Html5Test, StaleDoctypeGivesWayToHtml5Elements) {
+    const std::string page =
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><title>t</title><nav><p>x</p></nav>";
+    EXPECT_NE(Run(page, {{"html5", "auto"}, {"show-body-only", "yes"}}).find("<nav>"), std::string::npos);
+    EXPECT_EQ(Run(page, {{"html5", "no"}, {"show-body-only", "yes"}}).find("<nav>"), std::string::npos);
+}
+
+// ---- Raw text --------------------------------------------------------------------
+
+// What a browser reads as raw text keeps its markup and comment-like runs
+// as written: nothing inside is parsed, fixed or reported.
+TEST_F(Html5Test, RawTextIsKeptAsWritten) {
+    struct Case {
+        const char* html;
+        const char* kept;  // found in the output as written
+    };
+    const Case cases[] = {
+        {"<iframe src=\"a\"><p>no <b>markup</b> -- here</iframe>", "<p>no <b>markup</b> -- here</iframe>"},
+        {"<noembed><!-- x -- y --></noembed>", "<noembed><!-- x -- y --></noembed>"},
+        {"<div><template><tr><td>cell</td></tr></template></div>", "<template><tr><td>cell</td></tr></template>"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = Body(c.html, "yes");
+        EXPECT_NE(out.find(c.kept), std::string::npos) << c.html << "\n" << out;
+        EXPECT_EQ(Reports().find("comment"), std::string::npos) << Reports();
+    }
+    // xmp is raw text too, then an obsolete element written as pre.
+    EXPECT_EQ(Body("<xmp><b>x</b></xmp>", "yes"), "<pre>\n&lt;b&gt;x&lt;/b&gt;\n</pre>\n");
+}
+
+// ---- Obsolete elements -----------------------------------------------------------
+
+TEST_F(Html5Test, ObsoleteElementsAreReportedOnlyWithTheProfile) {
+    for (const char* name : {"center", "font", "big", "strike", "tt", "acronym", "marquee", "blink"}) {
+        const std::string html = std::string("<div><") + name + ">x</" + name + "></div>";
+        const std::string message = std::string("<") + name + "> element is obsolete in HTML5";
+        Body(html, "yes");
+        EXPECT_EQ(testing::CountContaining(reports, message), 1u) << name << "\n" << Reports();
+        Body(html, "no");
+        EXPECT_EQ(testing::CountContaining(reports, "obsolete in HTML5"), 0u) << name << "\n" << Reports();
+    }
+    // The vendors' elements HTML5 adopted are standard there.
+    Body("<p>a<wbr>b<embed src=\"x\"></p>", "yes");
+    EXPECT_EQ(Reports(), "");
+    // clean turns the presentational ones into style as before.
+    const std::string cleaned =
+        Run("<!DOCTYPE html><title>t</title><center>x</center>", {{"html5", "yes"}, {"clean", "yes"}});
+    EXPECT_EQ(cleaned.find("<center>"), std::string::npos) << cleaned;
+}
+
+// ---- A valid modern page -----------------------------------------------------------
+
+// The names of the elements and attributes of the start tags in a page.
+std::set<std::string> NamesIn(const std::string& page) {
+    std::set<std::string> names;
+    for (size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
+        size_t i = at + 1;
+        if (i >= page.size() || !std::isalpha(static_cast<unsigned char>(page[i]))) continue;
+        size_t end = page.find('>', i);
+        const std::string tag = page.substr(i, end - i);
+        size_t k = 0;
+        while (k < tag.size() && !std::isspace(static_cast<unsigned char>(tag[k])) && tag[k] != '/') ++k;
+        names.insert("<" + tag.substr(0, k));
+        while (k < tag.size()) {
+            while (k < tag.size() && (std::isspace(static_cast<unsigned char>(tag[k])) || tag[k] == '/')) ++k;
+            size_t n = k;
+            while (n < tag.size() && tag[n] != '=' && !std::isspace(static_cast<unsigned char>(tag[n])) && tag[n] != '/')
+                ++n;
+            if (n > k) names.insert(tag.substr(k, n - k));
+            k = n;
+            if (k < tag.size() && tag[k] == '=') {
+                ++k;
+                const char quote = tag[k];
+                if (quote == '"' || quote == '\'') k = tag.find(quote, k + 1) + 1;
+                else while (k < tag.size() && !std::isspace(static_cast<unsigned char>(tag[k]))) ++k;
+            }
+        }
+    }
+    return names;
+}
+
+TEST_F(Html5Test, ValidModernPageComesOutWhole) {
+    std::ifstream in(std::string(PLUME_TEST_DATA) + "/golden/modern.html");
+    std::stringstream page;
+    page << in.rdbuf();
+    ASSERT_FALSE(page.str().empty());
+    for (const char* output : {"output-html", "output-xhtml"}) {
+        SCOPED_TRACE(output);
+        ResetAllOptions(doc);
+        std::vector<std::string> found;
+        testing::CollectMessages collecting{&found};
+        testing::ParsePage(doc, page.str(), {{"html5", "auto"}, {"char-encoding", "utf8"}, {output, "yes"}});
+        const std::string out = testing::CleanAndSave(doc);
+        EXPECT_EQ(RunDiagnostics(doc), 0);
+        EXPECT_EQ(ErrorCount(doc), 0);
+        EXPECT_EQ(WarningCount(doc), 0);
+        const std::set<std::string> had = NamesIn(page.str());
+        const std::set<std::string> kept = NamesIn(out);
+        for (const std::string& name : had) EXPECT_EQ(kept.count(name), 1u) << name;
+    }
+}
+
+}  // namespace
+}  // namespace plume
