@@ -8,10 +8,12 @@ npm data packages svg-tag-names (element names), svg-element-attributes
 (attribute names of every SVG element) and mathml-tag-names (MathML element
 names: none has an upper-case letter, which the script checks); MathML's one
 mixed-case attribute, definitionURL, is added here. Install them into a
-scratch folder (npm install svg-tag-names svg-element-attributes
-mathml-tag-names) and name its node_modules folder.
+scratch folder outside the repository (npm install --prefix /tmp/npm-data
+svg-tag-names@3.0.1 svg-element-attributes@2.2.0 mathml-tag-names@4.0.0)
+and name that folder (or its node_modules).
 
-Usage: tools/gen/foreign.py NODE_MODULES [OUTPUT]
+Usage: tools/gen/foreign.py [--check] NPM_FOLDER [OUTPUT]
+  --check  compare with the checked-in table instead of writing it
 """
 import json
 import os
@@ -58,10 +60,15 @@ BREAKOUT = ["b", "big", "blockquote", "body", "br", "center", "code", "dd", "div
 
 
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    if not args:
         sys.exit(__doc__)
-    modules = sys.argv[1]
-    out_path = sys.argv[2] if len(sys.argv) > 2 else DEFAULT_OUT
+    modules = args[0]
+    if os.path.isdir(os.path.join(modules, "node_modules")):
+        modules = os.path.join(modules, "node_modules")
+    out_path = args[1] if len(args) > 1 else DEFAULT_OUT
     tag_version, tags = package(modules, "svg-tag-names")
     attr_version, attrs = package(modules, "svg-element-attributes")
     math_version, math = package(modules, "mathml-tag-names")
@@ -95,8 +102,14 @@ def main():
     out.append("const size_t ForeignBreakoutTagsRows = sizeof ForeignBreakoutTags / sizeof ForeignBreakoutTags[0];")
     out.append("")
     out.append("}  // namespace plume")
+    text = "\n".join(out) + "\n"
+    if check:
+        with open(out_path, encoding="utf-8") as f:
+            if f.read() != text:
+                sys.exit("%s differs from what the packages give" % out_path)
+        return
     with open(out_path, "w", encoding="utf-8") as f:
-        f.write("\n".join(out) + "\n")
+        f.write(text)
 
 
 if __name__ == "__main__":
