@@ -20,13 +20,16 @@ inline const char* const kAuto[] = {"no", "yes", "auto", nullptr};
 inline const char* const kEncodings[] = {"raw", "ascii", "latin0", "latin1", "utf8", "iso2022", "mac",
                                          "win1252", "ibm858", "utf16le", "utf16be", "utf16", "big5",
                                          "shiftjis", nullptr};
+inline const char* const kInputEncodings[] = {"raw", "ascii", "latin0", "latin1", "utf8", "iso2022", "mac",
+                                              "win1252", "ibm858", "utf16le", "utf16be", "utf16", "big5",
+                                              "shiftjis", "auto", nullptr};
 inline const char* const kWraps[] = {"0", "20", "68", "200", nullptr};
 inline const char* const kLevels[] = {"0", "1", "2", "3", nullptr};
 inline const char* const kDoctypes[] = {"omit", "auto", "strict", "transitional", nullptr};
 inline const FuzzOptions kFuzzOptions[] = {
     {"output-xhtml", kYesNo},   {"output-xml", kYesNo},        {"input-xml", kYesNo},
     {"clean", kYesNo},          {"word-2000", kYesNo},         {"indent", kAuto},
-    {"wrap", kWraps},           {"input-encoding", kEncodings}, {"output-encoding", kEncodings},
+    {"wrap", kWraps},           {"input-encoding", kInputEncodings}, {"output-encoding", kEncodings},
     {"accessibility-check", kLevels}, {"show-body-only", kAuto}, {"doctype", kDoctypes},
     {"logical-emphasis", kYesNo}, {"merge-divs", kAuto},       {"bare", kYesNo},
     {"quote-marks", kYesNo},    {"numeric-entities", kYesNo},  {"hide-comments", kYesNo},

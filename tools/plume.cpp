@@ -209,9 +209,13 @@ void PrintHelp() {
         "  --help, -h              this text\n"
         "  --version               the library's release date\n\n"
         "Library options (--KEY VALUE or --KEY=VALUE). plume's own defaults differ\n"
-        "from the library's in three places: --char-encoding utf8, --newline LF and\n"
-        "--html5 auto (pages are read as HTML5 unless they are XML or declare an\n"
-        "older HTML or XHTML version; --html5 no gives the library's behaviour).\n\n",
+        "from the library's in four places: --char-encoding utf8, --newline LF,\n"
+        "--input-encoding auto (each page is read in the encoding its byte-order\n"
+        "mark, meta element or XML declaration names, else as UTF-8 when its\n"
+        "bytes are valid UTF-8 and windows-1252 when not; an explicit\n"
+        "--input-encoding or --char-encoding wins) and --html5 auto (pages are\n"
+        "read as HTML5 unless they are XML or declare an older HTML or XHTML\n"
+        "version; --html5 no gives the library's behaviour).\n\n",
         kProgram);
     Document* doc = CreateDocument();
     OptionIterator it = FirstOption(doc);
@@ -368,6 +372,10 @@ void FileProblem(const CommandLine& cl, const std::string& file, const char* wha
 // the first setting the library refuses.
 bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool quiet) {
     SetOptionByKeyText(doc, "char-encoding", "utf8");
+    // Each page is read in the encoding it declares; an explicit
+    // --char-encoding or --input-encoding (or a configuration file's) comes
+    // later and wins.
+    SetOptionByKeyText(doc, "input-encoding", "auto");
     SetOptionByKeyText(doc, "newline", "LF");
     SetOptionByKeyText(doc, "html5", "auto");
     // Reports go to standard error in UTF-8 with LF line ends, like the output.

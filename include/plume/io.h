@@ -36,6 +36,12 @@ enum EncodingId : int32_t {
     EncShiftjis = 13,
 };
 inline constexpr int32_t EncodingCount = 14;
+// The "input-encoding" value that reads each document in the encoding it
+// declares (byte-order mark, meta element, XML declaration), or in UTF-8
+// or windows-1252 as its bytes allow; the encodings of the web beyond the
+// fourteen are read through the C library's iconv. Never a stream's own
+// encoding: the stream is set to the encoding chosen.
+inline constexpr int32_t EncodingAuto = 14;
 
 // Newline styles: the values of the "newline" option ("LF", "CRLF", "CR").
 enum NewlineStyle : int32_t {

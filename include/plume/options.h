@@ -151,6 +151,7 @@ extern PLUME_API const char* const AutoPicks[];     // "no", "yes", "auto"
 extern PLUME_API const char* const RepeatPicks[];   // "keep-first", "keep-last"
 extern PLUME_API const char* const AccessPicks[];   // "0 (Plume Classic)" ... "3 (Priority 3 Checks)"
 extern PLUME_API const char* const EncodingPicks[]; // "raw" ... "shiftjis" (encoding ids 0-13)
+extern PLUME_API const char* const InputEncodingPicks[]; // the same and "auto" (EncodingAuto)
 extern PLUME_API const char* const NewlinePicks[];  // "LF", "CRLF", "CR"
 extern PLUME_API const char* const DoctypePicks[];  // "omit", "auto", "strict", "transitional", "user"
 extern PLUME_API const char* const SortPicks[];     // "none", "alpha"

@@ -27,6 +27,7 @@
 #include "parser/parser.h"
 #include "api/pipeline.h"
 #include "print/pprint.h"
+#include "io/sniff.h"
 #include "io/streamio.h"
 #include "base/strings.h"
 
@@ -86,11 +87,23 @@ int ParseStream(Document* doc, StreamIn* in) {
     // Warnings count afresh for each HTML parse; the byte-order-mark warning
     // belongs to this parse, so the count is cleared before it can be raised.
     if (!xmlInput) doc->warningCount = 0;
-    int32_t bom = DetectByteOrderMark(in);
-    if (bom != static_cast<int32_t>(EndOfStream)) {
-        in->encoding = static_cast<EncodingId>(bom);
-        SetIntValue(doc, OptInputEncoding, static_cast<uint32_t>(bom));
-        doc->inputBomSeen = true;
+    // "auto": the page's own declaration (or its bytes) decides, and the
+    // option is back to "auto" for the next parse.
+    doc->inputSniffed = cfg(doc, OptInputEncoding) == static_cast<uint32_t>(EncodingAuto);
+    if (doc->inputSniffed) {
+        if (PrepareSniffedInput(doc, in) != 0) {
+            FinishSniffedInput(doc, in);
+            SetIntValue(doc, OptInputEncoding, static_cast<uint32_t>(EncodingAuto));
+            doc->docIn = nullptr;
+            return -12;
+        }
+    } else {
+        int32_t bom = DetectByteOrderMark(in);
+        if (bom != static_cast<int32_t>(EndOfStream)) {
+            in->encoding = static_cast<EncodingId>(bom);
+            SetIntValue(doc, OptInputEncoding, static_cast<uint32_t>(bom));
+            doc->inputBomSeen = true;
+        }
     }
 
     if (xmlInput)
@@ -99,6 +112,10 @@ int ParseStream(Document* doc, StreamIn* in) {
         ParseHtmlInput(doc);
     CheckTreeIntegrity(doc);
 
+    if (doc->inputSniffed) {
+        FinishSniffedInput(doc, in);
+        SetIntValue(doc, OptInputEncoding, static_cast<uint32_t>(EncodingAuto));
+    }
     doc->docIn = nullptr;
     // A document whose text does not fit the lexer's buffer was cut short:
     // that is no room, not a result.
@@ -444,6 +461,7 @@ namespace {
 int SetEncodingOption(Document* doc, const char* name, uint32_t optId, const char* reportName) {
     if (!doc) return -22;
     int32_t id = name ? EncodingIdFromWord(name) : -1;
+    if (id < 0 && name && optId == OptInputEncoding && CompareTextNoCase(name, "auto") == 0) id = EncodingAuto;
     bool ok = id >= 0;
     if (ok) {
         if (optId == OptCharEncoding)

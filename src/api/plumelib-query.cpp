@@ -19,7 +19,9 @@ namespace plume {
 const char* GetOptionEncodingWord(Document* doc, uint32_t id) {
     if (!doc) return EncodingOptionWord(0);
     if (id >= N_PLUME_OPTIONS) return nullptr;
-    return EncodingOptionWord(static_cast<int32_t>(cfg(doc, id)));
+    const int32_t value = static_cast<int32_t>(cfg(doc, id));
+    if (id == OptInputEncoding && value == EncodingAuto) return "auto";
+    return EncodingOptionWord(value);
 }
 
 OptionIterator FirstDeclaredTag(Document* doc) {

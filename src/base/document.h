@@ -75,6 +75,7 @@ struct Document {
     void* clientData;
     int32_t styleClassCounter;
     bool inputBomSeen;
+    bool inputSniffed;          // the last parse read the encoding the page declared ("auto")
     int64_t savedFileTimes[2];  // access, modification (seconds since 1970)
     char* declaredDoctype;      // owned
     // Parser state of the current parse (parser.cpp): element parsers open

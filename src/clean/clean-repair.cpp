@@ -135,6 +135,13 @@ void FixCharsetMeta(Document* doc, Node* head) {
     if (!head) return;
     for (Node* meta = head->firstChild; meta; meta = meta->next) {
         if (!IsCleanElement(meta) || !HasCleanTag(meta, TagMeta)) continue;
+        // A page read in the encoding it declares is written in another one
+        // as often as not: its short declaration names what is written too.
+        AttrValue* charset = doc->inputSniffed ? NodeAttrById(meta, AttrCharset) : nullptr;
+        if (charset && charset->value && CompareTextNoCase(charset->value, label) != 0) {
+            DocFree(doc, charset->value);
+            charset->value = DupText(doc, label);
+        }
         AttrValue* content = NodeAttrById(meta, AttrContent);
         const char* equiv = ValueOf(NodeAttrById(meta, AttrHttpEquiv));
         if (!content || !content->value || !equiv || CompareTextNoCase(equiv, "Content-Type") != 0) continue;

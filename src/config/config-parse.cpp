@@ -235,6 +235,8 @@ bool ParseEncodingName(Document* doc, const OptionDef* option) {
     TextBuilder word(doc);
     ReadWord(doc, word, true);
     int32_t id = EncodingIdFromWord(word.Text());
+    // Only the input can be read in the encoding each document declares.
+    if (id < 0 && option->id == OptInputEncoding && CompareTextNoCase(word.Text(), "auto") == 0) id = EncodingAuto;
     if (id < 0) return BadArgument(doc, option);
     if (option->id == OptCharEncoding) return ApplyCharEncoding(doc, static_cast<uint32_t>(id));
     return SetIntValue(doc, option->id, static_cast<uint32_t>(id));
@@ -451,6 +453,7 @@ const char* EncodingLabel(uint32_t encodingId) {
 }
 
 const char* EncodingKeyword(uint32_t encodingId) {
+    if (encodingId == static_cast<uint32_t>(EncodingAuto)) return "auto";
     const char* word = encodingId <= EncShiftjis ? EncodingOptionWord(static_cast<int32_t>(encodingId)) : nullptr;
     return word != nullptr ? word : "unknown";
 }

@@ -14,6 +14,9 @@ const char* const AccessPicks[] = {"0 (Plume Classic)", "1 (Priority 1 Checks)",
 const char* const EncodingPicks[] = {"raw", "ascii", "latin0", "latin1", "utf8",
                                      "iso2022", "mac", "win1252", "ibm858", "utf16le",
                                      "utf16be", "utf16", "big5", "shiftjis", nullptr};
+const char* const InputEncodingPicks[] = {"raw", "ascii", "latin0", "latin1", "utf8",
+                                          "iso2022", "mac", "win1252", "ibm858", "utf16le",
+                                          "utf16be", "utf16", "big5", "shiftjis", "auto", nullptr};
 const char* const NewlinePicks[] = {"LF", "CRLF", "CR", nullptr};
 const char* const DoctypePicks[] = {"omit", "auto", "strict", "transitional", "user", "html5", nullptr};
 const char* const SortPicks[] = {"none", "alpha", nullptr};
@@ -25,7 +28,7 @@ const OptionDef option_defs[N_PLUME_OPTIONS + 1] = {
     {OptWrap, CatPrettyPrint, "wrap", PlumeInteger, 68, ParseNumber, nullptr, nullptr},
     {OptTabSize, CatPrettyPrint, "tab-size", PlumeInteger, 8, ParseNumber, nullptr, nullptr},
     {OptCharEncoding, CatEncoding, "char-encoding", PlumeInteger, 1, ParseEncodingName, EncodingPicks, nullptr},
-    {OptInputEncoding, CatEncoding, "input-encoding", PlumeInteger, 3, ParseEncodingName, EncodingPicks, nullptr},
+    {OptInputEncoding, CatEncoding, "input-encoding", PlumeInteger, 3, ParseEncodingName, InputEncodingPicks, nullptr},
     {OptOutputEncoding, CatEncoding, "output-encoding", PlumeInteger, 1, ParseEncodingName, EncodingPicks, nullptr},
     {OptNewline, CatEncoding, "newline", PlumeInteger, 1, ParseNewlineKind, NewlinePicks, nullptr},
     {OptDoctypeMode, CatMarkup, "doctype-mode", PlumeInteger, 1, nullptr, DoctypePicks, nullptr},

@@ -95,6 +95,32 @@ void MappedSourceUngetByte(void* data, uint8_t byte) {
     (void)byte;
 }
 
+int64_t MappedSourceOffset(const InputSource* source) {
+    const MappedSource* m = static_cast<const MappedSource*>(source->data);
+    return m->view == nullptr ? 0 : m->pos + (m->cursor - m->view);
+}
+
+bool SeekMappedSource(InputSource* source, int64_t offset) {
+    MappedSource* m = static_cast<MappedSource*>(source->data);
+    if (m->view == nullptr) return offset == 0;
+    if (offset < 0 || offset > m->size) return false;
+    // Within the window: only the cursor moves.
+    if (offset >= m->pos && offset <= m->pos + (m->end - m->view)) {
+        m->cursor = m->view + (offset - m->pos);
+        return true;
+    }
+    const int64_t window = offset - offset % m->granularity;
+    if (window >= m->size) {
+        // The very end of a file of whole windows: the last window, read through.
+        if (!MapWindow(m, window - m->granularity)) return false;
+        m->cursor = m->end;
+        return true;
+    }
+    if (!MapWindow(m, window)) return false;
+    m->cursor = m->view + (offset - window);
+    return true;
+}
+
 int NewMappedSource(Allocator* allocator, InputSource* source, int file) {
     return NewMappedSourceWindow(allocator, source, file, 0);
 }

@@ -48,6 +48,12 @@ int MappedSourceGetByte(void* data);
 void MappedSourceUngetByte(void* data, uint8_t byte);
 bool MappedSourceAtEnd(void* data);
 
+// The file offset of the next byte, and a move of the read position to any
+// offset (false, position unchanged, when the window cannot be mapped). The
+// encoding sniffer reads a file through once and starts again.
+int64_t MappedSourceOffset(const InputSource* source);
+bool SeekMappedSource(InputSource* source, int64_t offset);
+
 // ParseMappedFile, the parse of a file through a mapped source: api/pipeline.h.
 
 }  // namespace plume

@@ -17,6 +17,7 @@
 #include "base/document.h"
 #include "io/fileio.h"
 #include "io/mappedio.h"
+#include "io/sniff.h"
 #include "io/utf8.h"
 
 namespace plume {
@@ -84,9 +85,12 @@ Char Latin0ToUnicode(Char c) {
 
 static inline bool StreamAtEnd(StreamIn* s) {
     if (s->byteBackCount > 0) return false;
-    if (s->source.atEnd == BufferSourceAtEnd) {
+    if (s->source.getByte == BufferSourceGetByte) {
         const Buffer* b = static_cast<const Buffer*>(s->source.data);
-        return b->next >= b->length;
+        if (b->next < b->length) return false;
+        // A Buffer of decoded blocks has its own end test, which decodes
+        // the next block.
+        if (s->source.atEnd == BufferSourceAtEnd) return true;
     }
     if (s->source.atEnd == MappedSourceAtEnd) {
         const MappedSource* m = static_cast<const MappedSource*>(s->source.data);
@@ -99,7 +103,9 @@ static inline int StreamGetByte(StreamIn* s) {
     if (s->byteBackCount > 0) return s->byteBack[--s->byteBackCount];
     if (s->source.getByte == BufferSourceGetByte) {
         Buffer* b = static_cast<Buffer*>(s->source.data);
-        return b->next < b->length ? b->bp[b->next++] : ByteEndOfStream;
+        if (b->next < b->length) return b->bp[b->next++];
+        if (s->source.atEnd == BufferSourceAtEnd || SourceAtEnd(&s->source)) return ByteEndOfStream;
+        return b->bp[b->next++];
     }
     if (s->source.getByte == MappedSourceGetByte) {
         MappedSource* m = static_cast<MappedSource*>(s->source.data);
@@ -433,6 +439,9 @@ StreamIn* NewSourceStreamIn(Document* doc, const InputSource* source, EncodingId
 
 void DeleteStreamIn(StreamIn* s) {
     if (s == nullptr) return;
+    // A parse that ended without finishing its sniffed input still owns
+    // the decoder and its iconv state.
+    if (s->sniffed != nullptr) FinishSniffedInput(s->doc, s);
     DocFree(s->doc, s->pushBuf);
     DocFree(s->doc, s);
 }

@@ -17,6 +17,8 @@
 
 namespace plume {
 
+struct SniffedInput;
+
 // What a stream reads from or writes to. IoFile: a standard buffered file
 // stream or a mapped file (for a StreamOut: a file the stream owns).
 enum IoKind : int32_t {
@@ -66,6 +68,9 @@ struct StreamIn {
     // delivery (maps, C1 rule, surrogates, filtering, counting) next time.
     bool hasPendingRaw;
     Char pendingRaw;
+    // The set-up of an "auto" input (sniff.cpp): the stream's own source
+    // while another one is read in its place; null otherwise.
+    SniffedInput* sniffed;
     // Last: the fields every character reads sit together before it.
     int32_t colRing[StreamColumnRingSize];  // columns of the last characters read
 };

@@ -227,6 +227,13 @@ const MessageDef MessageTable[] = {
     {1131, LevelAccess, "[13.10.1.1]: skip over ascii art."},
     {2001, LevelWarning, "too deeply nested: %s kept at nesting depth 512"},
     {2002, LevelWarning, "%s element is obsolete in HTML5"},
+    {2010, LevelInfo, "reading as %s, from its %s"},
+    {2011, LevelInfo, "reading as %s: no encoding declared, and the bytes are valid UTF-8"},
+    {2012, LevelInfo, "reading as %s: no encoding declared, and the bytes are not valid UTF-8"},
+    {2013, LevelWarning, "the page's %s declares %s, but its bytes are not all valid %s"},
+    {2014, LevelError, "byte offset %s: bytes not valid %s replaced by U+FFFD"},
+    {2015, LevelWarning, "the page's %s names %s, which cannot be read here: declaration ignored"},
+    {2016, LevelInfo, "reading as %s: no encoding declared, and the bytes hold its escape sequences"},
     {0, LevelInfo, nullptr},
 };
 

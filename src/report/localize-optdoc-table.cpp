@@ -354,8 +354,13 @@ constexpr const char* DocCharEncoding =
     "<code>win1252</code> and <code>ibm858</code> read that encoding and write <code>ascii</code>; every other "
     "value sets both to itself.";
 constexpr const char* DocInputEncoding =
-    "The encoding the input is read in, one of the values of <code>char-encoding</code>. Default: "
-    "<code>latin1</code>. A byte-order mark at the start of the input overrides it for that document.";
+    "The encoding the input is read in, one of the values of <code>char-encoding</code>, or "
+    "<code>auto</code>. Default: <code>latin1</code>. A byte-order mark at the start of the input overrides "
+    "it for that document. With <code>auto</code> each document is read in the encoding its byte-order mark, "
+    "its <code>meta</code> element (within its first 1024 bytes) or its XML declaration names, any label of "
+    "the web's encodings counting; encodings beyond the fourteen are read through the C library's iconv. A "
+    "document that declares none is read as UTF-8 when its bytes are valid UTF-8, as ISO-2022-JP when they "
+    "are seven-bit with its escape sequences, and as windows-1252 otherwise.";
 constexpr const char* DocLanguage =
     "A language code such as <code>en</code>, kept for applications. The library stores and saves this value "
     "but does not act on it; its messages are in English. Default: unset.";

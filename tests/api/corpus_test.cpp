@@ -78,7 +78,7 @@ TEST(Corpus, FuzzSeedsRunClean) {
 
 TEST(Corpus, TreeConstructionDocumentsUnderEveryOutputKind) {
     static const char* const kHtml[] = {nullptr};
-    static const char* const kIndented[] = {"indent", "auto", "wrap", "68", nullptr};
+    static const char* const kIndented[] = {"indent", "auto", "wrap", "68", "input-encoding", "auto", nullptr};
     static const char* const kXhtml[] = {"output-xhtml", "yes", "clean", "yes", nullptr};
     static const char* const kXml[] = {"output-xml", "yes", "accessibility-check", "3", nullptr};
     static const char* const kXmlIn[] = {"input-xml", "yes", nullptr};
@@ -101,7 +101,7 @@ TEST(Corpus, TreeConstructionDocumentsUnderEveryOutputKind) {
 // read one byte per call must come out the same: status, reports with their
 // positions, and output.
 TEST(Corpus, InPlaceAndBytewiseReadingAgree) {
-    static const char* const kIndented[] = {"indent", "auto", "wrap", "40", nullptr};
+    static const char* const kIndented[] = {"indent", "auto", "wrap", "40", "input-encoding", "auto", nullptr};
     static const char* const kXhtml[] = {"output-xhtml", "yes", "input-encoding", "win1252", nullptr};
     std::vector<std::pair<std::string, std::string>> documents;
     for (const auto& path : ListFiles(std::string(PLUME_TEST_DATA) + "/../../fuzz/seeds", ".html"))

@@ -379,7 +379,8 @@ TEST(EncodingNames, LabelsAndKeywords) {
     EXPECT_STREQ(EncodingLabel(99), "unknown");
     EXPECT_STREQ(EncodingKeyword(EncUtf8), "utf8");
     EXPECT_STREQ(EncodingKeyword(EncRaw), "raw");
-    EXPECT_STREQ(EncodingKeyword(14), "unknown");
+    EXPECT_STREQ(EncodingKeyword(EncodingAuto), "auto");
+    EXPECT_STREQ(EncodingKeyword(15), "unknown");
 }
 
 // ---- The configuration writer -----------------------------------------------------------------

@@ -39,7 +39,7 @@ const ExpectedRow kRows[] = {
     {2, "wrap", PlumeInteger, 68, nullptr, true, nullptr, CatPrettyPrint},
     {3, "tab-size", PlumeInteger, 8, nullptr, true, nullptr, CatPrettyPrint},
     {4, "char-encoding", PlumeInteger, 1, "ascii", true, EncodingPicks, CatEncoding},
-    {5, "input-encoding", PlumeInteger, 3, "latin1", true, EncodingPicks, CatEncoding},
+    {5, "input-encoding", PlumeInteger, 3, "latin1", true, InputEncodingPicks, CatEncoding},
     {6, "output-encoding", PlumeInteger, 1, "ascii", true, EncodingPicks, CatEncoding},
     {7, "newline", PlumeInteger, 1, "CRLF", true, NewlinePicks, CatEncoding},
     {8, "doctype-mode", PlumeInteger, 1, "auto", false, DoctypePicks, CatMarkup},

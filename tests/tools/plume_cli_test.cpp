@@ -182,4 +182,34 @@ TEST_F(PlumeCli, HelpVersionAndConfiguration) {
     EXPECT_EQ(r.out.find("unknown option"), std::string::npos) << r.out;
 }
 
+TEST_F(PlumeCli, ReadsEachPageInTheEncodingItDeclaresUnlessTold) {
+    const std::string latin =
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\"><title>t</title><p>caf\xE9";
+    Write("latin.html", latin);
+    Outcome r = Plume(Path("latin.html"));
+    EXPECT_LE(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("caf\xC3\xA9"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("charset=utf-8"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("Info: reading as windows-1252, from its meta element"), std::string::npos) << r.err;
+    // An explicit encoding wins over the declaration.
+    for (const char* option : {"--input-encoding utf8 ", "--char-encoding utf8 "}) {
+        r = Plume(option + Path("latin.html"));
+        EXPECT_EQ(r.err.find("reading as"), std::string::npos) << option;
+        EXPECT_EQ(r.out.find("caf\xC3\xA9"), std::string::npos) << option;
+    }
+    r = Plume("--show-config");
+    EXPECT_NE(r.out.find("input-encoding: auto"), std::string::npos) << r.out;
+
+    // Text replaced because the page broke its own declaration is an error:
+    // the page is not written back unless forced.
+    const std::string broken = "<meta charset=utf-8><title>t</title><p>a\xFF";
+    Write("broken.html", broken);
+    r = Plume("--modify " + Path("broken.html"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Error: byte offset 40: bytes not valid UTF-8 replaced by U+FFFD"), std::string::npos) << r.err;
+    EXPECT_EQ(Read(Path("broken.html")), broken);
+    r = Plume("--modify --force-output yes " + Path("broken.html"));
+    EXPECT_NE(Read(Path("broken.html")).find("a\xEF\xBF\xBD"), std::string::npos);
+}
+
 }  // namespace
