@@ -17,8 +17,9 @@ yes and no, ints for numbers, strs for everything else, a list of strs for
 the tag lists. An unknown option or a value the option refuses raises
 ValueError naming it.
 
-Like the plume command, and unlike the library's own defaults, a page is read
-and written as UTF-8 with LF line ends, and taken as HTML5 unless it is XML or
+Like the plume command, and unlike the library's own defaults, a page is
+written as UTF-8 with LF line ends, read in the encoding it declares (a bytes
+page; ``input_encoding="auto"``), and taken as HTML5 unless it is XML or
 declares an older HTML or XHTML version (``html5="auto"``); options change
 each of these (``char_encoding="latin1"``, ``newline="CRLF"``, ``html5=False``;
 the encodings for bytes pages only, since a str page is UTF-8 by nature).
@@ -75,7 +76,7 @@ class Result(NamedTuple):
 
 # The command's defaults where they differ from the library's; the caller's
 # options come after them and win.
-_DEFAULTS = (("char-encoding", "utf8"), ("newline", "LF"), ("html5", "auto"))
+_DEFAULTS = (("char-encoding", "utf8"), ("input-encoding", "auto"), ("newline", "LF"), ("html5", "auto"))
 
 _ENCODING_KEYS = ("char-encoding", "input-encoding", "output-encoding")
 
@@ -157,11 +158,14 @@ def repair(page, **options):
 
     A str page is read and written as UTF-8 (lone surrogates that stand for
     undecodable bytes are given back as those bytes); a bytes page is read
-    in the input encoding the options name, UTF-8 unless they name another.
+    in the encoding it declares, as the plume command reads it, unless the
+    options name an input encoding.
     Raises ValueError for an unknown option or a value the option refuses.
     """
     if isinstance(page, str):
         _check_text_encodings(options)
+        # Its bytes are UTF-8 whatever its meta element says.
+        options = {"input_encoding": "utf8", **options}
         data = page.encode("utf-8", "surrogateescape")
         as_text = True
     elif isinstance(page, (bytes, bytearray, memoryview)):

@@ -56,7 +56,9 @@ def test_text_in_text_out_and_bytes_in_bytes_out():
     for name, data in PAGES.items():
         if name == "badbytes":
             continue
-        as_bytes = plume.repair(data, indent="auto")
+        # A str page is UTF-8 by nature: as its bytes read as UTF-8 (without
+        # the line that says how a bytes page was read).
+        as_bytes = plume.repair(data, indent="auto", input_encoding="utf8")
         as_text = plume.repair(data.decode(), indent="auto")
         assert isinstance(as_bytes.output, bytes) and isinstance(as_text.output, str)
         assert as_text.output.encode() == as_bytes.output, name
@@ -66,7 +68,7 @@ def test_text_in_text_out_and_bytes_in_bytes_out():
     # Undecodable bytes carried in a str (surrogateescape) reach the library
     # as those bytes, which it replaces with a warning of its own.
     escaped = PAGES["badbytes"].decode("utf-8", "surrogateescape")
-    assert plume.repair(escaped).findings == plume.repair(PAGES["badbytes"]).findings
+    assert plume.repair(escaped).findings == plume.repair(PAGES["badbytes"], input_encoding="utf8").findings
     assert plume.repair(bytearray(PAGES["implied"])).output == plume.repair(PAGES["implied"]).output
 
 
@@ -75,12 +77,12 @@ def test_findings_and_output_are_the_facades(page_files, tmp_path):
     if not probe:
         pytest.skip("PLUME_FACADE_PROBE names no facade probe (run through CTest)")
     # The package's own defaults, spelled out for the facade.
-    defaults = {"char_encoding": "utf8", "newline": "LF", "html5": "auto"}
+    defaults = {"char_encoding": "utf8", "input_encoding": "auto", "newline": "LF", "html5": "auto"}
     out = tmp_path / "out"
     for name, path in page_files.items():
         for options in OPTION_SETS:
             settings = ["%s=%s" % (k.replace("_", "-"), {True: "yes", False: "no"}.get(v, v) if isinstance(v, bool) else v)
-                        for k, v in {**defaults, **options}.items()]
+                        for k, v in [*defaults.items(), *options.items()]]
             answer = subprocess.run([probe, str(path), str(out), *settings], check=True,
                                     capture_output=True, text=True).stdout.splitlines()
             expected = []
