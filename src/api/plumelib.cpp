@@ -23,7 +23,8 @@ Document* CreateDocumentWithAllocator(Allocator* allocator) {
     Document* doc = static_cast<Document*>(AllocateBlock(allocator, sizeof(Document)));
     std::memset(static_cast<void*>(doc), 0, sizeof *doc);
     doc->allocator = allocator;
-    doc->hooks = DocumentHooks{PlaceLexerAt, ReportBadChar, ReportEncodingMismatch, RunAccessibilityChecks};
+    doc->hooks = DocumentHooks{PlaceLexerAt, ReportBadChar, ReportEncodingMismatch, ReportEncodingFinding,
+                               RunAccessibilityChecks};
 
     InitCharClasses();
     InitTagDictionary(doc);

@@ -32,6 +32,10 @@ struct DocumentHooks {
     // stream's (code 80); the reports' ReportBadChar, ReportEncodingMismatch.
     void (*badChar)(Document* doc, uint32_t code, Char c, bool discarded);
     void (*encodingMismatch)(Document* doc, uint32_t code, uint32_t detectedEncoding);
+    // The encoding sniffer's and the iconv decoder's findings (codes
+    // 2010-2019, up to three texts): ReportEncodingFinding.
+    void (*encodingFinding)(Document* doc, int32_t level, uint32_t code, const char* a, const char* b,
+                            const char* c);
     // The accessibility checks, which the document parser runs on the tree
     // as parsed, before anything is implied (RunAccessibilityChecks).
     void (*checkParsedTree)(Document* doc);

@@ -7,6 +7,7 @@
 
 #include <cassert>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iconv.h>
 #include "base/alloc.h"
@@ -14,9 +15,13 @@
 #include "io/buffio.h"
 #include "io/mappedio.h"
 #include "io/sniff.h"
-#include "report/localize.h"
 
 namespace plume {
+
+void TellEncodingFinding(Document* doc, int32_t level, uint32_t code, const char* a, const char* b,
+                         const char* c) {
+    if (doc->hooks.encodingFinding != nullptr) doc->hooks.encodingFinding(doc, level, code, a, b, c);
+}
 
 namespace {
 
@@ -83,14 +88,12 @@ void ReportBadRun(InputDecoder* d, uint64_t offset) {
     Document* doc = d->doc;
     if (!d->anyBad && d->declaredBy != nullptr) {
         // Once a page: the declaration and the bytes disagree.
-        if (const char* format = FindMessageFormat(2013))
-            ReportPlain(doc, LevelWarning, format, d->declaredBy, d->encodingName, d->encodingName);
+        TellEncodingFinding(doc, LevelWarning, 2013, d->declaredBy, d->encodingName, d->encodingName);
     }
     d->anyBad = true;
-    char digits[DecimalSize];
-    FormatReportText(digits, sizeof digits, "%llu", static_cast<unsigned long long>(offset));
-    if (const char* format = FindMessageFormat(2014))
-        ReportPlain(doc, d->declared ? LevelError : LevelWarning, format, digits, d->encodingName);
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(offset));
+    TellEncodingFinding(doc, d->declared ? LevelError : LevelWarning, 2014, digits, d->encodingName);
 }
 
 // One bad unit at the staging position: `length` bytes become U+FFFD, the

@@ -42,6 +42,11 @@ struct InputDecoder {
     uint64_t startOffset;      // input offset of the first byte decoded (after a mark)
 };
 
+// The findings of the sniffer and the decoder (codes 2010-2019) go up to
+// the reports through the Document's hook: texts for the code's format.
+void TellEncodingFinding(Document* doc, int32_t level, uint32_t code, const char* a, const char* b = nullptr,
+                         const char* c = nullptr);
+
 // Makes a decoder over `from` for the iconv encoding `iconvName`: 0; -1
 // when iconv has no such encoding, -12 when memory is refused (nothing is
 // left allocated either way). `inputBlock` 0 means DecodeInputBlock; the

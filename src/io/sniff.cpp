@@ -14,7 +14,6 @@
 #include "io/decode.h"
 #include "io/mappedio.h"
 #include "io/streamio.h"
-#include "report/localize.h"
 
 namespace plume {
 
@@ -533,8 +532,7 @@ int PrepareSniffedInput(Document* doc, StreamIn* in) {
         if (builtin < 0 && iconvName != nullptr && NewInputDecoder(doc, source, iconvName, 0, &sniffed->decoder) == -12)
             return -12;
         if (builtin < 0 && sniffed->decoder == nullptr) {
-            if (const char* format = FindMessageFormat(2015))
-                ReportPlain(doc, LevelWarning, format, SourceWords[from], row.name);
+            TellEncodingFinding(doc, LevelWarning, 2015, SourceWords[from], row.name);
             web = -1;
             bomLength = 0;
         }
@@ -555,10 +553,7 @@ int PrepareSniffedInput(Document* doc, StreamIn* in) {
     }
     const char* name = WebEncodingTable[web].name;
     const uint32_t infoCode = from == SniffEscapes ? 2016 : from != SniffNone ? 2010 : web == WebUtf8 ? 2011 : 2012;
-    if (const char* format = FindMessageFormat(infoCode)) {
-        if (infoCode == 2010) ReportPlain(doc, LevelInfo, format, name, SourceWords[from]);
-        else ReportPlain(doc, LevelInfo, format, name);
-    }
+    TellEncodingFinding(doc, LevelInfo, infoCode, name, SourceWords[from]);
     // Bytes the escapes were found in are not a declaration: bad ones are
     // warnings.
     const bool declared = from != SniffNone && from != SniffEscapes;

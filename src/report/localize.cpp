@@ -519,6 +519,17 @@ void ReportEncodingMismatch(Document* doc, uint32_t code, uint32_t detectedEncod
                   EncodingDisplayName(static_cast<int32_t>(detectedEncoding)));
 }
 
+void ReportEncodingFinding(Document* doc, int32_t level, uint32_t code, const char* a, const char* b,
+                           const char* c) {
+    if (code < 2010 || code > 2019) return;
+    const CodedReport coded(doc, code);
+    const char* format = FindMessageFormat(code);
+    if (format == nullptr) return;
+    // Found ahead of the lexer (the decoder works a block ahead of it), so
+    // without its position; a byte offset says where, when it matters.
+    ReportPlain(doc, static_cast<ReportLevel>(level), format, OrNull(a), OrNull(b), OrNull(c));
+}
+
 void ReportBadChar(Document* doc, uint32_t code, Char c, bool discarded) {
     uint32_t flag = 0;
     bool hex = false;

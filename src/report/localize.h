@@ -126,6 +126,11 @@ void ReportMalformedOptionValue(Document* doc, const char* key);
 // Code 80: charset names of docIn's encoding (or of "input-encoding" outside
 // a parse) and of the detected encoding; LevelWarning at the Lexer.
 void ReportEncodingMismatch(Document* doc, uint32_t code, uint32_t detectedEncoding);
+// Codes 2010-2019, the encoding a page is read in and the bytes it could
+// not be read by: the format takes its texts from a, b, c in order (those
+// it has no conversion for are not used); at `level`, without position.
+void ReportEncodingFinding(Document* doc, int32_t level, uint32_t code, const char* a, const char* b,
+                           const char* c);
 // Codes 76, 77, 78, 79, 82: "discarding"/"replacing" and the value;
 // LevelWarning at the Lexer; sets the encodingFlags bit of the code.
 void ReportBadChar(Document* doc, uint32_t code, Char c, bool discarded);
