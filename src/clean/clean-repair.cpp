@@ -13,6 +13,7 @@
 #include "report/localize.h"
 #include "dict/node.h"
 #include "parser/parser.h"
+#include "io/sniff.h"
 #include "io/streamio.h"
 #include "base/strings.h"
 #include "dict/tags.h"
@@ -137,8 +138,11 @@ void FixCharsetMeta(Document* doc, Node* head) {
         if (!IsCleanElement(meta) || !HasCleanTag(meta, TagMeta)) continue;
         // A page read in the encoding it declares is written in another one
         // as often as not: its short declaration names what is written too.
+        // One that already names it under another label ("utf8") stays.
         AttrValue* charset = doc->inputSniffed ? NodeAttrById(meta, AttrCharset) : nullptr;
-        if (charset && charset->value && CompareTextNoCase(charset->value, label) != 0) {
+        if (charset && charset->value &&
+            WebEncodingFromLabel(reinterpret_cast<const uint8_t*>(charset->value), std::strlen(charset->value)) !=
+                WebEncodingFromLabel(reinterpret_cast<const uint8_t*>(label), std::strlen(label))) {
             DocFree(doc, charset->value);
             charset->value = DupText(doc, label);
         }

@@ -366,6 +366,10 @@ TEST_F(SniffedPageTest, TheMetaNamesWhatIsWritten) {
     EXPECT_NE(out.find("<meta charset=\"utf-8\">"), std::string::npos) << out;
     EXPECT_NE(out.find("content='text/html; charset=utf-8'"), std::string::npos) << out;
     EXPECT_EQ(out.find("koi8"), std::string::npos) << out;
+    // A label that already names what is written is left as it is.
+    EXPECT_NE(FromBuffer("<html><head><meta charset=UTF8><title>t</title></head><body><p>\xC3\xA9</p></body></html>")
+                  .find("<meta charset=\"UTF8\">"),
+              std::string::npos);
 }
 
 TEST_F(SniffedPageTest, WrittenInItsOwnBuiltInEncodingItsBytesPassThrough) {
