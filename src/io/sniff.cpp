@@ -9,7 +9,7 @@
 #include <cstring>
 #include "base/alloc.h"
 #include "base/document.h"
-#include "config/config.h"
+#include "base/option-block.h"
 #include "io/buffio.h"
 #include "io/decode.h"
 #include "io/mappedio.h"
