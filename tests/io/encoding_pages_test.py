@@ -114,8 +114,10 @@ for label, encoding in labels:
     else:
         codec, sample = ENCODINGS[encoding]
         read_as = "%s, from its meta element" % encoding
+    # The meta then names what is written, UTF-8, unless it names it already.
+    written = meta(label) if encoding == "UTF-8" else meta("utf-8")
     check("label " + label, PAGE.format(decl=meta(label), text=sample).encode(codec),
-          PAGE.format(decl=meta("utf-8"), text=sample), read_as)
+          PAGE.format(decl=written, text=sample), read_as)
 
 # Each declaration form.
 ru = "Привет, мир"
