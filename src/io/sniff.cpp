@@ -296,7 +296,9 @@ int32_t XmlDeclarationEncoding(const uint8_t* bytes, size_t count) {
     const uint8_t* close = static_cast<const uint8_t*>(std::memchr(p, quote, static_cast<size_t>(end - p)));
     if (close == nullptr) return -1;
     const int32_t found = WebEncodingFromLabel(p, static_cast<size_t>(close - p));
+    // As for a meta element: the bytes were read as ASCII to find it.
     if (found == WebUtf16be || found == WebUtf16le) return WebUtf8;
+    if (found == WebXUserDefined) return WebWindows1252;
     return found;
 }
 

@@ -137,6 +137,7 @@ TEST(Sniffing, XmlDeclaration) {
         {"<?xml version=\"1.0\" encoding=\"koi8-r\"?><html>", "KOI8-R"},
         {"<?xml version='1.0' encoding = 'Shift_JIS' ?>", "Shift_JIS"},
         {"<?xml version=\"1.0\" encoding=\"utf-16\"?>", "UTF-8"},
+        {"<?xml version=\"1.0\" encoding=\"x-user-defined\"?>", "windows-1252"},
         {"<?xml version=\"1.0\"?><p encoding='koi8-r'>", "(none)"},
         {" <?xml version=\"1.0\" encoding=\"koi8-r\"?>", "(none)"},
         {"<?xml version=\"1.0\" encoding=\"koi8-r?>", "(none)"},

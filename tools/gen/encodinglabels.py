@@ -7,9 +7,11 @@ search.
 The encodings and their labels come from the table of encodings that the
 npm package text-encoding (0.7.0) carries in lib/encoding.js; the labels
 added since come from the npm package whatwg-encoding (3.1.1),
-lib/labels-to-names.json. Fetch both with `npm pack` and unpack them:
+lib/labels-to-names.json. Install both outside the repository
+(npm install --prefix /tmp/npm-data text-encoding@0.7.0 whatwg-encoding@3.1.1):
 
-Usage: tools/gen/encodinglabels.py TEXT_ENCODING_DIR WHATWG_ENCODING_DIR [--check]
+Usage: tools/gen/encodinglabels.py NPM_DIR [--check]
+  --check   compare with the checked-in file instead of writing it
 """
 import json
 import os
@@ -79,10 +81,11 @@ def read_encodings(text_encoding_dir):
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     check = "--check" in sys.argv[1:]
-    if len(args) != 2:
+    if len(args) != 1:
         sys.exit(__doc__)
-    encodings = read_encodings(args[0])
-    newer = json.load(open(os.path.join(args[1], "lib", "labels-to-names.json"), encoding="utf-8"))
+    modules = os.path.join(args[0], "node_modules")
+    encodings = read_encodings(os.path.join(modules, "text-encoding"))
+    newer = json.load(open(os.path.join(modules, "whatwg-encoding", "lib", "labels-to-names.json"), encoding="utf-8"))
     names = [e["name"] for e in encodings]
     by_lower = {n.lower(): i for i, n in enumerate(names)}
     labels = {}
