@@ -246,6 +246,8 @@ void AccessListUsage(Document* doc, Node* node) {
         return;
     }
     uint32_t parent = AccessTagId(node->parent);
+    // HTML5 made menu a list like ul.
+    if (parent == TagMenu && Html5Profile(doc)) parent = TagUl;
     if (parent != TagOl && parent != TagUl) RaiseAccessFinding(doc, node, AccessCheckList, 1046);
     else if (node->implied) RaiseAccessFinding(doc, node, AccessCheckList, parent == TagUl ? 1044 : 1045);
 }
@@ -302,7 +304,10 @@ void AccessDeprecated(Document* doc, Node* node) {
         case TagDir: code = 1109; break;
         case TagFont: code = 1110; break;
         case TagIsindex: code = 1111; break;
-        case TagMenu: code = 1112; break;
+        case TagMenu:
+            if (Html5Profile(doc)) return;  // a list again in HTML5
+            code = 1112;
+            break;
         case TagS: code = 1113; break;
         case TagStrike: code = 1114; break;
         case TagU: code = 1115; break;

@@ -163,6 +163,8 @@ void CheckDocType(Document* doc) {
     if (doctype != nullptr) {
         const char* text = AccessNodeText(doc, doctype);
         if (strstr(text, "HTML PUBLIC") || strstr(text, "html PUBLIC")) return;
+        // HTML5 declares itself by the root name alone.
+        if (Html5Profile(doc) && IsHtml5Doctype(doctype)) return;
     }
     RaiseAccessFinding(doc, doctype ? doctype : doc->root, AccessCheckDocType, 1037);
 }

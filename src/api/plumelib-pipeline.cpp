@@ -304,7 +304,8 @@ int SaveStream(Document* doc, StreamOut* out) {
     if (cfgBool(doc, OptHideComments)) RemoveComments(doc, root);
     if (cfgBool(doc, OptClean)) {
         UnwrapFontElements(doc, root);
-        ReplaceWbrBySpace(doc, root);
+        // HTML5 has wbr: only the older versions need it spelt as a space.
+        if (!Html5Profile(doc)) ReplaceWbrBySpace(doc, root);
     }
     const bool bare = cfgBool(doc, OptBare);
     if ((cfgBool(doc, OptClean) && cfgBool(doc, OptAsciiChars)) || bare) PlainPunctuation(doc, root);

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "dict/attrs.h"
+#include "dict/attrs-obsolete.h"
 #include "base/document.h"
 #include "lexer/lexer.h"
 #include "dict/node.h"
@@ -109,13 +110,15 @@ bool IsObsoleteTag(uint32_t tagId) {
 
 bool CheckAllAttributesNotingObsolete(Document* doc, Node* node) {
     bool obsolete = false;
-    WalkChain(node, [doc, &obsolete](Node* cur) {
+    const bool html5 = Html5Profile(doc);
+    WalkChain(node, [doc, &obsolete, html5](Node* cur) {
         assert(cur->next != cur && "next != node");
         if (!IsElement(cur)) return;
         if (cur->tag && cur->tag->attrCheck)
             cur->tag->attrCheck(doc, cur);
         else if (cur->attributes)  // with none, the generic check has nothing to look at
             CheckEachAttribute(doc, cur);
+        if (html5 && cur->attributes) ReportObsoleteAttributes(doc, cur);
         // Attribute checks never change an element's tag.
         if (cur->tag && IsObsoleteTag(cur->tag->id)) obsolete = true;
     });

@@ -227,6 +227,7 @@ const MessageDef MessageTable[] = {
     {1131, LevelAccess, "[13.10.1.1]: skip over ascii art."},
     {2001, LevelWarning, "too deeply nested: %s kept at nesting depth 512"},
     {2002, LevelWarning, "%s element is obsolete in HTML5"},
+    {2003, LevelWarning, "%s attribute \"%s\" is obsolete in HTML5"},
     {2010, LevelInfo, "reading as %s, from its %s"},
     {2011, LevelInfo, "reading as %s: no encoding declared, and the bytes are valid UTF-8"},
     {2012, LevelInfo, "reading as %s: no encoding declared, and the bytes are not valid UTF-8"},

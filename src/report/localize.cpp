@@ -579,7 +579,7 @@ void ReportAttributeProblem(Document* doc, Node* node, AttrValue* attr, uint32_t
     const char* value = OrNull(attr ? attr->value : nullptr);
 
     switch (code) {
-        case 48: case 49: case 50: case 53: case 57: case 68:
+        case 48: case 49: case 50: case 53: case 57: case 68: case MessageObsoleteAttributeInHtml5:
             ReportAtNode(doc, LevelWarning, node, format, tag, name);
             break;
         case 51: case 72: case 73:

@@ -49,6 +49,10 @@ inline constexpr uint32_t MessageTooDeeplyNested = 2001;
 // ReportStructureWarning (node = the start tag): "%s element is obsolete in
 // HTML5" with the node's tag.
 inline constexpr uint32_t MessageObsoleteInHtml5 = 2002;
+// With the profile on, an attribute HTML5 made obsolete (align, bgcolor,
+// border on img, ...) is kept and reported through ReportAttributeProblem:
+// "%s attribute "%s" is obsolete in HTML5" with the tag and the name.
+inline constexpr uint32_t MessageObsoleteAttributeInHtml5 = 2003;
 
 // ---- Catalogue ----------------------------------------------------------------
 // One row of the catalogue (localize-messages.cpp): code, the level the code

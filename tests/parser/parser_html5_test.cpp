@@ -180,6 +180,13 @@ TEST_F(Html5Test, ObsoleteElementsAreReportedOnlyWithTheProfile) {
         Body(html, "no");
         EXPECT_EQ(testing::CountContaining(reports, "obsolete in HTML5"), 0u) << name << "\n" << Reports();
     }
+    // Obsolete attributes are kept and reported in the profile alone.
+    const char* attrs = "<div align=\"center\"><img src=\"a\" alt=\"\" border=\"0\" width=\"9\"></div>";
+    EXPECT_EQ(Body(attrs, "yes"), "<div align=\"center\"><img src=\"a\" alt=\"\" border=\"0\" width=\"9\"></div>\n");
+    EXPECT_EQ(Reports(),
+              "<div> attribute \"align\" is obsolete in HTML5\n<img> attribute \"border\" is obsolete in HTML5\n");
+    Body(attrs, "no");
+    EXPECT_EQ(testing::CountContaining(reports, "obsolete in HTML5"), 0u) << Reports();
     // The vendors' elements HTML5 adopted are standard there.
     Body("<p>a<wbr>b<embed src=\"x\"></p>", "yes");
     EXPECT_EQ(Reports(), "");
@@ -220,25 +227,46 @@ std::set<std::string> NamesIn(const std::string& page) {
     return names;
 }
 
-TEST_F(Html5Test, ValidModernPageComesOutWhole) {
+std::string ModernPage() {
     std::ifstream in(std::string(PLUME_TEST_DATA) + "/golden/modern.html");
     std::stringstream page;
     page << in.rdbuf();
-    ASSERT_FALSE(page.str().empty());
-    for (const char* output : {"output-html", "output-xhtml"}) {
-        SCOPED_TRACE(output);
+    return page.str();
+}
+
+// Every element and attribute comes out, in HTML and XHTML, and through
+// the clean-up passes; nothing is reported.
+TEST_F(Html5Test, ValidModernPageComesOutWhole) {
+    const std::string page = ModernPage();
+    ASSERT_FALSE(page.empty());
+    const char* const sets[][2] = {{"output-html", "yes"}, {"output-xhtml", "yes"}, {"clean", "yes"}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set[0]);
         ResetAllOptions(doc);
         std::vector<std::string> found;
         testing::CollectMessages collecting{&found};
-        testing::ParsePage(doc, page.str(), {{"html5", "auto"}, {"char-encoding", "utf8"}, {output, "yes"}});
+        testing::ParsePage(doc, page, {{"html5", "auto"}, {"char-encoding", "utf8"}, {set[0], set[1]}});
         const std::string out = testing::CleanAndSave(doc);
         EXPECT_EQ(RunDiagnostics(doc), 0);
         EXPECT_EQ(ErrorCount(doc), 0);
         EXPECT_EQ(WarningCount(doc), 0);
-        const std::set<std::string> had = NamesIn(page.str());
+        const std::set<std::string> had = NamesIn(page);
         const std::set<std::string> kept = NamesIn(out);
         for (const std::string& name : had) EXPECT_EQ(kept.count(name), 1u) << name;
     }
+}
+
+// The accessibility checks take the HTML5 DOCTYPE for one and menu for a
+// list, as HTML5 does.
+TEST_F(Html5Test, AccessibilityChecksKnowTheModernPage) {
+    std::vector<std::string> found;
+    testing::CollectMessages collecting{&found};
+    testing::ParsePage(doc, ModernPage(), {{"html5", "auto"}, {"char-encoding", "utf8"}, {"accessibility-check", "3"}});
+    testing::CleanAndSave(doc);
+    RunDiagnostics(doc);
+    for (const char* part : {"<doctype> missing", "deprecated html <menu>", "list usage invalid"})
+        EXPECT_EQ(testing::CountContaining(found, part), 0u) << part;
+    EXPECT_GT(testing::CountContaining(found, "programmatic objects"), 0u);  // the checks did run
 }
 
 }  // namespace

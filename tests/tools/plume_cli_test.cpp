@@ -212,4 +212,23 @@ TEST_F(PlumeCli, ReadsEachPageInTheEncodingItDeclaresUnlessTold) {
     EXPECT_NE(Read(Path("broken.html")).find("a\xEF\xBF\xBD"), std::string::npos);
 }
 
+// plume reads pages as HTML5 unless told otherwise (--html5 auto), as
+// --help and the README's first example say; --html5 no is the library's
+// older element set.
+TEST_F(PlumeCli, ModernPagesByDefault) {
+    Outcome r = Plume("--help");
+    EXPECT_NE(r.out.find("--html5 auto"), std::string::npos) << r.out;
+    const std::string page = std::string(PLUME_SOURCE_DIR) + "/examples/modern.html";
+    r = Plume(page);
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const char* kept : {"<!DOCTYPE html>", "<main>", "<figcaption>At dusk</figcaption>", "<input type=\"range\""})
+        EXPECT_NE(r.out.find(kept), std::string::npos) << kept << "\n" << r.out;
+    EXPECT_EQ(r.out.find("<form"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("<center> element is obsolete in HTML5"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Document content looks like HTML5"), std::string::npos) << r.err;
+    r = Plume("--html5 no " + page);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("<main> is not recognized!"), std::string::npos) << r.err;
+}
+
 }  // namespace
