@@ -416,9 +416,9 @@ def run(src, dest, jobs, scheduler, force, options):
     shutil.rmtree(work, ignore_errors=True)
     print(
         "plume.batch: %d pages: %d repaired, %d skipped (output newer), %d without output (errors), "
-        "%d failed; findings in %s; %.2f s (%.2f s for the pages on %d workers)"
+        "%d failed; findings in %s; %.2f s (%.2f s for the pages on %d worker%s)"
         % (len(pages), count[REPAIRED], count[SKIPPED], count[NO_OUTPUT], count[FAILED], findings_path,
-           time.monotonic() - started, seconds, workers),
+           time.monotonic() - started, seconds, workers, "" if workers == 1 else "s"),
         file=sys.stderr,
     )
     return 1 if count[FAILED] else 0
