@@ -1,19 +1,23 @@
 # Thin wrapper around CMake + Ninja.
 #   make demo   build, then show the library at work
 #   make test   build and run the test suite twice: a normal build (g++) and
-#               an AddressSanitizer + UndefinedBehaviorSanitizer build (clang++)
+#               an AddressSanitizer + UndefinedBehaviorSanitizer build (clang++);
+#               then the threads test under ThreadSanitizer (clang++)
+#   make tsan   the ThreadSanitizer build (just the threads test and the library)
 #   make python the Python package in $(BUILD)/python
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CXX_NORMAL ?= g++
 CXX_ASAN   ?= clang++
+CXX_TSAN   ?= clang++
 CMAKE_GEN  := -G Ninja
 # The normal build makes the Python package when pybind11 is there (AUTO);
 # `make python` insists on it.
 PYTHON_MODULE ?= AUTO
 
-.PHONY: all build asan python test test-build test-asan demo clean
+.PHONY: all build asan tsan python test test-build test-asan test-tsan demo clean
 
 all: build
 
@@ -37,7 +41,17 @@ test-asan: asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-test: test-build test-asan
+# Only what runs documents on several threads is built here: the rest of the
+# suite runs single-threaded in the two trees above.
+tsan:
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPLUME_TSAN=ON -DCMAKE_CXX_COMPILER=$(CXX_TSAN)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target threads_test
+
+test-tsan: tsan
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=second_deadlock_stack=1 \
+	  ctest --output-on-failure -j $(JOBS) -R '^Threads\.'
+
+test: test-build test-asan test-tsan
 
 # The demo repairs the bundled messy page and shows the findings.
 demo:
@@ -53,4 +67,4 @@ demo:
 	fi
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Runs plume and xmllint's HTML parser over the same corpus files, one
 # process each, in the same run, and prints both throughputs, their ratio and
-# plume's peak memory.
-#   [ROUNDS=N] bench/compare.sh [corpus-dir] [plume-binary]
+# plume's peak memory. Both write every page, and both write their findings
+# (plume with its defaults and --indent auto; each tool's findings go where
+# its pages go, to /dev/null).
+#   [ROUNDS=N] bench/compare.sh [corpus-dir | file-list] [plume-binary]
+# A file list (the reference corpus's filelist.txt) names one page a line,
+# relative to the list's folder; a folder is searched for *.html.
 # Throughput is by wall time; the CPU times are printed beside it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -11,7 +15,12 @@ default="$here/../build-bench/plume"
 [ -x "$default" ] || default="$here/../build/plume"
 plume="${2:-$default}"
 command -v xmllint >/dev/null || { echo "xmllint missing (Debian libxml2-utils)"; exit 1; }
-mapfile -d '' files < <(find "$corpus" -type f -name '*.html' -print0 | sort -z)
+if [ -f "$corpus" ]; then
+  base="$(cd "$(dirname "$corpus")" && pwd)"
+  mapfile -t files < <(grep -v '^$' "$corpus" | sed "s|^|$base/|")
+else
+  mapfile -d '' files < <(find "$corpus" -type f -name '*.html' -print0 | sort -z)
+fi
 bytes=$(cat "${files[@]}" | wc -c)
 mb=$(echo "$bytes / 1048576" | bc -l)
 
@@ -32,7 +41,7 @@ rounds="${ROUNDS:-1}"
 min() { echo "if ($1 < $2) $1 else $2" | bc -l; }
 tp=1000000; tx=1000000; cp=1000000; cx=1000000
 for ((r = 0; r < rounds; ++r)); do
-  read -r t m c < <(run "$plume" --indent auto --quiet yes --show-warnings no --force-output yes "${files[@]}")
+  read -r t m c < <(run "$plume" --indent auto --force-output yes "${files[@]}")
   tp=$(min "$t" "$tp"); cp=$(min "$c" "$cp"); mp=$m
   read -r t m c < <(run xmllint --html --format --recover "${files[@]}")
   tx=$(min "$t" "$tx"); cx=$(min "$c" "$cx"); mx=$m

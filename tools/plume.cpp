@@ -21,11 +21,15 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace plume;
@@ -48,6 +52,7 @@ struct CommandLine {
     bool showConfig = false;
     bool jsonReports = false;  // --report-format json
     uint32_t traceFlags = 0;
+    unsigned jobs = 1;  // --jobs: files repaired at once, each on a thread of its own
 };
 
 int UsageError(const std::string& message) {
@@ -204,8 +209,13 @@ void PrintHelp() {
         "                          counts; json: one JSON object per finding and line\n"
         "                          (file, line, column, level, code, message), then\n"
         "                          one with the file's counts and status\n"
+        "  --jobs N, -j N          repair N files at once (0: one per core; default 1);\n"
+        "                          outputs and reports come out in the order of the\n"
+        "                          files, as with one; --modify writes each file as\n"
+        "                          soon as it is repaired\n"
         "  --trace LIST            switch on diagnostic traces: tokens, mapped,\n"
-        "                          utf8, word, word2003 or all (comma separated)\n"
+        "                          utf8, word, word2003 or all (comma separated);\n"
+        "                          traces repair one file at a time\n"
         "  --help, -h              this text\n"
         "  --version               the library's release date\n\n"
         "Library options (--KEY VALUE or --KEY=VALUE). plume's own defaults differ\n"
@@ -249,9 +259,32 @@ bool ParseTraceList(const std::string& list, uint32_t* flags) {
 }
 
 void DiscardByte(void* /*data*/, unsigned char /*byte*/) {}
-// The tool has one thread: the streams need no lock per byte.
-void WriteStderrByte(void* /*data*/, unsigned char byte) { putc_unlocked(byte, stderr); }
 void WriteStdoutByte(void* /*data*/, unsigned char byte) { putc_unlocked(byte, stdout); }
+
+// ---- Where a file's reports and output go ---------------------------------------------
+// With one job they go straight to standard error and standard output. With
+// --jobs each worker collects them for the file it repairs, and the main
+// thread writes them out in the order of the files on the command line.
+struct FileCapture {
+    FILE* reports = nullptr;   // the file's reports, in memory
+    FILE* output = nullptr;    // its output, when that goes to standard output
+    long reportsBeforeSave = -1;  // how much of the reports came before the output
+};
+thread_local FileCapture* tl_capture = nullptr;
+
+FILE* ReportFile() { return tl_capture ? tl_capture->reports : stderr; }
+
+// The repaired page on standard output, or into the worker's capture; the
+// reports written so far come before it, as the flushes of SaveStdout keep
+// them when nothing is captured.
+int SaveToStandardOutput(Document* doc) {
+    if (!tl_capture) return SaveStdout(doc);
+    std::fflush(tl_capture->reports);
+    tl_capture->reportsBeforeSave = std::ftell(tl_capture->reports);
+    OutputSink sink{};
+    InitFileSink(&sink, tl_capture->output);
+    return SaveSink(doc, &sink);
+}
 
 // ---- Reports as JSON Lines ----------------------------------------------------------
 // With --report-format json each finding is one object on a line of its own
@@ -332,7 +365,7 @@ void WriteJsonFinding(const std::string& file, uint32_t line, uint32_t column, c
     json += ",\"code\":" + std::to_string(code) + ",\"message\":";
     AppendJsonString(&json, message, std::strlen(message));
     json += "}\n";
-    std::fwrite(json.data(), 1, json.size(), stderr);
+    std::fwrite(json.data(), 1, json.size(), ReportFile());
 }
 
 bool JsonFinding(Document* doc, int32_t level, uint32_t line, uint32_t column, const char* message) {
@@ -353,7 +386,7 @@ void WriteJsonSummary(const std::string& file, Document* doc, int status) {
                 ",\"config\":" + std::to_string(ConfigErrorCount(doc));
     }
     json += "},\"status\":" + std::to_string(status) + "}\n";
-    std::fwrite(json.data(), 1, json.size(), stderr);
+    std::fwrite(json.data(), 1, json.size(), ReportFile());
 }
 
 // A file that could not be processed: the text line, or in JSON a finding
@@ -364,7 +397,7 @@ void FileProblem(const CommandLine& cl, const std::string& file, const char* wha
         WriteJsonSummary(file, doc, 2);
         return;
     }
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, file == "-" ? "standard input" : file.c_str(), what);
+    std::fprintf(ReportFile(), "%s: %s: %s\n", kProgram, file == "-" ? "standard input" : file.c_str(), what);
 }
 
 // Applies plume's defaults, the configuration files and the command-line
@@ -381,7 +414,8 @@ bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool 
     // Reports go to standard error in UTF-8 with LF line ends, like the output.
     static int sinkTag;
     OutputSink reportSink{};
-    InitOutputSink(&reportSink, &sinkTag, quiet || cl.jsonReports ? DiscardByte : WriteStderrByte);
+    if (quiet || cl.jsonReports) InitOutputSink(&reportSink, &sinkTag, DiscardByte);
+    else InitFileSink(&reportSink, ReportFile());
     SetErrorSink(doc, &reportSink);
     if (cl.jsonReports && !quiet) SetReportFilter(doc, JsonFinding);
     for (const auto& path : cl.configFiles) {
@@ -470,7 +504,7 @@ int ProcessFile(const CommandLine& cl, const std::string& path) {
         if (cl.jsonReports) {
             FileProblem(cl, context.file, problem.c_str());
         } else {
-            std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
+            std::fprintf(ReportFile(), "%s: %s\n", kProgram, problem.c_str());
         }
         return 2;
     }
@@ -483,7 +517,7 @@ int ProcessFile(const CommandLine& cl, const std::string& path) {
         } else if (!cl.outputPath.empty()) {
             status = SaveFile(doc, cl.outputPath.c_str());
         } else {
-            status = SaveStdout(doc);
+            status = SaveToStandardOutput(doc);
         }
     }
     if (status < 0) {
@@ -497,6 +531,155 @@ int ProcessFile(const CommandLine& cl, const std::string& path) {
     if (cl.jsonReports) WriteJsonSummary(context.file, doc, status);
     ReleaseDocument(doc);
     return status;
+}
+
+// ---- Several files at once ---------------------------------------------------------------
+// Workers take the files in command-line order, each repairing its file with
+// a Document of its own and collecting the file's reports and output; the
+// main thread writes each file's share as soon as every file before it has
+// been written, so that the streams carry exactly what one job writes.
+class JobRunner {
+public:
+    JobRunner(const CommandLine& cl, unsigned jobs) : cl_(cl), jobs_(jobs), results_(cl.files.size()) {
+        for (size_t i = 0; i < cl.files.size(); ++i) {
+            if (IsStdin(cl.files[i])) results_[i].stdinTurn = stdinCount_++;
+        }
+    }
+
+    int Run() {
+        std::vector<std::thread> workers;
+        workers.reserve(jobs_);
+        for (unsigned i = 0; i < jobs_; ++i) workers.emplace_back([this] { Work(); });
+        int worst = 0;
+        for (size_t i = 0; i < results_.size(); ++i) {
+            Result& r = results_[i];
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [&] { return r.done; });
+            }
+            // Reports, the page, then the reports that followed it, each
+            // stream flushed between, as a single job leaves them.
+            const size_t before = r.reportsBeforeSave < 0 ? r.reports.size()
+                                                           : static_cast<size_t>(r.reportsBeforeSave);
+            std::fwrite(r.reports.data(), 1, before, stderr);
+            std::fflush(stderr);
+            if (!r.output.empty()) {
+                std::fwrite(r.output.data(), 1, r.output.size(), stdout);
+                std::fflush(stdout);
+            }
+            std::fwrite(r.reports.data() + before, 1, r.reports.size() - before, stderr);
+            std::fflush(stderr);
+            if (r.status > worst) worst = r.status;
+            std::string().swap(r.reports);
+            std::string().swap(r.output);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                written_ = i + 1;
+            }
+            room_.notify_all();
+        }
+        for (auto& w : workers) w.join();
+        return worst;
+    }
+
+private:
+    struct Result {
+        std::string reports;
+        std::string output;
+        long reportsBeforeSave = -1;
+        int status = 0;
+        size_t stdinTurn = 0;
+        bool done = false;
+    };
+
+    static bool IsStdin(const std::string& path) { return path.empty() || path == "-"; }
+
+    // A memory stream's contents, taken once it is closed.
+    struct MemoryFile {
+        char* bytes = nullptr;
+        size_t size = 0;
+        FILE* file = nullptr;
+        bool Open() { return (file = open_memstream(&bytes, &size)) != nullptr; }
+        std::string Take() {
+            if (file) std::fclose(file);
+            file = nullptr;
+            std::string text(bytes ? bytes : "", bytes ? size : 0);
+            std::free(bytes);
+            bytes = nullptr;
+            return text;
+        }
+    };
+
+    void Work() {
+        for (;;) {
+            size_t i;
+            {
+                // Collected pages wait for the ones before them: a worker
+                // stays at most a few files per job ahead of the writer.
+                std::unique_lock<std::mutex> lock(mutex_);
+                room_.wait(lock, [&] { return next_ >= results_.size() || next_ < written_ + Window(); });
+                if (next_ >= results_.size()) return;
+                i = next_++;
+            }
+            Result& r = results_[i];
+            const std::string& path = cl_.files[i];
+            // Standard input is read by the files that name it in their
+            // order, the first taking all it holds, as one job reads it.
+            if (IsStdin(path)) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                stdinReady_.wait(lock, [&] { return stdinTurn_ == r.stdinTurn; });
+            }
+            MemoryFile reports, output;
+            const bool toStdout = !cl_.modify && cl_.outputPath.empty();
+            int status = 2;
+            if (reports.Open() && (!toStdout || output.Open())) {
+                FileCapture capture{reports.file, output.file, -1};
+                tl_capture = &capture;
+                status = ProcessFile(cl_, path);
+                tl_capture = nullptr;
+                r.reportsBeforeSave = capture.reportsBeforeSave;
+            } else {
+                if (reports.file) std::fprintf(reports.file, "%s: %s: out of memory or room\n", kProgram,
+                                               IsStdin(path) ? "standard input" : path.c_str());
+            }
+            r.reports = reports.Take();
+            r.output = output.Take();
+            r.status = status;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                r.done = true;
+                if (IsStdin(path)) ++stdinTurn_;
+            }
+            ready_.notify_all();
+            if (IsStdin(path)) stdinReady_.notify_all();
+        }
+    }
+
+    size_t Window() const { return 4 * static_cast<size_t>(jobs_); }
+
+    const CommandLine& cl_;
+    const unsigned jobs_;
+    std::vector<Result> results_;
+    std::mutex mutex_;
+    std::condition_variable ready_;       // a result is done
+    std::condition_variable room_;        // a result was written
+    std::condition_variable stdinReady_;  // standard input passed to the next file
+    size_t next_ = 0;                     // next file to take
+    size_t written_ = 0;                  // files written out
+    size_t stdinCount_ = 0;
+    size_t stdinTurn_ = 0;
+};
+
+// "--jobs" values: a count, 0 for one per core.
+bool ParseJobs(const std::string& text, unsigned* jobs) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    unsigned n = static_cast<unsigned>(std::stoul(text));
+    if (n == 0) {
+        n = std::thread::hardware_concurrency();
+        if (n == 0) n = 1;
+    }
+    *jobs = std::min(n, 1024u);
+    return true;
 }
 
 // The option table answers without a Document.
@@ -582,6 +765,17 @@ int main(int argc, char** argv) {
             cl.jsonReports = format == "json";
             continue;
         }
+        if (arg == "--jobs" || arg == "-j" || arg.rfind("--jobs=", 0) == 0 ||
+            (arg.rfind("-j", 0) == 0 && arg.size() > 2 && arg[2] != '-')) {
+            std::string count;
+            if (arg == "--jobs" || arg == "-j") {
+                if (!value(arg, &count)) return UsageError("missing value for " + arg);
+            } else {
+                count = arg[1] == 'j' ? arg.substr(2) : arg.substr(7);
+            }
+            if (!ParseJobs(count, &cl.jobs)) return UsageError("bad value for --jobs: \"" + count + "\"");
+            continue;
+        }
         if (arg == "--trace") {
             std::string list;
             if (!value(arg, &list)) return UsageError("missing value for --trace");
@@ -634,6 +828,11 @@ int main(int argc, char** argv) {
     std::setvbuf(stderr, reportBuffer, _IOFBF, sizeof reportBuffer);
     SetTraceFlags(cl.traceFlags);
     if (cl.files.empty()) cl.files.push_back("-");
+    // Traces go straight to the process's streams as they happen: with them
+    // on, files are repaired one at a time so that the lines stay in order.
+    unsigned jobs = cl.traceFlags != 0 ? 1u : cl.jobs;
+    if (jobs > cl.files.size()) jobs = static_cast<unsigned>(cl.files.size());
+    if (jobs > 1) return JobRunner(cl, jobs).Run();
     int worst = 0;
     for (const auto& f : cl.files) {
         int rc = ProcessFile(cl, f);

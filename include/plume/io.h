@@ -11,6 +11,7 @@
 #include <plume/export.h>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace plume {
 
@@ -112,5 +113,8 @@ PLUME_API void BufferUngetByte(Buffer* buffer, uint8_t byte);
 // A Buffer as byte source (reading from its `next`) and as byte sink (appending).
 PLUME_API void InitBufferSource(InputSource* source, Buffer* buffer);
 PLUME_API void InitBufferSink(OutputSink* sink, Buffer* buffer);
+// A standard file stream as byte sink. The streams recognise it and hand it
+// whole blocks (one fwrite each) where any other sink takes a call per byte.
+PLUME_API void InitFileSink(OutputSink* sink, FILE* file);
 
 }  // namespace plume

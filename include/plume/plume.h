@@ -10,6 +10,17 @@
 // copied, texts handed out stay owned by the Document and live until the next
 // parse or the release of the Document. All allocation goes through the
 // Document's Allocator.
+//
+// Threads: Documents are independent of each other, and different threads
+// may each create, process and release Documents of their own at the same
+// time (one Document is used by one thread at a time). What the library keeps
+// for the whole process is written only through the calls that say so: the
+// trace switch (SetTraceFlags) and the default allocator's hooks
+// (Set*Hook). Make those calls before any thread starts processing
+// documents, never while one does. Documents that report to the default
+// report stream (standard error) on several threads at once may have their
+// lines interleaved: give each its own sink (SetErrorSink, SetErrorBuffer)
+// to keep them apart.
 #pragma once
 #include <plume/export.h>
 #include <cstddef>

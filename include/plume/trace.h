@@ -18,7 +18,8 @@ enum TraceKind : uint32_t {
     TraceAll = 0x1F,
 };
 
-// Process-wide switch; starts at 0 (all off).
+// Process-wide switch; starts at 0 (all off). Set it before documents are
+// processed on other threads, never while they are.
 PLUME_API void SetTraceFlags(uint32_t flags);
 PLUME_API uint32_t GetTraceFlags();
 inline bool TraceOn(uint32_t kind) { return (GetTraceFlags() & kind) != 0; }

@@ -67,8 +67,15 @@ int Status(Document* doc) {
     return 0;
 }
 
+// A walk of the whole tree after every parse: kept where faults are looked
+// for (debug, sanitizer and test builds), left out of a Release build, whose
+// parsers the tests have held to the same links.
 void CheckTreeIntegrity(Document* doc) {
+#if defined(PLUME_VERIFY_TREE)
     if (!VerifyTreeLinks(doc->root)) DocPanic(doc, "\nPanic - tree has lost its integrity\n");
+#else
+    (void)doc;
+#endif
 }
 
 int ParseStream(Document* doc, StreamIn* in) {

@@ -21,8 +21,8 @@ int NewFileSource(Allocator* allocator, InputSource* source, FILE* file);
 // record. The source must have been filled by NewFileSource.
 void ReleaseFileSource(InputSource* source, bool closeFile);
 
-// File sink: putByte writes the byte to the file stream.
-void InitFileSink(OutputSink* sink, FILE* file);
+// File sink: putByte writes the byte to the file stream (InitFileSink is
+// in <plume/io.h>).
 
 // Callback shapes (data is the FileSource / the FILE).
 int FileSourceGetByte(void* data);

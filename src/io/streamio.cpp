@@ -752,12 +752,45 @@ void WriteByteOrderMark(StreamOut* out) {
 void WriteStreamText(const char* text, StreamOut* out) {
     assert(out != nullptr);
     if (text == nullptr) return;
+    // The shared standard streams serve every Document of the process,
+    // which may be reporting on several threads at once: their record is
+    // never written, and a text for them collects in a record of its own.
+    if (IsSharedStreamOut(out)) {
+        StreamOut own;
+        own.encoding = out->encoding;
+        own.isoState = out->isoState;
+        own.newline = out->newline;
+        own.ioKind = IoUser;
+        own.sink = out->sink;
+        own.file = nullptr;
+        own.batching = false;
+        own.batchCount = 0;
+        WriteStreamText(text, &own);
+        return;
+    }
     // A report or a configuration line reaches the sink as one block (its
     // bytes and their order unchanged) unless a batch is open already; its
     // ASCII needs no decoding.
     const bool ownBatch = !out->batching;
     if (ownBatch) BeginStreamBatch(out);
+    const bool asItself = ((AsciiAsItselfEncodings >> (out->encoding & 31)) & 1u) != 0;
     while (*text != 0) {
+        if (asItself) {
+            // A run of ASCII other than a line end is its own bytes: copied
+            // into the batch up to one byte short of full, as every writer
+            // leaves it.
+            uint32_t n = 0;
+            const uint32_t room = StreamBatchSize - 1 - out->batchCount;
+            uint8_t* to = out->batchBytes + out->batchCount;
+            while (n < room) {
+                const uint8_t byte = static_cast<uint8_t>(text[n]);
+                if (byte == 0 || byte >= 0x80 || byte == '\n') break;
+                to[n++] = byte;
+            }
+            out->batchCount += n;
+            text += n;
+            if (*text == 0) break;
+        }
         const uint8_t byte = static_cast<uint8_t>(*text);
         if (byte < 0x80) {
             WriteStreamChar(byte, out);

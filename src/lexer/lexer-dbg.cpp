@@ -14,8 +14,10 @@ namespace {
 constexpr size_t ExcerptLimit = 64;     // bytes shown of a short text
 constexpr size_t ExcerptLongCut = 60;   // bytes shown of a longer one
 // '=', every byte possibly written as two characters, and "..." or '='.
-char excerptBuffer[1 + 2 * ExcerptLimit + 3 + 1];
-char typeNameBuffer[16];
+// One of each per thread: the texts handed out live until the thread's next
+// call, whatever other threads trace meanwhile.
+thread_local char excerptBuffer[1 + 2 * ExcerptLimit + 3 + 1];
+thread_local char typeNameBuffer[16];
 
 const char* const NodeTypeNames[] = {
     "RootNode", "DocTypeTag", "CommentTag", "ProcInsTag", "TextNode", "StartTag", "EndTag",

@@ -419,7 +419,10 @@ void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
     assert(doc != nullptr && "doc != NULL");
     bool go = CountReport(doc, level);
     if (!go) return;  // counted, not written: nothing to format
-    char* message = static_cast<char*>(DocAlloc(doc, ReportMessageSize));
+    // The work areas are the caller's frame: a page can raise millions of
+    // reports, and two blocks from the allocator for each cost more than
+    // the formatting.
+    char message[ReportMessageSize];
     message[0] = 0;
     FormatReportTextV(message, ReportMessageSize, format, args);
     if (doc->reportFilter) {
@@ -432,7 +435,12 @@ void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
         doc->reportFormat = outer;
     }
     if (go) {
-        char* prefix = static_cast<char*>(DocAlloc(doc, ReportPrefixSize));
+        // The whole line reaches the sink as one block where the stream is
+        // the Document's own.
+        StreamOut* out = doc->reportOut;
+        const bool ownBatch = out != nullptr && !IsSharedStreamOut(out) && !out->batching;
+        if (ownBatch) BeginStreamBatch(out);
+        char prefix[ReportPrefixSize];
         if (line > 0 && column > 0) {
             const char* file = GetTextValue(doc, OptGnuEmacsFile);
             if (GetBoolValue(doc, OptGnuEmacs) && file && *file) {
@@ -444,13 +452,11 @@ void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
             }
             SendText(doc, prefix);
         }
-        FormatReportText(prefix, ReportPrefixSize, "%s", ReportLevelWord(level));
-        SendText(doc, prefix);
+        SendText(doc, ReportLevelWord(level));
         SendText(doc, message);
-        if (doc->reportOut) WriteStreamChar('\n', doc->reportOut);
-        DocFree(doc, prefix);
+        if (out) WriteStreamChar('\n', out);
+        if (ownBatch) EndStreamBatch(out);
     }
-    DocFree(doc, message);
 }
 
 void ReportPlain(Document* doc, ReportLevel level, const char* format, ...) {

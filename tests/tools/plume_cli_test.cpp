@@ -158,6 +158,66 @@ TEST_F(PlumeCli, ModifyRewritesInPlaceUnlessErrorsRemain) {
     EXPECT_NE(Read(Path("error.html")), kError);
 }
 
+// --jobs: whatever the number of workers, the streams carry what one job
+// writes, in the order of the files, reports and pages interleaved as one
+// job leaves them (both streams to one file here); the status is the worst.
+TEST_F(PlumeCli, JobsWriteWhatOneJobWrites) {
+    std::string files;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "page" + std::to_string(i) + ".html";
+        Write(name, i % 3 == 0 ? kClean : i % 3 == 1 ? kWarning : kError);
+        files += " " + Path(name);
+        // A file that cannot be read, a directory and standard input, named
+        // twice (the first takes all it holds), among them.
+        if (i == 4) files += " " + Path("missing.html") + " " + dir_;
+        if (i == 7) files += " - -";
+    }
+    Write("stdin.html", kWarning);
+    const std::string combined = Path("combined");
+    auto together = [&](const std::string& args) {
+        const std::string command = std::string(PLUME_BINARY_DIR) + "/plume " + args + " <" + Path("stdin.html") +
+                                    " >" + combined + " 2>&1";
+        const int raw = std::system(command.c_str());
+        return std::make_pair(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(combined));
+    };
+    for (const std::string options : {"--indent auto", "--force-output yes --report-format json"}) {
+        const Outcome one = Plume(options + files, Path("stdin.html"));
+        ASSERT_EQ(one.status, 2);
+        ASSERT_NE(one.err.find("is a directory"), std::string::npos);
+        ASSERT_NE(one.out.find("<b>bold</b>"), std::string::npos);
+        const auto oneTogether = together(options + files);
+        for (const char* jobs : {"-j 4", "--jobs 2", "--jobs=16", "-j0"}) {
+            SCOPED_TRACE(options + " " + jobs);
+            const Outcome many = Plume(std::string(jobs) + " " + options + files, Path("stdin.html"));
+            EXPECT_EQ(many.status, one.status);
+            EXPECT_EQ(many.out, one.out);
+            EXPECT_EQ(many.err, one.err);
+            EXPECT_EQ(together(std::string(jobs) + " " + options + files), oneTogether);
+        }
+    }
+
+    // --modify: each file written back as one job writes it.
+    for (int i = 0; i < 12; ++i) Write("copy" + std::to_string(i) + ".html", i % 2 ? kWarning : kError);
+    std::string copies;
+    for (int i = 0; i < 12; ++i) copies += " " + Path("copy" + std::to_string(i) + ".html");
+    const Outcome modified = Plume("-j 5 --modify" + copies);
+    EXPECT_EQ(modified.status, 2);
+    for (int i = 0; i < 12; ++i) {
+        const std::string text = Read(Path("copy" + std::to_string(i) + ".html"));
+        if (i % 2) {
+            EXPECT_NE(text.find("</b>"), std::string::npos) << i;
+        } else {
+            EXPECT_EQ(text, kError) << i;
+        }
+    }
+
+    for (const char* bad : {"-j x", "--jobs -1", "--jobs", "-j 1e3"}) {
+        const Outcome r = Plume(bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.err.find("--jobs"), std::string::npos) << bad << "\n" << r.err;
+    }
+}
+
 TEST_F(PlumeCli, HelpVersionAndConfiguration) {
     Outcome r = Plume("--help");
     EXPECT_EQ(r.status, 0);
