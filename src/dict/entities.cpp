@@ -33,13 +33,64 @@ Char ReadNumber(const char* p, bool hex) {
 
 }  // namespace
 
+namespace {
+
+// Names to rows, built once for the process: a page may hold tens of
+// thousands of references, each of which scanned the older table or took a
+// dozen comparisons in the newer one. Open addressing; a slot holds the row
+// plus one, 0 for none, and at most half the slots are taken, so that a miss
+// soon ends at an empty one. Of two rows of one name the first is kept, as
+// the scan found it.
+template <size_t Slots>
+struct NameIndex {
+    static_assert((Slots & (Slots - 1)) == 0, "slot count is a power of two");
+    uint16_t slot[Slots] = {};
+
+    static uint32_t Hash(const char* name) {
+        uint32_t h = 2166136261u;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) h = (h ^ *p) * 16777619u;
+        return h;
+    }
+    bool usable = false;  // the rows fit, at most half filling the slots
+
+    template <class Row>
+    NameIndex(const Row* rows, size_t count) {
+        if (count * 2 > Slots) return;
+        usable = true;
+        for (size_t i = 0; i < count; ++i) {
+            for (uint32_t k = Hash(rows[i].name) & (Slots - 1);; k = (k + 1) & (Slots - 1)) {
+                if (slot[k] == 0) {
+                    slot[k] = static_cast<uint16_t>(i + 1);
+                    break;
+                }
+                if (std::strcmp(rows[slot[k] - 1].name, rows[i].name) == 0) break;
+            }
+        }
+    }
+    template <class Row>
+    const Row* Find(const Row* rows, const char* name) const {
+        for (uint32_t k = Hash(name) & (Slots - 1); slot[k] != 0; k = (k + 1) & (Slots - 1)) {
+            const Row* row = &rows[slot[k] - 1];
+            if (row->name[0] == name[0] && std::strcmp(row->name, name) == 0) return row;
+        }
+        return nullptr;
+    }
+};
+
+static_assert(N_HTML5_ENTITIES * 2 <= 8192, "the index has room for the newer names");
+
+}  // namespace
+
 const EntityDef* FindEntity(const char* name) {
     if (name == nullptr || *name == 0) return nullptr;
+    static const NameIndex<1024> index(EntityTable, EntityTableRows);
+    if (index.usable) return index.Find(EntityTable, name);
     for (const EntityDef* e = EntityTable; e->name; ++e) {
         if (e->name[0] == name[0] && std::strcmp(e->name, name) == 0) return e;
     }
     return nullptr;
 }
+
 
 bool FindEntityInfo(const char* reference, bool isXml, Char* code, uint32_t* versions) {
     assert(reference != nullptr && reference[0] == '&' && "reference starts with '&'");
@@ -80,16 +131,8 @@ const char* FindEntityName(Char code, uint32_t versions) {
 
 const Html5EntityDef* FindHtml5Entity(const char* name) {
     if (name == nullptr || *name == 0) return nullptr;
-    size_t low = 0;
-    size_t high = N_HTML5_ENTITIES;
-    while (low < high) {
-        const size_t mid = low + (high - low) / 2;
-        const int order = std::strcmp(Html5EntityTable[mid].name, name);
-        if (order == 0) return &Html5EntityTable[mid];
-        if (order < 0) low = mid + 1;
-        else high = mid;
-    }
-    return nullptr;
+    static const NameIndex<8192> index(Html5EntityTable, N_HTML5_ENTITIES);
+    return index.Find(Html5EntityTable, name);
 }
 
 }  // namespace plume

@@ -1,6 +1,6 @@
-// Mapped-file byte source on POSIX. Each window is mapped read-only from the
-// descriptor on its own; its mapping starts at the page boundary at or below
-// the window, so windows of any size (tests use tiny ones) can be mapped.
+// File byte source on POSIX, read a window at a time into a block of the
+// source's own, so that windows of any size (tests use tiny ones) can be
+// had.
 //
 // A byte given back is really given back, also across a window boundary, and
 // the end test sees it: the end is reached only when the cursor has passed
@@ -8,11 +8,11 @@
 #include "io/mappedio.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <plume/trace.h>
@@ -31,29 +31,45 @@ uint32_t MappedGranularity() {
 }
 
 static void UnmapWindow(MappedSource* m) {
-    if (m->mapBase != nullptr) munmap(m->mapBase, m->mapLength);
-    m->mapBase = nullptr;
-    m->mapLength = 0;
     m->view = m->cursor = m->end = nullptr;
 }
 
-// Map the window at file offset `pos`; on failure the previous window stays.
+// Reads the window at file offset `pos` into the source's window block (made
+// at the first window, kept until the source is released); on failure the
+// previous window stays. Read, not mapped: a mapping would cost a fault per
+// page and a system-wide unmapping per window, which Documents on other
+// threads of the process would wait for. A file that shrank while being read
+// ends where its bytes end.
 static bool MapWindow(MappedSource* m, int64_t pos) {
     assert(pos >= 0 && pos < m->size);
     const int64_t left = m->size - pos;
     const size_t length = left < static_cast<int64_t>(m->granularity) ? static_cast<size_t>(left)
                                                                        : m->granularity;
-    static const int64_t page = static_cast<int64_t>(MappedGranularity());
-    const int64_t base = pos - pos % page;
-    const size_t lead = static_cast<size_t>(pos - base);
-    void* map = mmap(nullptr, length + lead, PROT_READ, MAP_PRIVATE, m->mapping, static_cast<off_t>(base));
-    if (map == MAP_FAILED) return false;
-    UnmapWindow(m);
-    m->mapBase = map;
-    m->mapLength = length + lead;
-    m->view = static_cast<const uint8_t*>(map) + lead;
+    if (m->mapBase == nullptr) {
+        // No larger than the file: most pages are far smaller than a window.
+        const size_t block = m->size < static_cast<int64_t>(m->granularity) ? static_cast<size_t>(m->size)
+                                                                             : m->granularity;
+        m->mapBase = IoAlloc(m->allocator, block);
+        if (m->mapBase == nullptr) return false;
+        m->mapLength = block;
+    }
+    assert(length <= m->mapLength);
+    uint8_t* window = static_cast<uint8_t*>(m->mapBase);
+    size_t got = 0;
+    bool ended = false;
+    while (got < length) {
+        const ssize_t n =
+            pread(m->mapping, window + got, length - got, static_cast<off_t>(pos + static_cast<int64_t>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        ended = n == 0;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got < length && ended) m->size = pos + static_cast<int64_t>(got);
+    if (got == 0) return false;
+    m->view = window;
     m->cursor = m->view;
-    m->end = m->view + length;
+    m->end = m->view + got;
     m->pos = pos;
     return true;
 }
@@ -144,8 +160,10 @@ int NewMappedSourceWindow(Allocator* allocator, InputSource* source, int file, u
         return -1;
     }
     m->size = static_cast<int64_t>(st.st_size);
-    // An empty file is an empty source: nothing is mapped and every read ends.
-    if (m->size > 0 && !MapWindow(m, 0)) {
+    // An empty file is an empty source: nothing is read and every read ends
+    // (also one found empty only when read).
+    if (m->size > 0 && !MapWindow(m, 0) && m->size > 0) {
+        if (m->mapBase != nullptr) IoFree(allocator, m->mapBase);
         IoFree(allocator, m);
         return -1;
     }
@@ -163,6 +181,8 @@ void ReleaseMappedSource(InputSource* source, bool closeFile) {
     assert(source->getByte == MappedSourceGetByte && "source is not a mapped source");
     // The window is the source's own: it never outlives the record.
     UnmapWindow(m);
+    if (m->mapBase != nullptr) IoFree(m->allocator, m->mapBase);
+    m->mapBase = nullptr;
     if (closeFile && m->file >= 0) close(m->file);
     IoFree(m->allocator, m);
     source->data = nullptr;

@@ -1,11 +1,11 @@
-// Memory-mapped file as byte source, read through a window of a few hundred
-// KiB at a time so that no file is ever held in memory whole, and the parse
-// of a file named by path.
+// File as byte source, read through a window of a few hundred KiB at a time
+// so that no file is ever held in memory whole, and the parse of a file
+// named by path.
 //
-// The window layer sits on the POSIX calls (open, fstat, mmap, munmap,
-// sysconf): `granularity` is a run of system pages unless a test injects a
-// smaller window. A window may start anywhere; its mapping starts at the page
-// boundary below it.
+// The window layer sits on the POSIX calls (open, fstat, pread, sysconf):
+// `granularity` is a run of system pages unless a test injects a smaller
+// window. A window may start anywhere; it is read into a block of the
+// source's own, made at the first window.
 #pragma once
 #include <cstdint>
 #include <plume/io.h>
@@ -18,13 +18,13 @@ struct MappedSource {
     int64_t size;            // file size
     int64_t pos;             // file offset of the current window
     int file;                // file descriptor; -1 when none
-    int mapping;             // the descriptor the windows are mapped from
-    const uint8_t* view;     // start of the mapped window, or null
+    int mapping;             // the descriptor the windows are read from
+    const uint8_t* view;     // start of the window, or null
     const uint8_t* cursor;   // next byte to read
     const uint8_t* end;      // just past the window
     uint32_t granularity;    // window size
-    void* mapBase;           // what mmap returned for the window (page aligned)
-    size_t mapLength;        // its length, for munmap
+    void* mapBase;           // the window block (a window, or the file when smaller), or null
+    size_t mapLength;        // its length
     bool echo;               // byte echo trace (TraceMappedBytes) taken at creation
 };
 

@@ -147,24 +147,37 @@ inline constexpr uint32_t AsciiAsItselfEncodings =
     ~((1u << EncIso2022) | (1u << EncUtf16le) | (1u << EncUtf16be) | (1u << EncUtf16));
 
 // As TakePlainBytes, for a run that may hold LF as well: each LF starts a
-// new line.
+// new line. Only the last ring-full of columns can still be asked for, so
+// only the last bytes' columns are written; the lines are counted, and the
+// column the last bytes start at is found from the LF before them.
 inline void TakeTextBytes(StreamIn* s, const uint8_t* bytes, uint32_t count) {
+    if (count == 0) return;
     if (s->source.getByte == MappedSourceGetByte) static_cast<MappedSource*>(s->source.data)->cursor += count;
     else static_cast<Buffer*>(s->source.data)->next += count;
-    int32_t column = s->column;
-    for (uint32_t i = 0; i < count; ++i) {
-        s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
-        if (s->ringTop == s->ringBottom)
-            s->ringBottom = static_cast<uint16_t>((s->ringBottom + 1) % StreamColumnRingSize);
-        s->colRing[s->ringTop] = column;
-        if (bytes[i] == '\n') {
-            column = 1;
-            ++s->line;
-        } else {
-            ++column;
+    static_assert((StreamColumnRingSize & (StreamColumnRingSize - 1)) == 0, "ring size is a power of two");
+    constexpr uint32_t mask = StreamColumnRingSize - 1;
+    uint32_t lines = 0;
+    for (uint32_t i = 0; i < count; ++i) lines += bytes[i] == '\n';
+    const uint32_t first = count > StreamColumnRingSize ? count - StreamColumnRingSize : 0;
+    int32_t column = s->column + static_cast<int32_t>(first);
+    for (uint32_t k = first; k > 0; --k) {
+        if (bytes[k - 1] == '\n') {
+            column = static_cast<int32_t>(first - (k - 1));
+            break;
         }
     }
+    const uint32_t top = s->ringTop;
+    const uint32_t held = (top - s->ringBottom) & mask;
+    const uint32_t kept = held + count < mask ? held + count : mask;
+    for (uint32_t i = first; i < count; ++i) {
+        s->colRing[(top + 1 + i) & mask] = column;
+        column = bytes[i] == '\n' ? 1 : column + 1;
+    }
+    const uint32_t newTop = (top + count) & mask;
+    s->ringTop = static_cast<uint16_t>(newTop);
+    s->ringBottom = static_cast<uint16_t>((newTop - kept) & mask);
     s->column = column;
+    s->line += static_cast<int32_t>(lines);
 }
 
 // Character or EndOfStream. Inline for its common case, printable ASCII or

@@ -3,6 +3,9 @@
 // comments, declarations, instructions, sections and server blocks.
 #include <cassert>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "dict/attrs.h"
 #include "config/config.h"
 #include "base/document.h"
@@ -281,6 +284,29 @@ bool TakePlainTextRun(Document* doc, Lexer* lexer, bool folding) {
     bool newline = false;
     bool white = false;
     while (n < avail) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they are plain bytes and single
+        // spaces between them, the last one plain: each such byte is kept
+        // as it is in every mode (a space is dropped only after white space,
+        // and kept where white space is kept only before a plain byte).
+        if (avail - n >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n));
+            // Signed, the bytes from 0x80 up are below 0x20 too.
+            const __m128i above = _mm_cmpgt_epi8(v, _mm_set1_epi8(0x20));
+            const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
+                                                _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+            const uint32_t plain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(markup, above)));
+            const uint32_t space = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+            if ((plain | space) == 0xFFFF && (space & (space >> 1)) == 0 && (space & 0x8000) == 0 &&
+                !((space & 1) && white)) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+                out += 16;
+                n += 16;
+                white = false;
+                continue;
+            }
+        }
+#endif
         const uint8_t b = bytes[n];
         if (kPlainText.plain[b]) {
             *out++ = static_cast<char>(b);

@@ -103,6 +103,15 @@ TEST_F(TokenPaths, BulkAndByteReadingAgree) {
         // A line end after an inline start tag, before text, markup, or
         // control bytes the stream drops ahead of markup.
         std::string("<p>a<b>\nx</b><i>\n<u>y</u></i><em>\n\x01\x02<b>z</b></em>\n", 50),
+        // Text read sixteen bytes at a time: single spaces at either end of
+        // a block, two spaces across its end, markup, references, DEL and
+        // bytes beyond ASCII at its last place, in text and in pre.
+        "<p>x abcdefghijklmno pqrstuvwxyzabcd  efghijklmnopqrs\x7ftuvwxyzabcdefg<b>h</b>ijklmnopqrstuvw&amp;"
+        "xyzabcdefghijkl\xc3\xa9mnop</p><pre>x abcdefghijklmno pqrstuvwxyzabcd  efghijklmnopqrs   t</pre>",
+        // Long runs over many lines, then findings whose line and column
+        // follow from them.
+        "<p>" + std::string(40, 'a') + "\n" + std::string(70, 'b') + "\n\n" + std::string(100, ' ') +
+            "\n c &bogus; <b>" + std::string(130, 'd') + "\n" + std::string(3, 'e') + "&zz; </p>",
     };
     const std::vector<std::vector<std::pair<const char*, const char*>>> optionSets = {
         {},
