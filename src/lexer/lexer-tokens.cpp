@@ -285,10 +285,11 @@ bool TakePlainTextRun(Document* doc, Lexer* lexer, bool folding) {
     bool white = false;
     while (n < avail) {
 #if defined(__SSE2__)
-        // Sixteen bytes at a time while they are plain bytes and single
-        // spaces between them, the last one plain: each such byte is kept
-        // as it is in every mode (a space is dropped only after white space,
-        // and kept where white space is kept only before a plain byte).
+        // Sixteen bytes at a time: the plain bytes, and each space before
+        // one, at the front of the block are kept as they are in every mode
+        // (a space is dropped only after white space, and kept where white
+        // space is kept only before a plain byte); they are copied at once,
+        // and the byte after them, if any, is left to the steps below.
         if (avail - n >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n));
             // Signed, the bytes from 0x80 up are below 0x20 too.
@@ -297,13 +298,17 @@ bool TakePlainTextRun(Document* doc, Lexer* lexer, bool folding) {
                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
             const uint32_t plain = static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(markup, above)));
             const uint32_t space = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-            if ((plain | space) == 0xFFFF && (space & (space >> 1)) == 0 && (space & 0x8000) == 0 &&
-                !((space & 1) && white)) {
+            uint32_t kept = plain | (space & (plain >> 1));
+            if (white) kept &= ~(space & 1u);
+            const uint32_t k = static_cast<uint32_t>(__builtin_ctz(~kept | 0x10000u));
+            if (k > 0) {
+                // The room holds the whole block; what lies past the k
+                // bytes is not text.
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-                out += 16;
-                n += 16;
-                white = false;
-                continue;
+                out += k;
+                n += k;
+                white = false;  // the last byte copied is a plain one
+                if (k == 16) continue;
             }
         }
 #endif

@@ -1071,11 +1071,19 @@ inline void WidenSixteen(__m128i bytes, Char* to) {
             const uint32_t passing = spaceKind == ByteFull || idle ? 0u : 0xFFFFu;
             while (n - k >= 16) {
                 const SixteenBytes b = ClassifySixteen(from + k);
-                if ((b.plain | (b.spaces & passing)) != 0xFFFFu) break;
-                if (spaceKind == ByteSpace && b.spaces != 0)
-                    pb->wrapAt = len + static_cast<uint32_t>(k) + static_cast<uint32_t>(std::bit_width(b.spaces)) - 1;
+                // The bytes that pass at the front of the block: all of it,
+                // or those before the first that needs the loop below.
+                const uint32_t pass = b.plain | (b.spaces & passing);
+                const uint32_t front = static_cast<uint32_t>(std::countr_zero(~pass | 0x10000u));
+                if (front == 0) break;
+                const uint32_t spaces = front == 16 ? b.spaces : b.spaces & ((1u << front) - 1);
+                if (spaceKind == ByteSpace && spaces != 0)
+                    pb->wrapAt = len + static_cast<uint32_t>(k) + static_cast<uint32_t>(std::bit_width(spaces)) - 1;
+                // The room holds the whole block; what lies past the front
+                // is written again below.
                 WidenSixteen(b.bytes, to + k);
-                k += 16;
+                k += front;
+                if (front < 16) break;
             }
         }
 #endif
