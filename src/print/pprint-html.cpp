@@ -190,7 +190,7 @@ const AttrNameForms AttrFormsTable = MakeAttrNameForms();
     if (def != nullptr && def->id < N_ATTRIBS) {
         const uint32_t id = def->id;
         const char* name = AttrFormsTable.names[id];
-        if (name != nullptr && attr->name != nullptr && std::strcmp(attr->name, name) == 0 &&
+        if (name != nullptr && attr->name != nullptr && (attr->name == name || std::strcmp(attr->name, name) == 0) &&
             (pb->lineLength + TagFormWidth < pb->lineCap || GrowPrintLine(pb, TagFormWidth))) {
             std::memcpy(pb->lineChars + pb->lineLength, upper ? AttrFormsTable.upper[id] : AttrFormsTable.lower[id],
                         sizeof AttrFormsTable.lower[id]);
@@ -438,6 +438,9 @@ struct HtmlFrame {
     bool indentContent;    // ShouldIndentContent
     bool wrapped;          // script: the CDATA wrapper was written
     bool foreignInline;    // foreign: content gains no line break
+    // Whether text stands among the element's children (HoldsForeignText),
+    // asked once for all its foreign children: -1 not yet asked.
+    int8_t holdsForeignText;
     ScriptWrappers wrappers;
 };
 
@@ -455,6 +458,7 @@ void FillFrame(HtmlFrame& f, Node* node, HtmlKind kind, uint32_t mode, uint32_t 
     f.indentContent = false;
     f.wrapped = false;
     f.foreignInline = false;
+    f.holdsForeignText = -1;
     f.wrappers = {nullptr, nullptr};
 }
 
@@ -540,10 +544,20 @@ bool HoldsForeignText(const Node* element) {
 // stays as it is written.
 void EnterForeign(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, Node* node) {
     // Printed on its own (PrintTree of the node) nothing stands around it.
-    const HtmlFrame* parent = stack.Empty() ? nullptr : &stack.Top();
+    HtmlFrame* parent = stack.Empty() ? nullptr : &stack.Top();
     const bool parentInline = parent != nullptr && parent->foreignInline;
     const bool root = !IsForeignNode(node);
-    const bool holdsText = node->parent != nullptr && HoldsForeignText(node->parent);
+    // The parent's answer is kept in its frame: asked again for each of its
+    // children, it would cost time in the square of their number.
+    bool holdsText = false;
+    if (node->parent != nullptr) {
+        if (parent != nullptr && parent->node == node->parent) {
+            if (parent->holdsForeignText < 0) parent->holdsForeignText = HoldsForeignText(node->parent) ? 1 : 0;
+            holdsText = parent->holdsForeignText != 0;
+        } else {
+            holdsText = HoldsForeignText(node->parent);
+        }
+    }
     const bool inlineHere = root ? (holdsText || (parent != nullptr && parent->kind == KindInline))
                                  : (parentInline || holdsText);
     if (!inlineHere) CondFlushLine(doc, indent);

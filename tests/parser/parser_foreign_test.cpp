@@ -4,6 +4,7 @@
 // without content, in HTML and XHTML alike (page in, body out).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,32 @@ TEST_F(ForeignTest, DeepNestingIsCapped) {
     html += "<text>end</text>";
     const std::string out = Body(html);
     EXPECT_NE(out.find("<svg>"), std::string::npos);
+}
+
+// Many children of one element, foreign ones or svg roots, are printed in
+// one pass: whether text stands among them is asked once for all of them,
+// not again for each (which took minutes for pages like these).
+TEST_F(ForeignTest, ManyChildrenPrintInOnePass) {
+    constexpr int kMany = 60000;
+    std::string paths = "<p>x<svg>", roots = "<p>x";
+    for (int i = 0; i < kMany; ++i) {
+        paths += "<path/>";
+        roots += "<svg><g/></svg>";
+    }
+    struct Case {
+        const std::string& html;
+        const char* each;
+    } cases[] = {{paths, "<path />"}, {roots, "<g />"}};
+    for (const Case& c : cases) {
+        // Far beyond what one pass takes, even in a sanitizer build on a
+        // busy machine; the pass per child took a quarter of a minute.
+        const auto start = std::chrono::steady_clock::now();
+        const std::string out = Body(c.html);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0) << c.each;
+        size_t count = 0;
+        for (size_t at = out.find(c.each); at != std::string::npos; at = out.find(c.each, at + 1)) ++count;
+        EXPECT_EQ(count, static_cast<size_t>(kMany)) << c.each;
+    }
 }
 
 // Without the profile svg is no element of the page.
