@@ -90,7 +90,7 @@ void ReadEntityReference(Document* doc, LexMode mode, bool inAttributeValue) {
     }
 
     const char* reference = lexer->text + start;
-    if (std::strcmp(reference, "&apos") == 0 && !cfgBool(doc, OptOutputXml) &&
+    if (reference[1] == 'a' && std::strcmp(reference, "&apos") == 0 && !cfgBool(doc, OptOutputXml) &&
         !cfgBool(doc, OptOutputXhtml) && !lexer->isXhtml) {
         ReportReferenceProblem(doc, 5, reference, 0);
     }

@@ -34,8 +34,8 @@ struct FormatOut {
     // Appends the text, cut to the room left: what the runtime's plain "%s"
     // makes of it, without the runtime's cost, which every report paid
     // several times over.
-    void PutText(const char* text) {
-        const size_t n = std::strlen(text);
+    void PutText(const char* text) { PutRun(text, std::strlen(text)); }
+    void PutRun(const char* text, size_t n) {
         const size_t room = capacity - length;
         if (n > room) {
             std::memcpy(buffer + length, text, room);
@@ -94,7 +94,11 @@ size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list 
     const char* p = format;
     while (*p && !out.cut) {
         if (*p != '%') {
-            out.Put(*p++);
+            // The text up to the next conversion, in one piece.
+            const char* percent = std::strchr(p, '%');
+            const size_t n = percent ? static_cast<size_t>(percent - p) : std::strlen(p);
+            out.PutRun(p, n);
+            p += n;
             continue;
         }
         const char* start = p++;
