@@ -774,6 +774,30 @@ void WriteStreamText(const char* text, StreamOut* out) {
     const bool ownBatch = !out->batching;
     if (ownBatch) BeginStreamBatch(out);
     const bool asItself = ((AsciiAsItselfEncodings >> (out->encoding & 31)) & 1u) != 0;
+    if (asItself) {
+        // Mostly the whole text is ASCII without a line end: its bytes are
+        // copied a batch's room at a time.
+        const size_t length = std::strlen(text);
+        uint8_t high = 0, lineEnd = 0;
+        for (size_t i = 0; i < length; ++i) {
+            high |= static_cast<uint8_t>(text[i]);
+            lineEnd |= text[i] == '\n';
+        }
+        const bool plain = (high & 0x80) == 0 && lineEnd == 0;
+        if (plain) {
+            size_t done = 0;
+            while (done < length) {
+                if (out->batchCount + 1 >= StreamBatchSize) HandOnStreamBatch(out);
+                const size_t room = StreamBatchSize - 1 - out->batchCount;
+                const size_t n = length - done < room ? length - done : room;
+                std::memcpy(out->batchBytes + out->batchCount, text + done, n);
+                out->batchCount += static_cast<uint32_t>(n);
+                done += n;
+            }
+            if (ownBatch) EndStreamBatch(out);
+            return;
+        }
+    }
     while (*text != 0) {
         if (asItself) {
             // A run of ASCII other than a line end is its own bytes: copied

@@ -125,7 +125,17 @@ size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list 
             }
             if (v < -MaxFieldWidth) v = -MaxFieldWidth;
             if (v > MaxFieldWidth) v = MaxFieldWidth;
-            s += static_cast<size_t>(std::snprintf(directive + s, sizeof directive - s, "%ld", v));
+            // The number in decimal, as "%ld" writes it (|v| is at most
+            // MaxFieldWidth, so the directive has room).
+            char digits[8];
+            size_t d = 0;
+            unsigned long magnitude = v < 0 ? static_cast<unsigned long>(-v) : static_cast<unsigned long>(v);
+            do {
+                digits[d++] = static_cast<char>('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude != 0);
+            if (v < 0) directive[s++] = '-';
+            while (d > 0) directive[s++] = digits[--d];
         };
         if (*p == '*' || (*p >= '0' && *p <= '9')) number(*p == '*');
         if (*p == '.') {
