@@ -269,6 +269,12 @@ bool IsKeptAsWritten(const Document* doc, const Node* element) {
     return Html5ParserFor(doc, element) == ParseKeptContent;
 }
 
+bool ReadsMarkupAsText(const Document* doc, const Node* element) {
+    if (!element || !element->tag) return false;
+    const ParserFn parser = Html5ParserFor(doc, element);
+    return parser == ParseKeptContent || parser == ParseRcdataContent;
+}
+
 namespace {
 
 // An element whose content may be blocks: an a in it takes blocks too.
@@ -288,6 +294,9 @@ ParserFn Html5ParserFor(const Document* doc, const Node* element) {
         // A browser reads these as raw text: markup inside is no markup.
         case TagIframe: case TagNoembed: case TagNoframes: case TagXmp:
             return Html5Profile(doc) ? ParseKeptContent : parser;
+        // Text with references but no markup, to their own end tag.
+        case TagTitle: case TagTextarea:
+            return Html5Profile(doc) ? ParseRcdataContent : parser;
         // An a is transparent: where blocks may stand, it may hold them.
         case TagA:
             return Html5Profile(doc) && HoldsFlowContent(element->parent) ? ParseBlockContent : parser;

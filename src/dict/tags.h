@@ -58,6 +58,9 @@ const TagDef* FindTagById(uint32_t tagId);
 ParserFn FindParserForNode(Document* doc, Node* node);
 // The element keeps its content as one raw text, printed as written.
 bool IsKeptAsWritten(const Document* doc, const Node* element);
+// The element's markup is text: kept as written, or text with references
+// (title and textarea in the HTML5 profile).
+bool ReadsMarkupAsText(const Document* doc, const Node* element);
 // The parser of the element for the document: its row's, or the one the
 // HTML5 profile reads it with (an a among blocks, the raw-text elements).
 // (Asked here, where the rows name their parsers.)

@@ -162,3 +162,75 @@ void ReadEntityReference(Document* doc, LexMode mode, bool inAttributeValue) {
 }
 
 }  // namespace plume
+
+namespace plume {
+
+namespace {
+
+bool IsReferenceNameByte(uint8_t b) {
+    return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+}
+
+// A code point a reference may not stand for becomes U+FFFD.
+Char UsableCode(Char code) {
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0xFFFD;
+    return code;
+}
+
+}  // namespace
+
+void ReadTextReferences(Document* doc, Node* text) {
+    Lexer* lexer = doc->lexer;
+    if (!lexer || !text || text->type != TextNode || text->textEnd <= text->textStart) return;
+    const uint32_t start = text->textStart;
+    const uint32_t end = text->textEnd;
+    if (!std::memchr(lexer->text + start, '&', end - start)) return;
+    // The decoded text goes after everything in the buffer; the raw text
+    // before it is read by offset, as the buffer may move while it grows.
+    const uint32_t decoded = lexer->textSize;
+    constexpr size_t kMaxName = 32;
+    char name[kMaxName + 4];
+    for (uint32_t i = start; i < end;) {
+        const uint8_t b = static_cast<uint8_t>(lexer->text[i]);
+        if (b != '&') {
+            AppendTextByte(lexer, b);
+            ++i;
+            continue;
+        }
+        uint32_t j = i + 1;
+        const bool numeric = j < end && lexer->text[j] == '#';
+        if (numeric) ++j;
+        const bool hex = numeric && j < end && (lexer->text[j] == 'x' || lexer->text[j] == 'X');
+        if (hex) ++j;
+        const uint32_t nameStart = j;
+        while (j < end && j - nameStart < kMaxName && IsReferenceNameByte(static_cast<uint8_t>(lexer->text[j]))) ++j;
+        const bool semicolon = j < end && lexer->text[j] == ';';
+        Char first = 0, second = 0;
+        if (j > nameStart) {
+            // "&" and the name (or "#", "#x" and the digits), without ';'.
+            const size_t length = j - i;
+            std::memcpy(name, lexer->text + i, length);
+            name[length] = 0;
+            if (numeric) {
+                Char code = 0;
+                uint32_t versions = 0;
+                if (FindEntityInfo(name, false, &code, &versions)) first = UsableCode(code);
+            } else if (const Html5EntityDef* e = FindHtml5Entity(name + 1); e && (semicolon || e->legacy)) {
+                first = e->code;
+                second = e->second;
+            }
+        }
+        if (first == 0) {
+            AppendTextByte(lexer, '&');
+            ++i;
+            continue;
+        }
+        AppendTextChar(lexer, first);
+        if (second) AppendTextChar(lexer, second);
+        i = semicolon ? j + 1 : j;
+    }
+    text->textStart = decoded;
+    text->textEnd = lexer->textSize;
+}
+
+}  // namespace plume

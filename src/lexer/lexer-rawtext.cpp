@@ -135,7 +135,7 @@ Node* ReadRawText(Document* doc, Node* container) {
     // Content kept as written (template, and what a browser reads as raw
     // text) holds markup of its own:
     // the end tags in it are its own business, only the container's ends it.
-    const bool keptAsWritten = IsKeptAsWritten(doc, container);
+    const bool keptAsWritten = ReadsMarkupAsText(doc, container);
     const char* name = container->elementName ? container->elementName : "";
     const size_t nameLength = std::strlen(name);
 

@@ -71,6 +71,11 @@ void AppendTextString(Lexer* lexer, const char* text);
 Node* CreateNewlineTextNode(Document* doc);
 // Appends the bytes of `text` (each byte one character, encoded as UTF-8).
 Node* CreateLiteralTextNode(Document* doc, const char* text);
+// Replaces the character references in a text node's text by the
+// characters they name (the HTML5 profile's names; a name without ';' only
+// where HTML5 allows it): the decoded text is appended to the buffer and
+// the node spans it. A text without '&' is left as it is.
+void ReadTextReferences(Document* doc, Node* text);
 void ReplaceLastTextByte(Lexer* lexer, uint8_t byte);
 
 // ---- Tokeniser --------------------------------------------------------------------

@@ -17,6 +17,13 @@ void ParseKeptContent(Document* doc, Node* element, LexMode mode) {
     ParseScriptContent(doc, element, mode);
 }
 
+void ParseRcdataContent(Document* doc, Node* element, LexMode mode) {
+    ParseScriptContent(doc, element, mode);
+    // The references are characters; whatever looks like markup stays text.
+    if (element->firstChild && element->firstChild->type == TextNode)
+        ReadTextReferences(doc, element->firstChild);
+}
+
 bool IsMediaElement(const Node* element) {
     return element && element->tag && element->tag->parser == ParseMediaContent;
 }

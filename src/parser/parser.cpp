@@ -49,7 +49,7 @@ bool TokenLeftUnread(Document* doc, const Node* token, uint64_t readsBefore) {
 static bool IsLeafParser(ParserFn parser) {
     return parser == ParseEmptyContent || parser == ParseScriptContent ||
            parser == ParseTitleContent || parser == ParsePlainTextContent ||
-           parser == ParseKeptContent;
+           parser == ParseKeptContent || parser == ParseRcdataContent;
 }
 
 // At the nesting cap the element keeps no content of its own. When its

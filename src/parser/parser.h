@@ -45,6 +45,8 @@ void ParseForeignContent(Document* doc, Node* root, LexMode mode);
 // The HTML5 profile (parser-html5.cpp): content kept as written, media with
 // sources and tracks, details with its summary first.
 void ParseKeptContent(Document* doc, Node* element, LexMode mode);
+// title and textarea: text to their own end tag, its references read.
+void ParseRcdataContent(Document* doc, Node* element, LexMode mode);
 void ParseMediaContent(Document* doc, Node* element, LexMode mode);
 void ParseDetailsContent(Document* doc, Node* details, LexMode mode);
 // IsKeptAsWritten and Html5ParserFor, which ask the rows which parser reads

@@ -165,6 +165,16 @@ TEST_F(Html5Test, RawTextIsKeptAsWritten) {
         EXPECT_NE(out.find(c.kept), std::string::npos) << c.html << "\n" << out;
         EXPECT_EQ(Reports().find("comment"), std::string::npos) << Reports();
     }
+    // title and textarea hold text: what looks like markup is text, the
+    // references are characters (a two-character name, a legacy name
+    // without ';', a numeric one).
+    const std::string page = Run(
+        "<!DOCTYPE html><title>a <b>b</b> &amp; &nGt; &copy x</title>"
+        "<p><textarea name=t><p>x</p> &#x41; <!-- c -- d --></textarea>",
+        {{"html5", "yes"}, {"char-encoding", "utf8"}, {"show-body-only", "no"}});
+    EXPECT_NE(page.find("<title>a &lt;b&gt;b&lt;/b&gt; &amp; \u226B\u20D2 \u00A9 x</title>"), std::string::npos) << page;
+    EXPECT_NE(page.find("&lt;p&gt;x&lt;/p&gt; A &lt;!-- c -- d --&gt;"), std::string::npos) << page;
+    EXPECT_EQ(Reports(), "") << Reports();
     // xmp is raw text too, then an obsolete element written as pre.
     EXPECT_EQ(Body("<xmp><b>x</b></xmp>", "yes"), "<pre>\n&lt;b&gt;x&lt;/b&gt;\n</pre>\n");
 }
