@@ -555,37 +555,60 @@ public:
             Result& r = results_[i];
             {
                 std::unique_lock<std::mutex> lock(mutex_);
+                awaited_ = i;
                 ready_.wait(lock, [&] { return r.done; });
             }
             // Reports, the page, then the reports that followed it, each
             // stream flushed between, as a single job leaves them.
-            const size_t before = r.reportsBeforeSave < 0 ? r.reports.size()
+            const size_t before = r.reportsBeforeSave < 0 ? r.reports.size
                                                            : static_cast<size_t>(r.reportsBeforeSave);
-            std::fwrite(r.reports.data(), 1, before, stderr);
+            std::fwrite(r.reports.bytes, 1, before, stderr);
             std::fflush(stderr);
-            if (!r.output.empty()) {
-                std::fwrite(r.output.data(), 1, r.output.size(), stdout);
+            if (r.output.size != 0) {
+                std::fwrite(r.output.bytes, 1, r.output.size, stdout);
                 std::fflush(stdout);
             }
-            std::fwrite(r.reports.data() + before, 1, r.reports.size() - before, stderr);
+            std::fwrite(r.reports.bytes + before, 1, r.reports.size - before, stderr);
             std::fflush(stderr);
             if (r.status > worst) worst = r.status;
-            std::string().swap(r.reports);
-            std::string().swap(r.output);
+            const size_t held = r.reports.size + r.output.size;
+            r.reports.Free();
+            r.output.Free();
+            bool wake;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 written_ = i + 1;
+                heldBytes_ -= held;
+                wake = waitingWorkers_ > 0;
             }
-            room_.notify_all();
+            if (wake) room_.notify_all();
         }
         for (auto& w : workers) w.join();
         return worst;
     }
 
 private:
+    // A memory stream and, once it is closed, its contents.
+    struct MemoryFile {
+        char* bytes = nullptr;
+        size_t size = 0;
+        FILE* file = nullptr;
+        bool Open() { return (file = open_memstream(&bytes, &size)) != nullptr; }
+        void Close() {
+            if (file) std::fclose(file);
+            file = nullptr;
+            if (!bytes) size = 0;
+        }
+        void Free() {
+            std::free(bytes);
+            bytes = nullptr;
+            size = 0;
+        }
+    };
+
     struct Result {
-        std::string reports;
-        std::string output;
+        MemoryFile reports;
+        MemoryFile output;
         long reportsBeforeSave = -1;
         int status = 0;
         size_t stdinTurn = 0;
@@ -594,30 +617,24 @@ private:
 
     static bool IsStdin(const std::string& path) { return path.empty() || path == "-"; }
 
-    // A memory stream's contents, taken once it is closed.
-    struct MemoryFile {
-        char* bytes = nullptr;
-        size_t size = 0;
-        FILE* file = nullptr;
-        bool Open() { return (file = open_memstream(&bytes, &size)) != nullptr; }
-        std::string Take() {
-            if (file) std::fclose(file);
-            file = nullptr;
-            std::string text(bytes ? bytes : "", bytes ? size : 0);
-            std::free(bytes);
-            bytes = nullptr;
-            return text;
-        }
-    };
-
     void Work() {
         for (;;) {
             size_t i;
             {
-                // Collected pages wait for the ones before them: a worker
-                // stays at most a few files per job ahead of the writer.
+                // Collected pages wait for the ones before them: the workers
+                // stay at most so many files, and so many bytes, ahead of
+                // the writer (a large page holds up the writing while the
+                // others go on with the small ones after it).
                 std::unique_lock<std::mutex> lock(mutex_);
-                room_.wait(lock, [&] { return next_ >= results_.size() || next_ < written_ + Window(); });
+                const auto mayTake = [&] {
+                    return next_ >= results_.size() || next_ == written_ ||
+                           (next_ < written_ + kFilesAheadPerJob * jobs_ && heldBytes_ < kBytesAhead);
+                };
+                while (!mayTake()) {
+                    ++waitingWorkers_;
+                    room_.wait(lock);
+                    --waitingWorkers_;
+                }
                 if (next_ >= results_.size()) return;
                 i = next_++;
             }
@@ -629,7 +646,8 @@ private:
                 std::unique_lock<std::mutex> lock(mutex_);
                 stdinReady_.wait(lock, [&] { return stdinTurn_ == r.stdinTurn; });
             }
-            MemoryFile reports, output;
+            MemoryFile& reports = r.reports;
+            MemoryFile& output = r.output;
             const bool toStdout = !cl_.modify && cl_.outputPath.empty();
             int status = 2;
             if (reports.Open() && (!toStdout || output.Open())) {
@@ -642,20 +660,25 @@ private:
                 if (reports.file) std::fprintf(reports.file, "%s: %s: out of memory or room\n", kProgram,
                                                IsStdin(path) ? "standard input" : path.c_str());
             }
-            r.reports = reports.Take();
-            r.output = output.Take();
+            reports.Close();
+            output.Close();
             r.status = status;
+            bool awaited;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 r.done = true;
+                heldBytes_ += r.reports.size + r.output.size;
+                awaited = awaited_ == i;
                 if (IsStdin(path)) ++stdinTurn_;
             }
-            ready_.notify_all();
+            // Only the file the writer waits for wakes it.
+            if (awaited) ready_.notify_one();
             if (IsStdin(path)) stdinReady_.notify_all();
         }
     }
 
-    size_t Window() const { return 4 * static_cast<size_t>(jobs_); }
+    static constexpr size_t kFilesAheadPerJob = 256;
+    static constexpr size_t kBytesAhead = size_t{64} << 20;
 
     const CommandLine& cl_;
     const unsigned jobs_;
@@ -666,6 +689,9 @@ private:
     std::condition_variable stdinReady_;  // standard input passed to the next file
     size_t next_ = 0;                     // next file to take
     size_t written_ = 0;                  // files written out
+    size_t awaited_ = 0;                  // the file the writer waits for
+    size_t heldBytes_ = 0;                // collected, not yet written
+    size_t waitingWorkers_ = 0;           // workers waiting for room
     size_t stdinCount_ = 0;
     size_t stdinTurn_ = 0;
 };

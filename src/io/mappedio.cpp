@@ -22,8 +22,10 @@
 
 namespace plume {
 
-// Pages in the default window (256 KiB with 4 KiB pages).
-constexpr uint32_t MappedWindowPages = 64;
+// Pages in the default window (64 KiB with 4 KiB pages): a read of that
+// many costs little beside the copy, and the block stays small beside the
+// rest of a page's memory.
+constexpr uint32_t MappedWindowPages = 16;
 
 uint32_t MappedGranularity() {
     long page = sysconf(_SC_PAGESIZE);
@@ -150,7 +152,7 @@ int NewMappedSourceWindow(Allocator* allocator, InputSource* source, int file, u
     m->file = file;
     m->mapping = file;
     // The default window is many pages: a window per page would make most
-    // of the cost of reading a page the mapping calls themselves.
+    // of the cost of reading a page the read calls themselves.
     m->granularity = window != 0 ? window : MappedGranularity() * MappedWindowPages;
     m->echo = TraceOn(TraceMappedBytes);
 
