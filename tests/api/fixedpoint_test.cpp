@@ -1,0 +1,147 @@
+// A second run changes nothing: plume's output, repaired again under the
+// same options, must come back byte for byte. Checked in process through the
+// facade with plume's own defaults (UTF-8, LF line ends, the HTML5 profile
+// unless the page declares an older version) under the option sets people
+// put into their hooks, on the golden pages and the tree-construction
+// documents. bench/fixed_point.py runs the same check on a folder of pages
+// through the console tool and shrinks each difference.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <plume/repair.h>
+
+namespace {
+
+struct OptionSet {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> settings;
+};
+
+const std::vector<OptionSet>& OptionSets() {
+    static const std::vector<OptionSet> sets = {
+        {"default", {}},
+        {"indent", {{"indent", "auto"}}},
+        {"xhtml", {{"output-xhtml", "yes"}}},
+        {"clean", {{"clean", "yes"}}},
+        {"wrap0", {{"wrap", "0"}}},
+        {"html4", {{"html5", "no"}}},
+    };
+    return sets;
+}
+
+std::string RepairAsPlume(const std::string& page, const OptionSet& set) {
+    plume::Settings s;
+    s.Set("char-encoding", "utf8");
+    s.Set("newline", "LF");
+    s.Set("html5", "auto");
+    s.Set("force-output", "yes");
+    for (const auto& [key, value] : set.settings) s.Set(key, value);
+    return plume::Repair(page, s).output;
+}
+
+// Empty when the page's first output is a fixed point, else the first line
+// where the second run differs, to name the cause.
+std::string SecondRunChange(const std::string& page, const OptionSet& set) {
+    const std::string first = RepairAsPlume(page, set);
+    const std::string second = RepairAsPlume(first, set);
+    if (first == second) return {};
+    size_t at = std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first - first.begin();
+    size_t from = first.rfind('\n', at == 0 ? 0 : at - 1);
+    from = from == std::string::npos ? 0 : from + 1;
+    auto line = [from](const std::string& t) { return t.substr(from, t.find('\n', from) - from).substr(0, 90); };
+    return line(first) + "  ->  " + line(second);
+}
+
+std::vector<std::string> ListFiles(const std::string& dir, const std::string& suffix) {
+    std::vector<std::string> files;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                files.push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The "#data" sections of a tree-construction file.
+std::vector<std::string> DataSections(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream lines(text);
+    std::string line, current;
+    bool inData = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '#') {
+            if (inData) out.push_back(current);
+            inData = line == "#data";
+            current.clear();
+            continue;
+        }
+        if (inData) {
+            if (!current.empty()) current += '\n';
+            current += line;
+        }
+    }
+    if (inData) out.push_back(current);
+    return out;
+}
+
+TEST(FixedPoint, GoldenPagesUnderEveryOptionSet) {
+    const auto pages = ListFiles(std::string(PLUME_TEST_DATA) + "/golden", ".html");
+    ASSERT_FALSE(pages.empty());
+    for (const auto& path : pages) {
+        const std::string page = ReadFile(path);
+        for (const auto& set : OptionSets()) EXPECT_EQ(SecondRunChange(page, set), "") << path << " with " << set.name;
+    }
+}
+
+// Every document under every set; the pages still moving on a second run are
+// listed by the failure so that a new cause shows which input it came from.
+TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
+    const auto files = ListFiles(std::string(PLUME_SHARED_TESTDATA) + "/html5lib-tests/tree-construction", ".dat");
+    if (files.empty()) GTEST_SKIP() << "public corpus not present";
+    // What the sets still reach short of every document; lowered as causes
+    // are fixed.
+    const std::vector<std::pair<const char*, size_t>> allowed = {
+        {"default", 92}, {"indent", 91}, {"xhtml", 93}, {"clean", 96}, {"wrap0", 92}, {"html4", 380},
+    };
+    std::vector<std::pair<std::string, std::string>> docs;
+    for (const auto& path : files) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        int k = 0;
+        for (const auto& doc : DataSections(ReadFile(path))) docs.emplace_back(name + "#" + std::to_string(k++), doc);
+    }
+    for (const auto& set : OptionSets()) {
+        std::string listed;
+        size_t moving = 0;
+        for (const auto& [name, doc] : docs) {
+            const std::string change = SecondRunChange(doc, set);
+            if (change.empty()) continue;
+            ++moving;
+            listed += "  " + name + ": " + change + "\n";
+        }
+        size_t bar = 0;
+        for (const auto& [n, count] : allowed)
+            if (std::string(n) == set.name) bar = count;
+        EXPECT_LE(moving, bar) << set.name << ": " << moving << " of " << docs.size() << " move on a second run\n"
+                               << listed;
+    }
+}
+
+}  // namespace
