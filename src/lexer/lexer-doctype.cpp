@@ -62,10 +62,12 @@ bool WritesHtml5Doctype(Document* doc, uint32_t mode) {
 
 // <!DOCTYPE html>: no public identifier, and a system identifier only when
 // the one read was the legacy-compatible one.
+// A declaration may carry more strings than identifiers (`<!D C "" "h">`):
+// each is removed, or the one left behind would be dropped by the next run.
 void SetHtml5Doctype(Document* doc, Node* doctype) {
-    if (AttrValue* publicId = DoctypeAttr(doctype, "PUBLIC")) RemoveAttribute(doc, doctype, publicId);
-    if (AttrValue* systemId = DoctypeAttr(doctype, "SYSTEM")) {
-        if (!doc->lexer->html5Doctype) RemoveAttribute(doc, doctype, systemId);
+    while (AttrValue* publicId = DoctypeAttr(doctype, "PUBLIC")) RemoveAttribute(doc, doctype, publicId);
+    if (!doc->lexer->html5Doctype) {
+        while (AttrValue* systemId = DoctypeAttr(doctype, "SYSTEM")) RemoveAttribute(doc, doctype, systemId);
     }
     doc->lexer->outputVersion = VersHTML5;
 }
@@ -192,6 +194,10 @@ void FixXhtmlDoctype(Document* doc) {
                 target = VersXHTML10Frameset;
             } else if (versions & VersTransitionalLike) {
                 target = VersXHTML10Loose;
+            } else if (cfgAutoBool(doc, OptHtml5) == AutoAuto && lexer->doctypeVersion != 0) {
+                // Where the declared version decides how the page is read,
+                // it stays: without it the output would be read as HTML5.
+                return;
             } else {
                 DiscardNode(doc, doctype);
                 return;

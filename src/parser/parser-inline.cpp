@@ -110,6 +110,10 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
         Node* token = NextParserToken(doc, mode);
         if (!token) {
             if (!IsOptional(element)) ReportStructureWarning(doc, element, nullptr, 6);
+            // Closed by the end of the page, the element is closed by its
+            // end tag in the output: its spaces move out now, as they would
+            // when that output is read.
+            if (Html5Profile(doc)) trim(element);
             return;
         }
 

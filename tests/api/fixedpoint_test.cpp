@@ -102,6 +102,39 @@ std::vector<std::string> DataSections(const std::string& text) {
     return out;
 }
 
+// Inputs shrunk from pages whose first output moved on a second run, each
+// under the set that showed it.
+TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
+    const struct {
+        const char* set;
+        const char* page;
+    } cases[] = {
+        // A declaration with more strings than identifiers, under the profile.
+        {"default", "<!D C \"\"\"h\">"},
+        // Script and style content whose first line has fewer blanks than
+        // the indentation.
+        {"indent", "<script>   }"},
+        {"indent", "<style>   t\n  u\n    v</style>"},
+        // Spaces at the ends of an inline element closed by the end of the page.
+        {"default", "a<code> H"},
+        {"default", "<p>x<b>y "},
+        {"wrap0", "<strong>s\n<d"},
+        // An XHTML page whose content fits none of the XHTML versions keeps
+        // the DOCTYPE that holds it to the older element set.
+        {"default",
+         "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\"><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+         "<head><title>t</title></head><body><p>x<blink>b</blink></p></body></html>"},
+    };
+    for (const auto& c : cases) {
+        const OptionSet* set = nullptr;
+        for (const auto& s : OptionSets())
+            if (std::string(s.name) == c.set) set = &s;
+        ASSERT_NE(set, nullptr) << c.set;
+        EXPECT_EQ(SecondRunChange(c.page, *set), "") << c.set << ": " << c.page;
+    }
+}
+
 TEST(FixedPoint, GoldenPagesUnderEveryOptionSet) {
     const auto pages = ListFiles(std::string(PLUME_TEST_DATA) + "/golden", ".html");
     ASSERT_FALSE(pages.empty());
@@ -119,7 +152,7 @@ TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
     // What the sets still reach short of every document; lowered as causes
     // are fixed.
     const std::vector<std::pair<const char*, size_t>> allowed = {
-        {"default", 92}, {"indent", 91}, {"xhtml", 93}, {"clean", 96}, {"wrap0", 92}, {"html4", 380},
+        {"default", 88}, {"indent", 87}, {"xhtml", 89}, {"clean", 92}, {"wrap0", 88}, {"html4", 380},
     };
     std::vector<std::pair<std::string, std::string>> docs;
     for (const auto& path : files) {
