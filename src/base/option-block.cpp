@@ -55,4 +55,6 @@ bool Html5Profile(const Document* doc) {
     return lexer == nullptr || (lexer->doctypeVersion & VersAll) == 0 || lexer->html5Elements;
 }
 
+bool SettlesInOneRun(const Document* doc) { return cfgAutoBool(doc, OptHtml5) != AutoNo; }
+
 }  // namespace plume

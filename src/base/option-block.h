@@ -108,4 +108,10 @@ bool Html5Profile(const Document* doc);
 // (It reads only the option block and the Lexer's DOCTYPE version, so every
 // part may ask it.)
 
+// Whether the repairs that leave output a second run would change anyway are
+// made in the first: whenever "html5" is not no. With no, the library's
+// default, the rules stay as they have always been, byte for byte, even where
+// their output is not yet settled.
+bool SettlesInOneRun(const Document* doc);
+
 }  // namespace plume

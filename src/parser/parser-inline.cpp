@@ -113,7 +113,7 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
             // Closed by the end of the page, the element is closed by its
             // end tag in the output: its spaces move out now, as they would
             // when that output is read.
-            if (Html5Profile(doc)) trim(element);
+            if (SettlesInOneRun(doc)) trim(element);
             return;
         }
 

@@ -333,6 +333,36 @@ Node* TrimEmptyElement(Document* doc, Node* element) {
     return element->next;
 }
 
+namespace {
+
+// An empty inline element gone from the start or the end of an inline
+// parent leaves the parent's text starting or ending with a space, which the
+// parser moves out of an inline element when it reads one; moved out now, the
+// output reads back as it is.
+void SettleEndSpaces(Document* doc, Node* parent) {
+    const Lexer* lexer = doc->lexer;
+    if (!lexer || !SettlesInOneRun(doc) || !IsInlineElement(parent) || HasContentModel(parent, CM_FIELD) ||
+        !parent->parent)
+        return;
+    Node* first = parent->firstChild;
+    Node* last = parent->lastChild;
+    const bool leading = first && first->type == TextNode && first->textEnd > first->textStart &&
+                         lexer->text[first->textStart] == ' ';
+    const bool trailing = last && last->type == TextNode && TextEndsWithSpace(lexer, last);
+    if (!leading && !trailing) return;
+    if (IsInsidePreformatted(parent)) return;
+    if (leading) TrimLeadingSpace(doc, parent, first);
+    last = parent->lastChild;
+    if (last && last->type == TextNode && TextEndsWithSpace(lexer, last)) {
+        --last->textEnd;
+        const Node* next = parent->next;
+        if (!(next && next->type == TextNode && StartsWithWhite(lexer, next)))
+            InsertAfter(parent, CreateLiteralTextNode(doc, " "));
+    }
+}
+
+}  // namespace
+
 // Children first, then the node itself, for the node and its following
 // siblings; walked through the links rather than by recursion.
 void PruneEmptyElements(Document* doc, Node* node) {
@@ -344,8 +374,11 @@ void PruneEmptyElements(Document* doc, Node* node) {
         for (;;) {
             Node* parent = cur->parent;
             Node* next = cur->next;
-            if (IsElement(cur) || (cur->type == TextNode && cur->textEnd <= cur->textStart))
+            if (IsElement(cur) || (cur->type == TextNode && cur->textEnd <= cur->textStart)) {
+                const bool goes = IsElement(cur) && IsInlineElement(cur) && IsPrunable(doc, cur);
                 next = TrimEmptyElement(doc, cur);
+                if (goes && parent != top) SettleEndSpaces(doc, parent);
+            }
             if (next) {
                 cur = next;
                 break;

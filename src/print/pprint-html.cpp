@@ -1207,13 +1207,13 @@ inline void PrintTextInline(Document* doc, uint32_t mode, uint32_t indent, Node*
     if (literal) {
         if (node->type == TextNode) end = TrailingNewlineCut(text, start, end);
         if (CarriesBufferText(node)) {
-            // Under the HTML5 profile the blanks taken are those the line
+            // Settling in one run, the blanks taken are those the line
             // gets back as indentation: script and style content starts on a
             // line at the margin, and taking its first line's blanks anyway
             // would shift that line left on every run.
             const PrintBuffer* pb = PB(doc);
             uint32_t take = indent;
-            if (pb->lineLength == 0 && Html5Profile(doc)) take = pb->indents[0].spaces > 0 ? std::min(indent, static_cast<uint32_t>(pb->indents[0].spaces)) : 0;
+            if (pb->lineLength == 0 && SettlesInOneRun(doc)) take = pb->indents[0].spaces > 0 ? std::min(indent, static_cast<uint32_t>(pb->indents[0].spaces)) : 0;
             for (uint32_t skipped = 0; start < end && skipped < take && IsBlank(text[start]); ++skipped) ++start;
         }
     }

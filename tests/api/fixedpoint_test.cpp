@@ -119,6 +119,10 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         {"default", "a<code> H"},
         {"default", "<p>x<b>y "},
         {"wrap0", "<strong>s\n<d"},
+        // An empty inline element dropped from the start or end of another,
+        // on a page of the older versions too.
+        {"default", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
+                    "<p><span><em></em> <strong>x</strong></span> and <span>a <em></em></span><b>c</b>"},
         // An XHTML page whose content fits none of the XHTML versions keeps
         // the DOCTYPE that holds it to the older element set.
         {"default",
@@ -152,7 +156,7 @@ TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
     // What the sets still reach short of every document; lowered as causes
     // are fixed.
     const std::vector<std::pair<const char*, size_t>> allowed = {
-        {"default", 88}, {"indent", 87}, {"xhtml", 89}, {"clean", 92}, {"wrap0", 88}, {"html4", 380},
+        {"default", 86}, {"indent", 85}, {"xhtml", 87}, {"clean", 86}, {"wrap0", 86}, {"html4", 380},
     };
     std::vector<std::pair<std::string, std::string>> docs;
     for (const auto& path : files) {
