@@ -286,6 +286,10 @@ void TrimTrailingSpace(Document* doc, Node* element, Node* text) {
     Lexer* lexer = doc->lexer;
     if (!lexer || !TextEndsWithSpace(lexer, text)) return;
     --text->textEnd;
+    // The space of a line end written after a closing br is no word gap:
+    // moved out, it would grow a space between the element and the next.
+    if (SettlesInOneRun(doc) && text->textEnd == text->textStart && text->prev && NodeHasTag(text->prev, TagBr))
+        return;
     if (IsInlineElement(element) && !HasContentModel(element, CM_FIELD)) lexer->pendingSpace = true;
 }
 

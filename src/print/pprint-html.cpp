@@ -485,6 +485,12 @@ void PrintEmptyElement(Document* doc, uint32_t mode, uint32_t indent, Node* node
     if (NodeHasTag(node, TagHr) && cfgBool(doc, OptVerticalSpace) && node->prev != nullptr)
         FlushLine(doc, indent);
     PrintStartTag(doc, mode, indent, node);
+    // Reading drops a line end right after a br: in preformatted text a line
+    // end of the text that follows is written twice, so that one remains.
+    if (SettlesInOneRun(doc) && (mode & ModePre) != 0 && NodeHasTag(node, TagBr) && node->next != nullptr &&
+        node->next->type == TextNode && node->next->textEnd > node->next->textStart && LexText(doc) &&
+        LexText(doc)[node->next->textStart] == '\n')
+        FlushLine(doc, 0);
     if (node->next != nullptr) {
         if (NodeHasTag(node, TagParam) || NodeHasTag(node, TagArea)) {
             CondFlushLine(doc, indent);
@@ -1355,7 +1361,11 @@ void PrintStartTag(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
         (node->type == StartEndTag && InForeignNamespace(node)))
         AppendText(pb, " /");
     AppendChar(pb, '>');
-    if ((node->type == StartEndTag && !xhtml) || (mode & ModePre) != 0) return;
+    // An empty element read as "<link ... />" and written "<link ...>" is
+    // laid out as the written form will be when it is read again.
+    const bool writtenAsStartTag = SettlesInOneRun(doc) && HasContentModel(node, CM_EMPTY) &&
+                                   !cfgBool(doc, OptOutputXml) && !InForeignNamespace(node);
+    if ((node->type == StartEndTag && !xhtml && !writtenAsStartTag) || (mode & ModePre) != 0) return;
     WrapIfReached(doc, indent);
     bool isBr = NodeHasTag(node, TagBr);
     if (static_cast<uint64_t>(indent) + pb->lineLength < cfg(doc, OptWrap)) {

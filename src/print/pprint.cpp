@@ -329,7 +329,13 @@ void WrapLine(Document* doc) {
     PrintBuffer* pb = &doc->printBuffer;
     if (pb->wrapAt == 0) return;
     PrintBatch batch(doc);
-    PutLine(doc, WantIndent(doc) ? CurrentIndent(pb) : 0, pb->wrapAt);
+    // A wrap point after a space (before a comment) would leave the space
+    // at the end of the line, where reading the output again finds a space
+    // and puts its own wrap point before it.
+    uint32_t end = pb->wrapAt;
+    if (SettlesInOneRun(doc) && !WrapInString(pb) && !WrapInAttrValue(pb))
+        while (end > 1 && pb->lineChars[end - 1] == ' ') --end;
+    PutLine(doc, WantIndent(doc) ? CurrentIndent(pb) : 0, end);
     if (WrapInString(pb)) Put(doc, '\\');
     Put(doc, '\n');
     ShiftLine(pb);

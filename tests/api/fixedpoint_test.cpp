@@ -123,6 +123,19 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         // on a page of the older versions too.
         {"default", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
                     "<p><span><em></em> <strong>x</strong></span> and <span>a <em></em></span><b>c</b>"},
+        // A void element written "/>", on a line long enough to wrap, then
+        // a style element in the head.
+        {"default", "<link rel=\"canonical\" href=\"file:///usr/share/doc/python3.11/html/includes/wasm-notavail.html\" />"
+                    "<style>a</style>"},
+        // A comment after a space where the line wraps.
+        {"default", "When a matrix with a single row or column is created by a subscripting\n"
+                    "operation, e.g., <code>row &lt;- mat[2, ]<!-- /@w -->"},
+        // A br ending an inline element whose line break follows it.
+        {"indent", "<span class=\"term\"><code class=\"option\"><em class=\"replaceable\"><code>locale</code></em>"
+                   "</code><br /></span><span class=\"term\"><code class=\"option\"><em class=\"replaceable\">"
+                   "<code></code></em></code><br /></span><span class=\"term\">"},
+        // A br in preformatted text followed by an empty line.
+        {"default", "<pre>a<br>\n\nb</pre>"},
         // An XHTML page whose content fits none of the XHTML versions keeps
         // the DOCTYPE that holds it to the older element set.
         {"default",
@@ -156,7 +169,7 @@ TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
     // What the sets still reach short of every document; lowered as causes
     // are fixed.
     const std::vector<std::pair<const char*, size_t>> allowed = {
-        {"default", 86}, {"indent", 85}, {"xhtml", 87}, {"clean", 86}, {"wrap0", 86}, {"html4", 380},
+        {"default", 86}, {"indent", 85}, {"xhtml", 86}, {"clean", 86}, {"wrap0", 86}, {"html4", 380},
     };
     std::vector<std::pair<std::string, std::string>> docs;
     for (const auto& path : files) {
