@@ -22,6 +22,27 @@ void ParseRcdataContent(Document* doc, Node* element, LexMode mode) {
     // The references are characters; whatever looks like markup stays text.
     if (element->firstChild && element->firstChild->type == TextNode)
         ReadTextReferences(doc, element->firstChild);
+    // A title is one line of words: its runs of white space are single
+    // spaces and its ends have none, as the title shown is. Kept as read,
+    // the indentation a wrapped title is printed with would join its text
+    // and grow on every run.
+    Node* text = element->firstChild;
+    Lexer* lexer = doc->lexer;
+    if (!NodeHasTag(element, TagTitle) || !text || text->type != TextNode || !lexer || !lexer->text) return;
+    char* t = lexer->text;
+    uint32_t to = text->textStart;
+    bool white = false;
+    for (uint32_t from = text->textStart; from < text->textEnd; ++from) {
+        const char c = t[from];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            white = true;
+            continue;
+        }
+        if (white && to > text->textStart) t[to++] = ' ';
+        white = false;
+        t[to++] = c;
+    }
+    text->textEnd = to;
 }
 
 bool IsMediaElement(const Node* element) {
