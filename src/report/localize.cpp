@@ -339,6 +339,27 @@ void DescribeNode(const Node* node, char* buffer, size_t size) {
     }
 }
 
+namespace {
+
+// "U+" and the value in upper-case hexadecimal, at least four digits, as
+// "U+%04X" writes it: a page of stray bytes raises one such report each.
+void FormatCodePoint(uint32_t value, char* buffer) {
+    static const char hex[] = "0123456789ABCDEF";
+    char digits[8];
+    size_t n = 0;
+    do {
+        digits[n++] = hex[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    while (n < 4) digits[n++] = '0';
+    buffer[0] = 'U';
+    buffer[1] = '+';
+    for (size_t i = 0; i < n; ++i) buffer[2 + i] = digits[n - 1 - i];
+    buffer[2 + n] = 0;
+}
+
+}  // namespace
+
 void FormatDecimal(uint32_t value, char* buffer) {
     char digits[DecimalSize];
     size_t n = 0;
@@ -461,8 +482,18 @@ void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
                 FormatReportText(prefix, ReportPrefixSize, "%s:%d:%d: ", file, static_cast<int>(line),
                             static_cast<int>(column));
             } else {
-                FormatReportText(prefix, ReportPrefixSize, "line %d column %d - ", static_cast<int>(line),
-                            static_cast<int>(column));
+                // "line %d column %d - ", put together here: every report
+                // of a page has one.
+                char* p = prefix;
+                std::memcpy(p, "line ", 5);
+                p += 5;
+                FormatDecimal(line, p);
+                p += std::strlen(p);
+                std::memcpy(p, " column ", 8);
+                p += 8;
+                FormatDecimal(column, p);
+                p += std::strlen(p);
+                std::memcpy(p, " - ", 4);
             }
             SendText(doc, prefix);
         }
@@ -566,7 +597,7 @@ void ReportBadChar(Document* doc, uint32_t code, Char c, bool discarded) {
     if (format == nullptr) return;
     char value[DecimalSize];
     if (hex) {
-        FormatReportText(value, sizeof value, "U+%04X", static_cast<unsigned>(c));
+        FormatCodePoint(c, value);
     } else {
         FormatDecimal(c, value);
     }

@@ -475,6 +475,8 @@ TEST_F(ReportTest, BadCharactersAndFlags) {
         {77, 129, true, "Warning: discarding invalid character code 129\n", 0x2},
         {78, 0xD800, false, "Warning: replacing invalid UTF-8 bytes (char. code U+D800)\n", 0x4},
         {79, 0, true, "Warning: discarding invalid UTF-16 surrogate pair (char. code U+0000)\n", 0x8},
+        {78, 0x10FFFE, true, "Warning: discarding invalid UTF-8 bytes (char. code U+10FFFE)\n", 0x4},
+        {78, 0xAB, false, "Warning: replacing invalid UTF-8 bytes (char. code U+00AB)\n", 0x4},
         {82, 150, false, "Warning: replacing invalid numeric character reference 150\n", 0x40},
         {80, 1, false, "", 0},  // not a character code: ignored
         {6, 1, false, "", 0},
