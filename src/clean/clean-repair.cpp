@@ -232,16 +232,19 @@ void PairAnchorNamesOf(Document* doc, Node* n, Versions versions, bool wantName,
     if (!IsCleanElement(n) || !n->tag || !IsAnchorElement(doc, n)) return;
     AttrValue* name = NodeAttrById(n, AttrName);
     AttrValue* id = NodeAttrById(n, AttrId);
+    // A browser finds a fragment by either attribute: under the HTML5
+    // profile an anchor keeps the one it was written with, without a twin.
+    const bool pair = !Html5Profile(doc);
     if (name && id) {
         const bool differ = (name->value == nullptr) != (id->value == nullptr) ||
                             (name->value && id->value && std::strcmp(name->value, id->value) != 0);
         if (differ) ReportAttributeProblem(doc, n, name, 60);
-    } else if (name && wantId && (AttrVersionsForTag(n, AttrId) & versions)) {
+    } else if (pair && name && wantId && (AttrVersionsForTag(n, AttrId) & versions)) {
         if (IsValidHtmlId(name->value))
             id = SetAttribute(doc, n, "id", name->value);
         else
             ReportAttributeProblem(doc, n, name, 74);
-    } else if (id && wantName && (AttrVersionsForTag(n, AttrName) & versions)) {
+    } else if (pair && id && wantName && (AttrVersionsForTag(n, AttrName) & versions)) {
         name = SetAttribute(doc, n, "name", id->value);
     }
     if (id && !wantId) {

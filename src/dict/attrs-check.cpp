@@ -92,6 +92,9 @@ void CheckLowerCaseValue(Document* doc, Node* node, AttrValue* attr) {
     if (!attr->value || !HasUpperCase(attr->value)) return;
     const bool xhtml = InputIsXhtml(doc);
     if (xhtml) Report(doc, node, attr, 70);
+    // A browser compares these words ignoring case and keeps the value as
+    // written: under the HTML5 profile so does the repair.
+    if (Html5Profile(doc)) return;
     if (xhtml || cfgBool(doc, OptLowerLiterals)) LowerCaseText(attr->value);
 }
 
@@ -445,6 +448,7 @@ void CheckColorValue(Document* doc, Node* node, AttrValue* attr) {
         Report(doc, node, attr, 51);
         return;
     }
+    if (Html5Profile(doc)) return;  // a colour is read ignoring case: kept as written
     if (attr->value[0] == '#') UpperCaseText(attr->value);
     else LowerCaseText(attr->value);
 }

@@ -374,7 +374,12 @@ ScriptWrappers PickWrappers(const Node* element) {
         if (CompareTextNoCase(value, "text/javascript") == 0) return {"//", ""};
         if (CompareTextNoCase(value, "text/css") == 0) return {"/*", "*/"};
         if (CompareTextNoCase(value, "text/vbscript") == 0) return {"'", ""};
+        return {"", ""};
     }
+    // Without a type a script is JavaScript and a style sheet CSS: the
+    // marker must be hidden in their comments, or it is a syntax error.
+    if (NodeHasTag(element, TagScript)) return {"//", ""};
+    if (NodeHasTag(element, TagStyle)) return {"/*", "*/"};
     return {"", ""};
 }
 
@@ -387,6 +392,46 @@ bool TextContains(Document* doc, const Node* node, const char* what) {
     const char* p = text + node->textStart;
     for (size_t i = 0; i + n <= len; ++i)
         if (std::memcmp(p + i, what, n) == 0) return true;
+    return false;
+}
+
+// Whether the text of a script or style child reads the same to an XML
+// reader without a CDATA section: no '<', no "]]>", and every '&' starts a
+// character or entity reference.
+bool IsPlainXmlText(Document* doc, const Node* node) {
+    const char* text = LexText(doc);
+    if (node->type != TextNode) return false;
+    if (text == nullptr || node->textEnd <= node->textStart) return true;
+    const char* p = text + node->textStart;
+    const size_t len = node->textEnd - node->textStart;
+    for (size_t i = 0; i < len; ++i) {
+        if (p[i] == '<') return false;
+        if (p[i] == ']' && i + 2 < len && p[i + 1] == ']' && p[i + 2] == '>') return false;
+        if (p[i] != '&') continue;
+        size_t j = i + 1;
+        const bool numeric = j < len && p[j] == '#';
+        const bool hex = numeric && j + 1 < len && (p[j + 1] == 'x' || p[j + 1] == 'X');
+        j += numeric ? (hex ? 2 : 1) : 0;
+        const size_t first = j;
+        while (j < len && (hex ? IsHexDigit(static_cast<uint8_t>(p[j]))
+                               : numeric ? (p[j] >= '0' && p[j] <= '9')
+                                         : (IsLetterChar(static_cast<uint8_t>(p[j])) ||
+                                            (j > first && p[j] >= '0' && p[j] <= '9')))) {
+            ++j;
+        }
+        if (j == first || j >= len || p[j] != ';') return false;
+    }
+    return true;
+}
+
+// A browser reads script and style text as written, wrapper and all: under
+// the HTML5 profile the wrapper is written only where an XML reader needs
+// it.
+bool NeedsCDataWrapper(Document* doc, const Node* element) {
+    if (!Html5Profile(doc)) return true;
+    for (const Node* child = element->firstChild; child; child = child->next) {
+        if (!IsPlainXmlText(doc, child)) return true;
+    }
     return false;
 }
 
@@ -510,7 +555,8 @@ HtmlFrame OpenScriptOrStyle(Document* doc, uint32_t mode, uint32_t indent, Node*
     if (cfgBool(doc, OptOutputXhtml) && node->firstChild != nullptr) {
         f.wrappers = PickWrappers(node);
         Node* first = node->firstChild;
-        if (!(first->type == TextNode && TextContains(doc, first, "<![CDATA["))) {
+        if (!(first->type == TextNode && TextContains(doc, first, "<![CDATA[")) &&
+            NeedsCDataWrapper(doc, node)) {
             AppendMarkerLine(doc, indent, f.wrappers.before, "<![CDATA[", f.wrappers.after);
             f.wrapped = true;
         }

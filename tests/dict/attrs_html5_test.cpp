@@ -317,5 +317,65 @@ TEST_P(Html5BooleanTest, WrittenInHtmlAndXhtml) {
 
 INSTANTIATE_TEST_SUITE_P(Attributes, Html5BooleanTest, ::testing::ValuesIn(kBooleans));
 
+
+// ---- Values a browser reads as written -------------------------------------------------------
+
+// With the profile a valid page keeps what a browser would read from it:
+// the case of words and colours, the white space around a value, an
+// anchor without a twin name or id, and script text without a wrapper
+// that an XML reader does not need. Without it the values are normalised
+// as before.
+struct KeptValueCase {
+    const char* markup;  // after the title
+    bool xhtml;          // written as XHTML
+    const char* off;     // in the output without the profile
+    const char* on;      // in the output with it
+};
+
+const KeptValueCase kKeptValues[] = {
+    {"<form action=\"a\" method=\"GET\"><p>x</p></form>", false, "method=\"get\"", "method=\"GET\""},
+    {"<p><input type=\"TEXT\" name=\"q\"></p>", false, "type=\"text\"", "type=\"TEXT\""},
+    {"<table bgcolor=\"#ffffff\"><tr><td bgcolor=\"Red\">c</td></tr></table>", false,
+     "bgcolor=\"#FFFFFF\">\n<tr>\n<td bgcolor=\"red\"",
+     "bgcolor=\"#ffffff\">\n<tr>\n<td bgcolor=\"Red\""},
+    // a colour written without its '#' is still repaired
+    {"<table bgcolor=\"ffffff\"><tr><td>c</td></tr></table>", false, "bgcolor=\"#FFFFFF\"", "bgcolor=\"#ffffff\""},
+    {"<ul class=\" nav \" style=\"a: b; \"><li>i</li></ul>", false, "<ul class=\"nav\" style=\"a: b;\">",
+     "<ul class=\" nav \" style=\"a: b; \">"},
+    {"<p><a name=\"n\">x</a> <a id=\"i\">y</a></p>", false, "<a name=\"n\" id=\"n\">x</a> <a id=\"i\" name=\"i\">y</a>",
+     "<a name=\"n\">x</a> <a id=\"i\">y</a>"},
+    // XML reads these as written: no CDATA section is needed
+    {"<script>var a = b &amp;&amp; c;</script>", true, "//<![CDATA[\nvar a",
+     ">\nvar a = b &amp;&amp; c;\n</script>"},
+    {"<style>p { }</style>", true, "/*<![CDATA[*/\np", ">\np { }\n</style>"},
+    // these it does not: the section stays, hidden in the language's comments
+    {"<script>if (a < b) c();</script>", true, "//<![CDATA[\nif (a < b) c();\n//]]>", "//<![CDATA[\nif (a < b) c();\n//]]>"},
+    {"<script>a = '&x';</script>", true, "//<![CDATA[\na = '&x';", "//<![CDATA[\na = '&x';"},
+    {"<style>p { content: \"]]>\" }</style>", true, "/*<![CDATA[*/", "/*<![CDATA[*/"},
+};
+
+class KeptValueTest : public DocumentTest, public ::testing::WithParamInterface<KeptValueCase> {};
+
+TEST_P(KeptValueTest, OffAndOn) {
+    const KeptValueCase& c = GetParam();
+    for (const bool html5 : {false, true}) {
+        SCOPED_TRACE(html5 ? "html5 yes" : "html5 no");
+        Document* d = NewDocument();
+        ASSERT_TRUE(SetOptionByKeyText(d, "html5", html5 ? "yes" : "no"));
+        ASSERT_TRUE(SetOptionByKeyText(d, "output-xhtml", c.xhtml ? "yes" : "no"));
+        ASSERT_TRUE(SetOptionByKeyText(d, "newline", "LF"));
+        ASSERT_TRUE(SetOptionByKeyText(d, "wrap", "0"));
+        const DocumentRun run =
+            RunDocument(d, std::string("<title>T</title>") + c.markup, {.clean = true, .save = true});
+        const char* expected = html5 ? c.on : c.off;
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+        ReleaseDocument(d);
+        ForgetDocument(d);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, KeptValueTest, ::testing::ValuesIn(kKeptValues));
+
 }  // namespace
+
 }  // namespace plume
