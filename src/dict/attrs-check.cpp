@@ -214,7 +214,10 @@ void CheckUrlValue(Document* doc, Node* node, AttrValue* attr) {
         return;
     }
     const bool fixBackslash = cfgBool(doc, OptFixBackslash);
-    const bool fixUri = cfgBool(doc, OptFixUri);
+    // A browser escapes these bytes itself when it reads the address, and
+    // keeps the value as written: under the HTML5 profile so does the
+    // repair.
+    const bool fixUri = cfgBool(doc, OptFixUri) && !Html5Profile(doc);
     size_t backslashes = 0;
     size_t escapes = 0;
     // Runs of bytes that need nothing are passed over by their class alone.
