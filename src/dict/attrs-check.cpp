@@ -213,11 +213,13 @@ void CheckUrlValue(Document* doc, Node* node, AttrValue* attr) {
         Report(doc, node, attr, 50);
         return;
     }
-    const bool fixBackslash = cfgBool(doc, OptFixBackslash);
-    // A browser escapes these bytes itself when it reads the address, and
+    // A browser escapes these bytes itself when it reads the address, takes
+    // a backslash of its path for a slash and keeps one in its fragment, and
     // keeps the value as written: under the HTML5 profile so does the
     // repair.
-    const bool fixUri = cfgBool(doc, OptFixUri) && !Html5Profile(doc);
+    const bool html5 = Html5Profile(doc);
+    const bool fixBackslash = cfgBool(doc, OptFixBackslash) && !html5;
+    const bool fixUri = cfgBool(doc, OptFixUri) && !html5;
     size_t backslashes = 0;
     size_t escapes = 0;
     // Runs of bytes that need nothing are passed over by their class alone.

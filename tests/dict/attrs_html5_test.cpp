@@ -345,6 +345,7 @@ const KeptValueCase kKeptValues[] = {
     {"<p><a name=\"n\">x</a> <a id=\"i\">y</a></p>", false, "<a name=\"n\" id=\"n\">x</a> <a id=\"i\" name=\"i\">y</a>",
      "<a name=\"n\">x</a> <a id=\"i\">y</a>"},
     {"<p><a href=\"a.html#<b c\">x</a></p>", false, "href=\"a.html#%3Cb%20c\"", "href=\"a.html#&lt;b c\""},
+    {"<p><a href=\"a.html#CTRL-\\_N\">x</a></p>", false, "href=\"a.html#CTRL-/_N\"", "href=\"a.html#CTRL-\\_N\""},
     // XML reads these as written: no CDATA section is needed
     {"<script>var a = b &amp;&amp; c;</script>", true, "//<![CDATA[\nvar a",
      ">\nvar a = b &amp;&amp; c;\n</script>"},
