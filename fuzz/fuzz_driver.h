@@ -14,7 +14,7 @@ struct FuzzOptions {
     const char* const* values;  // null-terminated
 };
 
-// Each selector byte picks one value of one option.
+// Each selector, a pair of bytes, sets one option to one of its values.
 inline const char* const kYesNo[] = {"no", "yes", nullptr};
 inline const char* const kAuto[] = {"no", "yes", "auto", nullptr};
 inline const char* const kEncodings[] = {"raw", "ascii", "latin0", "latin1", "utf8", "iso2022", "mac",
@@ -35,7 +35,8 @@ inline const FuzzOptions kFuzzOptions[] = {
     {"quote-marks", kYesNo},    {"numeric-entities", kYesNo},  {"hide-comments", kYesNo},
     {"escape-cdata", kYesNo},   {"enclose-text", kYesNo},      {"html5", kAuto},
 };
-inline constexpr size_t kSelectorBytes = 4;
+inline constexpr size_t kSelectors = 4;
+inline constexpr size_t kSelectorBytes = 2 * kSelectors;
 
 // A source that hands out one byte per call: the document is then read
 // without any of the in-place fast paths of Buffer and mapped sources.
@@ -71,13 +72,14 @@ inline int RunPipelineOnce(const uint8_t* data, size_t size, bool chooseOptions 
     // Fixed settings: key, value pairs ending with a null key.
     for (const char* const* kv = settings; kv && kv[0]; kv += 2) SetOptionByKeyText(doc, kv[0], kv[1]);
     if (chooseOptions && size >= kSelectorBytes) {
-        // Every selector byte sets one option: bits 0-4 pick the option,
-        // bits 5-7 the value.
-        for (size_t i = 0; i < kSelectorBytes; ++i) {
-            const FuzzOptions& opt = kFuzzOptions[data[i] % (sizeof kFuzzOptions / sizeof kFuzzOptions[0])];
+        // The first byte of a selector picks the option, the second its
+        // value: one byte for both tied the value to the option's position,
+        // and left some values (UTF-8 output among them) never chosen.
+        for (size_t i = 0; i < kSelectors; ++i) {
+            const FuzzOptions& opt = kFuzzOptions[data[2 * i] % (sizeof kFuzzOptions / sizeof kFuzzOptions[0])];
             size_t count = 0;
             while (opt.values[count]) ++count;
-            SetOptionByKeyText(doc, opt.key, opt.values[(data[i] >> 3) % count]);
+            SetOptionByKeyText(doc, opt.key, opt.values[data[2 * i + 1] % count]);
         }
         data += kSelectorBytes;
         size -= kSelectorBytes;
