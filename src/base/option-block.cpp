@@ -57,4 +57,8 @@ bool Html5Profile(const Document* doc) {
 
 bool SettlesInOneRun(const Document* doc) { return cfgAutoBool(doc, OptHtml5) != AutoNo; }
 
+bool KeepsValuesAsWritten(const Document* doc) {
+    return cfgAutoBool(doc, OptHtml5) != AutoNo && !cfgBool(doc, OptInputXml);
+}
+
 }  // namespace plume

@@ -114,4 +114,11 @@ bool Html5Profile(const Document* doc);
 // their output is not yet settled.
 bool SettlesInOneRun(const Document* doc);
 
+// Whether values a browser reads as written are kept so (the case of words
+// and colours, the white space around a value, an address's bytes, an
+// anchor without a twin name or id, script text without a CDATA section no
+// XML reader needs): whenever "html5" is not no and the input is HTML, for
+// a browser reads a page that declares an older version the same way.
+bool KeepsValuesAsWritten(const Document* doc);
+
 }  // namespace plume

@@ -232,9 +232,9 @@ void PairAnchorNamesOf(Document* doc, Node* n, Versions versions, bool wantName,
     if (!IsCleanElement(n) || !n->tag || !IsAnchorElement(doc, n)) return;
     AttrValue* name = NodeAttrById(n, AttrName);
     AttrValue* id = NodeAttrById(n, AttrId);
-    // A browser finds a fragment by either attribute: under the HTML5
-    // profile an anchor keeps the one it was written with, without a twin.
-    const bool pair = !Html5Profile(doc);
+    // A browser finds a fragment by either attribute: an anchor may keep
+    // the one it was written with, without a twin (KeepsValuesAsWritten).
+    const bool pair = !KeepsValuesAsWritten(doc);
     if (name && id) {
         const bool differ = (name->value == nullptr) != (id->value == nullptr) ||
                             (name->value && id->value && std::strcmp(name->value, id->value) != 0);

@@ -93,8 +93,8 @@ void CheckLowerCaseValue(Document* doc, Node* node, AttrValue* attr) {
     const bool xhtml = InputIsXhtml(doc);
     if (xhtml) Report(doc, node, attr, 70);
     // A browser compares these words ignoring case and keeps the value as
-    // written: under the HTML5 profile so does the repair.
-    if (Html5Profile(doc)) return;
+    // written: so does the repair (KeepsValuesAsWritten).
+    if (KeepsValuesAsWritten(doc)) return;
     if (xhtml || cfgBool(doc, OptLowerLiterals)) LowerCaseText(attr->value);
 }
 
@@ -215,11 +215,10 @@ void CheckUrlValue(Document* doc, Node* node, AttrValue* attr) {
     }
     // A browser escapes these bytes itself when it reads the address, takes
     // a backslash of its path for a slash and keeps one in its fragment, and
-    // keeps the value as written: under the HTML5 profile so does the
-    // repair.
-    const bool html5 = Html5Profile(doc);
-    const bool fixBackslash = cfgBool(doc, OptFixBackslash) && !html5;
-    const bool fixUri = cfgBool(doc, OptFixUri) && !html5;
+    // keeps the value as written: so does the repair (KeepsValuesAsWritten).
+    const bool asWritten = KeepsValuesAsWritten(doc);
+    const bool fixBackslash = cfgBool(doc, OptFixBackslash) && !asWritten;
+    const bool fixUri = cfgBool(doc, OptFixUri) && !asWritten;
     size_t backslashes = 0;
     size_t escapes = 0;
     // Runs of bytes that need nothing are passed over by their class alone.
@@ -453,7 +452,7 @@ void CheckColorValue(Document* doc, Node* node, AttrValue* attr) {
         Report(doc, node, attr, 51);
         return;
     }
-    if (Html5Profile(doc)) return;  // a colour is read ignoring case: kept as written
+    if (KeepsValuesAsWritten(doc)) return;  // a colour is read ignoring case: kept as written
     if (attr->value[0] == '#') UpperCaseText(attr->value);
     else LowerCaseText(attr->value);
 }

@@ -585,9 +585,9 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
     if (lexer->textSize > start || delimiter != 0) {
         uint32_t first = start;
         uint32_t end = lexer->textSize;
-        // A browser keeps the white space around a value; so does the
-        // HTML5 profile.
-        if (repair && !KeepsOuterWhite(name) && !Html5Profile(doc)) {
+        // A browser keeps the white space around a value; so may the
+        // repair (KeepsValuesAsWritten).
+        if (repair && !KeepsOuterWhite(name) && !KeepsValuesAsWritten(doc)) {
             while (end > first && IsWhiteChar(static_cast<uint8_t>(lexer->text[end - 1]))) --end;
             while (first < end && IsWhiteChar(static_cast<uint8_t>(lexer->text[first]))) ++first;
         }

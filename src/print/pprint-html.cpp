@@ -424,11 +424,11 @@ bool IsPlainXmlText(Document* doc, const Node* node) {
     return true;
 }
 
-// A browser reads script and style text as written, wrapper and all: under
-// the HTML5 profile the wrapper is written only where an XML reader needs
-// it.
+// A browser reads script and style text as written, wrapper and all: when
+// values are kept as written (KeepsValuesAsWritten) the wrapper is written
+// only where an XML reader needs it.
 bool NeedsCDataWrapper(Document* doc, const Node* element) {
-    if (!Html5Profile(doc)) return true;
+    if (!KeepsValuesAsWritten(doc)) return true;
     for (const Node* child = element->firstChild; child; child = child->next) {
         if (!IsPlainXmlText(doc, child)) return true;
     }

@@ -320,16 +320,17 @@ INSTANTIATE_TEST_SUITE_P(Attributes, Html5BooleanTest, ::testing::ValuesIn(kBool
 
 // ---- Values a browser reads as written -------------------------------------------------------
 
-// With the profile a valid page keeps what a browser would read from it:
-// the case of words and colours, the white space around a value, an
-// anchor without a twin name or id, and script text without a wrapper
-// that an XML reader does not need. Without it the values are normalised
-// as before.
+// Unless html5 is no, a page keeps what a browser would read from it: the
+// case of words and colours, the white space around a value, an address
+// as written, an anchor without a twin name or id, and script text without
+// a wrapper that an XML reader does not need; html5 auto does so for a
+// page that declares an older version too. With no the values are
+// normalised as before.
 struct KeptValueCase {
     const char* markup;  // after the title
     bool xhtml;          // written as XHTML
-    const char* off;     // in the output without the profile
-    const char* on;      // in the output with it
+    const char* off;     // in the output with html5 no
+    const char* on;      // with yes, and with auto on a page declaring HTML 4.01
 };
 
 const KeptValueCase kKeptValues[] = {
@@ -358,18 +359,21 @@ const KeptValueCase kKeptValues[] = {
 
 class KeptValueTest : public DocumentTest, public ::testing::WithParamInterface<KeptValueCase> {};
 
-TEST_P(KeptValueTest, OffAndOn) {
+TEST_P(KeptValueTest, NoYesAndAuto) {
     const KeptValueCase& c = GetParam();
-    for (const bool html5 : {false, true}) {
-        SCOPED_TRACE(html5 ? "html5 yes" : "html5 no");
+    for (const char* html5 : {"no", "yes", "auto"}) {
+        SCOPED_TRACE(std::string("html5 ") + html5);
         Document* d = NewDocument();
-        ASSERT_TRUE(SetOptionByKeyText(d, "html5", html5 ? "yes" : "no"));
+        ASSERT_TRUE(SetOptionByKeyText(d, "html5", html5));
         ASSERT_TRUE(SetOptionByKeyText(d, "output-xhtml", c.xhtml ? "yes" : "no"));
         ASSERT_TRUE(SetOptionByKeyText(d, "newline", "LF"));
         ASSERT_TRUE(SetOptionByKeyText(d, "wrap", "0"));
+        const std::string older = std::strcmp(html5, "auto") == 0
+                                      ? "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
+                                      : "";
         const DocumentRun run =
-            RunDocument(d, std::string("<title>T</title>") + c.markup, {.clean = true, .save = true});
-        const char* expected = html5 ? c.on : c.off;
+            RunDocument(d, older + "<title>T</title>" + c.markup, {.clean = true, .save = true});
+        const char* expected = std::strcmp(html5, "no") == 0 ? c.off : c.on;
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
         ReleaseDocument(d);
         ForgetDocument(d);
