@@ -27,6 +27,9 @@ struct TagHashEntry {
 struct TagDictionary {
     TagDef* xmlTags;       // owned; the TagDef of every element of XML input
     TagDef* declaredTags;  // owned list through `next`, most recent first
+    // owned list through `next`: one row per custom element name the page
+    // used under the HTML5 profile, made at its first lookup
+    TagDef* customTags;
     TagHashEntry* tagHash[TAG_HASH_SIZE];
     // One flag per table row: set once the row has its entry in tagHash, so
     // that a lookup answered from the table's own index enters each row in

@@ -27,6 +27,72 @@ uint32_t HashTagName(const char* name) {
     return h % TAG_HASH_SIZE;
 }
 
+// ---- Custom elements ----------------------------------------------------------
+
+namespace {
+
+// The names SVG and MathML used with a hyphen before custom elements could.
+const char* const kReservedCustomNames[] = {
+    "annotation-xml", "color-profile",    "font-face",        "font-face-format",
+    "font-face-name", "font-face-src",    "font-face-uri",    "missing-glyph",
+};
+
+// A character a custom element name may hold past its first letter.
+bool IsCustomNameChar(uint32_t c) {
+    if (c < 0x80) return c == '-' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    return c == 0xB7 || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x203F && c <= 0x2040) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+// The character of the well-formed, shortest UTF-8 sequence at s[*i] (and
+// *i past it), or 0xFFFFFFFF for a malformed one.
+uint32_t NextNameChar(const unsigned char* s, size_t length, size_t* i) {
+    const unsigned char b = s[*i];
+    size_t extra;
+    uint32_t c;
+    if (b < 0x80) { ++*i; return b; }
+    if (b >= 0xC2 && b <= 0xDF) { extra = 1; c = b & 0x1Fu; }
+    else if (b >= 0xE0 && b <= 0xEF) { extra = 2; c = b & 0x0Fu; }
+    else if (b >= 0xF0 && b <= 0xF4) { extra = 3; c = b & 0x07u; }
+    else return 0xFFFFFFFFu;
+    if (length - *i <= extra) return 0xFFFFFFFFu;
+    for (size_t k = 1; k <= extra; ++k) {
+        const unsigned char t = s[*i + k];
+        if ((t & 0xC0) != 0x80) return 0xFFFFFFFFu;
+        c = (c << 6) | (t & 0x3Fu);
+    }
+    static constexpr uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFFFFFFu;
+    *i += extra + 1;
+    return c;
+}
+
+}  // namespace
+
+bool IsCustomElementName(const char* name, size_t length) {
+    if (!name || length < 2 || name[0] < 'a' || name[0] > 'z') return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(name);
+    bool hyphen = false;
+    for (size_t i = 1; i < length;) {
+        const uint32_t c = NextNameChar(s, length, &i);
+        if (!IsCustomNameChar(c)) return false;  // a zero byte or a malformed sequence too
+        hyphen = hyphen || c == '-';
+    }
+    if (!hyphen) return false;
+    for (const char* reserved : kReservedCustomNames) {
+        if (std::strlen(reserved) == length && std::memcmp(reserved, name, length) == 0) return false;
+    }
+    return true;
+}
+
+bool IsCustomElementTag(const TagDef* tag) {
+    // Table rows have ids, declared tags are proprietary, foreign elements'
+    // rows have no name.
+    return tag != nullptr && tag->id == TagUnknown && tag->versions == VersHTML5 && tag->name != nullptr;
+}
+
 void InitTagDictionary(Document* doc) {
     TagDictionary* dict = &doc->tagDict;
     std::memset(dict, 0, sizeof *dict);
@@ -49,6 +115,7 @@ void FreeTagDictionary(Document* doc) {
         dict->tagHash[i] = nullptr;
     }
     FreeDeclaredTags(doc, 0);
+    FreeTagDefList(doc, dict->customTags);
     DocFree(doc, dict->xmlTags);
     std::memset(dict, 0, sizeof *dict);
 }
@@ -161,6 +228,9 @@ static const TagDef* CacheTag(Document* doc, uint32_t bucket, const TagDef* tag)
         // A table row here was looked up while the HTML5 profile was on; it
         // was refused by name just now, so it is no answer.
         if (IsTableRow(e->tag)) continue;
+        // A custom element's row answers only for the profile, after the
+        // declared tags (LookupOwnTag).
+        if (IsCustomElementTag(e->tag)) continue;
         if (std::strncmp(e->tag->name, name, length) == 0 && e->tag->name[length] == '\0') return e->tag;
     }
     for (const TagDef* tag = doc->tagDict.declaredTags; tag; tag = tag->next) {
@@ -168,6 +238,44 @@ static const TagDef* CacheTag(Document* doc, uint32_t bucket, const TagDef* tag)
             return CacheTag(doc, bucket, tag);
     }
     return nullptr;
+}
+
+// The row of a custom element name under the HTML5 profile: found in the
+// hash, or made at the name's first use and kept until the dictionary is
+// freed (the trees read with it point at it).
+[[gnu::noinline]] static const TagDef* LookupCustomTag(Document* doc, const char* name, size_t length) {
+    const uint32_t bucket = HashTagNameN(name, length);
+    for (const TagHashEntry* e = doc->tagDict.tagHash[bucket]; e; e = e->next) {
+        if (IsCustomElementTag(e->tag) && std::strncmp(e->tag->name, name, length) == 0 &&
+            e->tag->name[length] == '\0')
+            return e->tag;
+    }
+    char* own = static_cast<char*>(DocAlloc(doc, length + 1));
+    std::memcpy(own, name, length);
+    own[length] = '\0';
+    TagDef* tag = static_cast<TagDef*>(DocAlloc(doc, sizeof(TagDef)));
+    std::memset(tag, 0, sizeof *tag);
+    tag->name = own;
+    // A custom element is transparent, as a is: phrasing among phrasing,
+    // flow where its parent holds flow (Html5ParserFor). As phrasing it
+    // closes no p and needs no block around it. No attribute checker: the
+    // page's scripts define its attributes.
+    tag->versions = VersHTML5;
+    tag->model = CM_INLINE;
+    tag->parser = ParseInlineContent;
+    tag->next = doc->tagDict.customTags;
+    doc->tagDict.customTags = tag;
+    return CacheTag(doc, bucket, tag);
+}
+
+// A name the table lacks: a declared tag, else a custom element under the
+// HTML5 profile, else unknown.
+static const TagDef* LookupOwnTag(Document* doc, const char* name, size_t length) {
+    if (doc->tagDict.declaredTags) {
+        if (const TagDef* tag = LookupDeclaredTag(doc, name, length)) return tag;
+    }
+    if (!IsCustomElementName(name, length) || !Html5Profile(doc)) return nullptr;
+    return LookupCustomTag(doc, name, length);
 }
 
 // A row only the HTML5 profile knows, asked for while the profile is off:
@@ -197,8 +305,7 @@ inline bool RefusedRow(Document* doc, uint32_t row) {
         if (!doc->tagDict.hashedRows[row]) return EnterTableRow(doc, row);
         return &tag_defs[row];
     }
-    if (!doc->tagDict.declaredTags) return nullptr;
-    return LookupDeclaredTag(doc, name, key.length);
+    return LookupOwnTag(doc, name, key.length);
 }
 
 const TagDef* LookupTagN(Document* doc, const char* name, size_t length, size_t readable) {
@@ -224,10 +331,7 @@ const TagDef* LookupTagN(Document* doc, const char* name, size_t length, size_t 
         }
         constexpr uint64_t kOnes = 0x0101010101010101ull;
         constexpr uint64_t kHighs = 0x8080808080808080ull;
-        if (((word - kOnes) & ~word & kHighs & mask) == 0) {
-            if (!doc->tagDict.declaredTags) return nullptr;
-            return LookupDeclaredTag(doc, name, length);
-        }
+        if (((word - kOnes) & ~word & kHighs & mask) == 0) return LookupOwnTag(doc, name, length);
     }
     return LookupTagBytes(doc, name, length);
 }
@@ -285,11 +389,22 @@ bool HoldsFlowContent(const Node* element) {
     return !(IsInlineElement(element) && !IsBlockElement(element));
 }
 
+// A custom element reads flow where the nearest ancestor that is not
+// transparent (a custom element or an a read as flow) holds flow. The walk
+// is a loop over ancestors, whose number the parsers' depth cap bounds.
+bool CustomHoldsFlow(const Document* doc, const Node* element) {
+    const Node* p = element->parent;
+    while (p && p->tag && IsCustomElementTag(p->tag)) p = p->parent;
+    if (p && p->tag && p->tag->id == TagA) return Html5ParserFor(doc, p) == ParseBlockContent;
+    return HoldsFlowContent(p);
+}
+
 }  // namespace
 
 ParserFn Html5ParserFor(const Document* doc, const Node* element) {
     const TagDef* tag = element->tag;
     ParserFn parser = tag->parser;
+    if (IsCustomElementTag(tag)) return CustomHoldsFlow(doc, element) ? ParseBlockContent : parser;
     switch (tag->id) {
         // A browser reads these as raw text: markup inside is no markup.
         case TagIframe: case TagNoembed: case TagNoframes: case TagXmp:
@@ -330,7 +445,10 @@ void DeclareTag(Document* doc, uint32_t kind, const char* name) {
     if (!rule || !name) return;
 
     const TagDef* found = LookupTag(doc, name);
-    if (found && found->id != TagUnknown) return;  // built-in elements stay as they are
+    if (found && found->id != TagUnknown) return;
+    // A custom element's row is the profile's default for the name; the
+    // declaration takes a row of its own, found before it.
+    if (IsCustomElementTag(found)) found = nullptr;  // built-in elements stay as they are
     TagDef* tag;
     if (found) {
         // A TagDef with id 0 found by name is one of this Document's declared

@@ -70,6 +70,15 @@ ParserFn Html5ParserFor(const Document* doc, const Node* element);
 // needs no parser header.)
 bool ReadsInlineContent(const TagDef* tag);
 
+// ---- Custom elements ----------------------------------------------------------
+// Whether the `length` bytes at `name` (UTF-8) make a valid custom element
+// name: an ASCII lower-case letter first, a hyphen somewhere, only name
+// characters, and none of the names the SVG and MathML vocabularies took
+// before custom elements existed.
+bool IsCustomElementName(const char* name, size_t length);
+// A row made for a custom element name (id 0, HTML5 only, its own name).
+bool IsCustomElementTag(const TagDef* tag);
+
 // ---- Declared tags ------------------------------------------------------------
 // Declares the name as a user tag of the kind; built-in names are left as
 // they are, a name declared under two kinds gets both models and the parser

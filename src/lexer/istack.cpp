@@ -164,8 +164,11 @@ uint32_t AttributeTextBytes(const AttrValue* list, uint32_t limit) {
     return bytes > limit ? limit + 1 : static_cast<uint32_t>(bytes);
 }
 
+// A custom element is no formatting element: a browser does not open it
+// again past a block, and neither do we.
 bool IsStackableInline(const Node* node) {
-    return node && node->tag && (node->tag->model & CM_INLINE) && !(node->tag->model & CM_OBJECT);
+    return node && node->tag && (node->tag->model & CM_INLINE) && !(node->tag->model & CM_OBJECT) &&
+           !IsCustomElementTag(node->tag);
 }
 
 bool IsOpenInline(Document* doc, const Node* element) {

@@ -243,6 +243,62 @@ TEST_F(DocumentTest, Html5RowsAreRefusedWithTheProfileOff) {
     EXPECT_EQ(LookupTag(doc, "section"), section);
 }
 
+// Which names are custom element names, read in place as the tokeniser
+// hands them over (the length, not a zero byte, ends the name).
+TEST(CustomElementName, ValidAndInvalid) {
+    struct Case {
+        const char* name;
+        bool valid;
+    } const cases[] = {
+        {"my-card", true}, {"x-foo-bar", true}, {"a-", true}, {"language-id", true}, {"x-1.2_3", true},
+        {"math-\xC3\xA9l\xC3\xA8ve", true},     // e-acute, e-grave
+        {"emoji-\xF0\x9F\x98\x80", true},      // U+1F600, beyond the basic plane
+        {"x-\xF3\xA0\x80\x80", true},          // U+E0000 inside them
+        {"x-\xC3", false},                      // cut-off sequence
+        {"x-\xC0\xAD", false},                 // over-long hyphen
+        {"x-\xED\xA0\x80", false},            // a surrogate
+        {"x-\xE2\x80\x8C", true},             // zero-width non-joiner
+        {"x-\xC3\x97", false},                 // the multiplication sign
+        {"span", false}, {"-x", false}, {"1-x", false}, {"My-card", false}, {"my-Card", false},
+        {"my card", false}, {"my-card!", false}, {"x", false}, {"", false}, {"my:card", false},
+        {"annotation-xml", false}, {"color-profile", false}, {"font-face", false}, {"font-face-src", false},
+        {"font-face-uri", false}, {"font-face-format", false}, {"font-face-name", false}, {"missing-glyph", false},
+        {"font-face-x", true}, {"font-fac", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsCustomElementName(c.name, std::strlen(c.name)), c.valid) << c.name;
+    // A zero byte inside the bytes ends no custom name early.
+    EXPECT_FALSE(IsCustomElementName("my-\0card", 8));
+    EXPECT_TRUE(IsCustomElementName("my-card>rest", 7));
+}
+
+// Under the profile a custom name gets one row per Document, after the
+// declared tags; without the profile it stays unknown.
+TEST_F(DocumentTest, CustomElementRows) {
+    SetOptionInt(doc, OptHtml5, AutoNo);
+    EXPECT_EQ(LookupTag(doc, "my-card"), nullptr);
+    SetOptionInt(doc, OptHtml5, AutoYes);
+    const TagDef* card = LookupTag(doc, "my-card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(IsCustomElementTag(card));
+    EXPECT_STREQ(card->name, "my-card");
+    EXPECT_EQ(LookupTagN(doc, "my-card xxxxxxxx", 7, 16), card);
+    EXPECT_EQ(LookupTag(doc, "my-long-custom-name"), LookupTag(doc, "my-long-custom-name"));
+    EXPECT_NE(LookupTag(doc, "my-long-custom-name"), card);
+    EXPECT_EQ(LookupTag(doc, "font-face"), nullptr);
+    EXPECT_EQ(LookupTag(doc, "mycard"), nullptr);
+    // Rows of the table stay themselves; a declared name wins over the custom row.
+    EXPECT_FALSE(IsCustomElementTag(LookupTag(doc, "section")));
+    DeclareTag(doc, TagKindBlock, "my-card");
+    const TagDef* declared = LookupTag(doc, "my-card");
+    ASSERT_NE(declared, nullptr);
+    EXPECT_NE(declared, card);
+    EXPECT_TRUE(DeclaredTagIsOfKind(declared, TagKindBlock));
+    // Off again: the custom row is no answer, the declared tag still is.
+    SetOptionInt(doc, OptHtml5, AutoNo);
+    EXPECT_EQ(LookupTag(doc, "my-long-custom-name"), nullptr);
+    EXPECT_EQ(LookupTag(doc, "my-card"), declared);
+}
+
 // A name read in place, with or without room to read it a word at a time,
 // answers as the zero-terminated name does: at the word's boundary (eight
 // bytes), past it, cut short by a zero byte, followed by other bytes, and

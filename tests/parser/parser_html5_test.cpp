@@ -93,6 +93,64 @@ TEST_P(RuleTest, ProfileOnAndOff) {
 INSTANTIATE_TEST_SUITE_P(Html5, RuleTest, ::testing::ValuesIn(kRules),
                          [](const ::testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
 
+// ---- Custom elements ----------------------------------------------------------------
+
+struct CustomCase {
+    const char* name;
+    const char* html;
+    const char* body;  // with the profile on
+};
+
+const CustomCase kCustom[] = {
+    // In running text it is phrasing: the paragraph stays open around it.
+    {"InRunningText", "<p>Say <my-name class=\"x\" foo-bar=\"1\">Bob</my-name> now.</p>",
+     "<p>Say <my-name class=\"x\" foo-bar=\"1\">Bob</my-name> now.</p>\n"},
+    {"InBlockText", "<div>Hello <x-foo-bar>there</x-foo-bar>!</div>", "<div>Hello <x-foo-bar>there</x-foo-bar>!</div>\n"},
+    // Where blocks may stand it holds them, and prints as a block then.
+    {"HoldsBlocks", "<my-card data-x=\"1\"><div>inside</div><p>para</p></my-card>",
+     "<my-card data-x=\"1\">\n<div>inside</div>\n<p>para</p>\n</my-card>\n"},
+    {"NestedHoldBlocks", "<x-outer><x-inner><div>deep</div></x-inner></x-outer>",
+     "<x-outer><x-inner>\n<div>deep</div>\n</x-inner></x-outer>\n"},
+    {"InsideATransparentA", "<a href=\"u\"><x-in><div>d</div></x-in></a>",
+     "<a href=\"u\"><x-in>\n<div>d</div>\n</x-in></a>\n"},
+    // In a paragraph a block still ends the paragraph, custom element and all.
+    {"BlockInParagraph", "<p><x-in>t<div>d</div></x-in></p>", "<p><x-in>t</x-in></p>\n<div>d</div>\n"},
+    // Empty on purpose: a script fills it.
+    {"EmptyIsKept", "<p>a<my-icon></my-icon>b</p>", "<p>a<my-icon></my-icon>b</p>\n"},
+    // The tokeniser lower-cases the name, as a browser does.
+    {"UpperCaseSource", "<p><My-Up>u</MY-UP></p>", "<p><my-up>u</my-up></p>\n"},
+    // Reserved and malformed names stay unknown.
+    {"ReservedName", "<p>a<font-face>b</font-face>c</p>", "<p>abc</p>\n"},
+    {"NoHyphen", "<p>a<mycard>b</mycard>c</p>", "<p>abc</p>\n"},
+};
+
+class CustomTest : public Html5Test, public ::testing::WithParamInterface<CustomCase> {};
+
+TEST_P(CustomTest, ReadAsABrowserDoes) {
+    const CustomCase& c = GetParam();
+    EXPECT_EQ(Body(c.html, "yes"), c.body) << c.html << "\n" << Reports();
+}
+
+INSTANTIATE_TEST_SUITE_P(Html5, CustomTest, ::testing::ValuesIn(kCustom),
+                         [](const ::testing::TestParamInfo<CustomCase>& info) { return info.param.name; });
+
+// A page of custom elements comes out as it went in, with no finding: a
+// wrapper prints as the transparent element it is (its tags where they
+// stand, the blocks inside on lines of their own). With the profile off the
+// names are unknown, as before.
+TEST_F(Html5Test, CustomElementsRoundTrip) {
+    const std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<title>t</title>\n</head>\n<body>\n"
+        "<app-shell theme=\"dark\"><nav-bar>\n<ul>\n<li><a href=\"/\">Home</a></li>\n</ul>\n</nav-bar>\n"
+        "<p>By <user-name user-id=\"7\">Ann</user-name>, <time-ago datetime=\"2020-01-01\">then</time-ago>.</p>\n"
+        "<lazy-img src=\"a.png\"></lazy-img></app-shell>\n</body>\n</html>\n";
+    const std::string out = Run(page, {{"html5", "auto"}, {"plume-mark", "no"}});
+    EXPECT_EQ(out, page) << Reports();
+    EXPECT_EQ(Reports(), "");
+    Run(page, {{"html5", "no"}, {"plume-mark", "no"}});
+    EXPECT_NE(Reports().find("<app-shell> is not recognized"), std::string::npos) << Reports();
+}
+
 // ---- DOCTYPE ------------------------------------------------------------------------
 
 TEST_F(Html5Test, DoctypeRoundTrip) {
