@@ -74,12 +74,22 @@ def _reason(what, error):
 
 def _write_atomically(path, data):
     """A page is whole or absent: a run stopped half-way leaves no truncated
-    output that the next run would take for done."""
-    os.makedirs(os.path.dirname(path), exist_ok=True)
+    output that the next run would take for done. The folder is made only
+    when the first page into it finds it missing."""
     tmp = "%s.%d.part" % (path, os.getpid())
+    flags = os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC
     try:
-        with open(tmp, "wb") as f:
-            f.write(data)
+        fd = os.open(tmp, flags, 0o666)
+    except FileNotFoundError:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        fd = os.open(tmp, flags, 0o666)
+    try:
+        try:
+            view = memoryview(data)
+            while view:
+                view = view[os.write(fd, view) :]
+        finally:
+            os.close(fd)
         os.replace(tmp, path)
     except BaseException:
         try:
@@ -89,6 +99,25 @@ def _write_atomically(path, data):
         raise
 
 
+def _read_page(path):
+    """The bytes of the page at PATH. Opened without waiting, so that a pipe
+    that looks like a page fails here instead of holding its worker."""
+    fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_CLOEXEC)
+    try:
+        st = os.fstat(fd)
+        if not stat.S_ISREG(st.st_mode):
+            return None
+        parts = []
+        while True:
+            part = os.read(fd, max(st.st_size + 1, 1 << 16))
+            if not part:
+                break
+            parts.append(part)
+        return parts[0] if len(parts) == 1 else b"".join(parts)
+    finally:
+        os.close(fd)
+
+
 def repair_page(src, dest, rel, settings):
     """Repairs one page; answers (rel, state, findings.jsonl lines)."""
     from plume import _plume
@@ -96,12 +125,11 @@ def repair_page(src, dest, rel, settings):
     source = os.path.join(src, rel)
     target = os.path.join(dest, rel)
     try:
-        if not stat.S_ISREG(os.stat(source).st_mode):
-            return rel, FAILED, _failure_line(rel, "cannot read: not a regular file")
-        with open(source, "rb") as f:
-            page = f.read()
+        page = _read_page(source)
     except OSError as e:
         return rel, FAILED, _failure_line(rel, _reason("cannot read", e))
+    if page is None:
+        return rel, FAILED, _failure_line(rel, "cannot read: not a regular file")
     try:
         output, findings, status = _plume.repair(page, settings)
     except Exception as e:  # MemoryError and the like: this page only
@@ -291,69 +319,125 @@ def _progress(total):
     return tqdm(total=total, unit="page", file=sys.stderr, dynamic_ncols=True)
 
 
-def _repair_on_cluster(todo, src, dest, options, jobs, scheduler, found):
+class _Cluster:
+    """The local cluster, brought up on a thread of its own from the moment
+    the run's settings are known: importing Dask and starting the workers
+    take about as long as the client's own work before the first task (the
+    walk of SRC, the stat of every output, the last run's findings), and the
+    two go on side by side. With a scheduler, only the connection."""
+
+    def __init__(self, jobs, scheduler):
+        import threading
+
+        self.jobs, self.scheduler = jobs, scheduler
+        self.cluster = self.client = self.error = self.closing = None
+        if not scheduler:
+            # The forkserver imports Dask and the package for the workers in
+            # a process of its own, alongside the client's own import of
+            # Dask; each worker is then forked from it, ready. This module
+            # is not among them: each worker runs it as its main module
+            # anyway, which finding it imported already would run it twice.
+            import multiprocessing
+            from multiprocessing import forkserver
+
+            multiprocessing.set_forkserver_preload(["distributed", "plume"])
+            forkserver.ensure_running()
+        self.thread = threading.Thread(target=self._start, daemon=True)
+        self.thread.start()
+
+    def _start(self):
+        try:
+            if self.scheduler:
+                from dask.distributed import Client
+
+                self.client = Client(self.scheduler)
+                self.workers = max(1, len(self.client.scheduler_info().get("workers", {})))
+                return
+            import dask
+            import distributed.utils
+            from dask.distributed import Client, LocalCluster
+
+            dask.config.set({"distributed.worker.multiprocessing-method": "forkserver"})
+            # The forkserver is running with its preloads: Dask's own choice
+            # of them would only import every optional package here.
+            distributed.utils._forkserver_preload_set = True
+            self.workers = self.jobs or os.cpu_count() or 1
+            self.cluster = LocalCluster(n_workers=self.workers, threads_per_worker=1, processes=True,
+                                        dashboard_address=None)
+            self.client = Client(self.cluster)
+        except BaseException as e:  # raised again on the main thread
+            self.error = e
+
+    def wait(self):
+        self.thread.join()
+        if self.error is not None:
+            raise self.error
+        return self.client, self.workers
+
+    def close(self):
+        """Closes the cluster on a thread of its own: the findings are
+        gathered meanwhile. Answers the thread to join."""
+        import threading
+
+        if self.closing is not None:
+            return self.closing
+
+        def close():
+            self.thread.join()
+            for part in (self.client, self.cluster):
+                if part is not None:
+                    try:
+                        part.close()
+                    except Exception:
+                        pass
+
+        self.closing = threading.Thread(target=close, daemon=True)
+        self.closing.start()
+        return self.closing
+
+
+def _repair_on_cluster(todo, src, dest, options, cluster, found):
     """Repairs the pages TODO on the cluster and enters what their tasks
     answer in FOUND; answers the number of workers and the seconds the
     pages took once the cluster was up."""
-    from dask.distributed import Client, LocalCluster, as_completed
+    from dask.distributed import as_completed
 
-    if scheduler:
-        cluster = None
-        client = Client(scheduler)
-        workers = max(1, len(client.scheduler_info().get("workers", {})))
-    else:
-        import multiprocessing
-
-        import dask
-
-        # The workers are forked from one process that has imported Dask and
-        # the package once, instead of each starting an interpreter that
-        # imports them again: the cluster is up and down in half the time.
-        multiprocessing.set_forkserver_preload(["distributed", "plume", "plume.batch"])
-        dask.config.set({"distributed.worker.multiprocessing-method": "forkserver"})
-        workers = jobs or os.cpu_count() or 1
-        cluster = LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None)
-        client = Client(cluster)
+    client, workers = cluster.wait()
     ready = time.monotonic()
-    try:
-        bar = _progress(len(todo))
+    bar = _progress(len(todo))
 
-        # One call for all the tasks: the client looks at its caller's code
-        # once a call, which would cost more than a small task itself.
-        def submit(chunks):
-            futures = client.map(repair_pages, chunks, src=src, dest=dest, options=options, pure=False)
-            return dict(zip(futures, chunks))
+    # One call for all the tasks: the client looks at its caller's code
+    # once a call, which would cost more than a small task itself.
+    def submit(chunks):
+        futures = client.map(repair_pages, chunks, src=src, dest=dest, options=options, pure=False)
+        return dict(zip(futures, chunks))
 
-        task = submit(make_chunks(todo, workers))
-        pending = as_completed(list(task))
-        for future in pending:
-            chunk = task.pop(future)
-            try:
-                part, answers = future.result()
-            except Exception as e:
-                if len(chunk) > 1:
-                    # One page can bring a worker down: each page of the task
-                    # goes again on its own, so that only that page fails.
-                    again = submit([[rel] for rel in chunk])
-                    task.update(again)
-                    pending.update(again)
-                    continue
-                why = _reason("cannot repair", e)
-                part, answers = None, [(chunk[0], FAILED, _failure_line(chunk[0], why))]
-            offset = 0
-            for rel, state, length in answers:
-                found[rel] = (state, part, offset, length)
-                if part is not None:
-                    offset += length
-            if bar is not None:
-                bar.update(len(answers))
+    task = submit(make_chunks(todo, workers))
+    pending = as_completed(list(task))
+    for future in pending:
+        chunk = task.pop(future)
+        try:
+            part, answers = future.result()
+        except Exception as e:
+            if len(chunk) > 1:
+                # One page can bring a worker down: each page of the task
+                # goes again on its own, so that only that page fails.
+                again = submit([[rel] for rel in chunk])
+                task.update(again)
+                pending.update(again)
+                continue
+            why = _reason("cannot repair", e)
+            part, answers = None, [(chunk[0], FAILED, _failure_line(chunk[0], why))]
+        offset = 0
+        for rel, state, length in answers:
+            found[rel] = (state, part, offset, length)
+            if part is not None:
+                offset += length
         if bar is not None:
-            bar.close()
-        return workers, time.monotonic() - ready
-    finally:
-        client.close()
-        if cluster is not None:
-            cluster.close()
+            bar.update(len(answers))
+    if bar is not None:
+        bar.close()
+    return workers, time.monotonic() - ready
 
 
 def run(src, dest, jobs, scheduler, force, options):
@@ -374,6 +458,14 @@ def run(src, dest, jobs, scheduler, force, options):
     if os.path.samefile(src, dest):
         raise UsageError("DEST must not be SRC: the pages would be written over")
     started = time.monotonic()
+    cluster = _Cluster(jobs, scheduler)
+    try:
+        return _run(src, dest, force, options, started, cluster)
+    finally:
+        cluster.close().join()
+
+
+def _run(src, dest, force, options, started, cluster):
     pages = find_pages(src, os.stat(dest))
     old = {} if force else read_findings(os.path.join(dest, FINDINGS))
     # Which pages are done is settled here, before any task runs: a task
@@ -392,7 +484,8 @@ def run(src, dest, jobs, scheduler, force, options):
     shutil.rmtree(work, ignore_errors=True)  # what a stopped run left
     os.makedirs(work)
 
-    workers, seconds = _repair_on_cluster(todo, src, dest, options, jobs, scheduler, found) if todo else (0, 0.0)
+    workers, seconds = _repair_on_cluster(todo, src, dest, options, cluster, found) if todo else (0, 0.0)
+    cluster.close()
 
     # The findings in page order; a skipped page keeps the last run's.
     findings_path = os.path.join(dest, FINDINGS)
