@@ -545,6 +545,8 @@ void PrintEmptyElement(Document* doc, uint32_t mode, uint32_t indent, Node* node
     }
 }
 
+bool InlineTextarea(Document* doc, const Node* node) { return NodeHasTag(node, TagTextarea) && SettlesInOneRun(doc); }
+
 // Prints what comes before the children of a script or style element and
 // fills in the frame that prints the rest.
 HtmlFrame OpenScriptOrStyle(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
@@ -668,9 +670,13 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
 
     bool verticalSpace = cfgBool(doc, OptVerticalSpace);
     if ((node->tag != nullptr && node->tag->parser == ParsePreformatted) || NodeHasTag(node, TagTextarea)) {
-        CondFlushLine(doc, indent);
-        CondFlushLine(doc, indent);
-        if (verticalSpace && node->prev != nullptr) FlushLine(doc, indent);
+        // A textarea stands in running text: a line end around it would be
+        // read back as a space that was not there.
+        if (!InlineTextarea(doc, node)) {
+            CondFlushLine(doc, indent);
+            CondFlushLine(doc, indent);
+            if (verticalSpace && node->prev != nullptr) FlushLine(doc, indent);
+        }
         PrintStartTag(doc, mode, indent, node);
         EndLineBeforeVerbatim(doc);
         PushFrame(stack, node, KindPre, mode, indent, mode | ModePre | ModeNoWrap, 0);
@@ -733,9 +739,12 @@ void LeaveNode(Document* doc, const HtmlFrame& f) {
     case KindRoot:
     case KindNobr: return;
     case KindPre:
-        CondFlushLine(doc, 0);
+        // The content of a textarea in running text ends where it ends: a
+        // line end added there would be read as part of it.
+        if (!InlineTextarea(doc, node)) CondFlushLine(doc, 0);
         WriteEndTag(doc, f.mode, f.indent, node);
-        if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr) FlushLine(doc, f.indent);
+        if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr && !InlineTextarea(doc, node))
+            FlushLine(doc, f.indent);
         return;
     case KindScript: CloseScriptOrStyle(doc, f); return;
     case KindForeign:

@@ -137,6 +137,9 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         // A title long enough to wrap, its text read as written.
         {"indent", "<title>htpasswd - Manage user files for basic authentication - Apache HTTP Server Version "
                    "2.4</title>"},
+        // A textarea in running text, its content with and without a line end.
+        {"default", "<p>a<textarea>x</textarea>b <textarea>\ny\n</textarea>c"},
+        {"indent", "<textarea><!--</textarea>--></textarea>"},
         // A br in preformatted text followed by an empty line.
         {"default", "<pre>a<br>\n\nb</pre>"},
         // An XHTML page whose content fits none of the XHTML versions keeps
@@ -172,7 +175,7 @@ TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
     // What the sets still reach short of every document; lowered as causes
     // are fixed.
     const std::vector<std::pair<const char*, size_t>> allowed = {
-        {"default", 88}, {"indent", 88}, {"xhtml", 88}, {"clean", 88}, {"wrap0", 88}, {"html4", 380},
+        {"default", 84}, {"indent", 84}, {"xhtml", 84}, {"clean", 84}, {"wrap0", 84}, {"html4", 380},
     };
     std::vector<std::pair<std::string, std::string>> docs;
     for (const auto& path : files) {
