@@ -55,13 +55,37 @@ struct Html5Layout {
     static constexpr uint32_t kTags = N_TAGS + 1;
     bool judged[kTags] = {};
     bool allowed[kTags][N_ATTRIBS] = {};
+    // The same answers as Html5AllowsAttributeNamed, with each name searched
+    // once: every process builds this, and a short run should not pay for
+    // a search per pair.
     Html5Layout() {
+        bool global[N_ATTRIBS] = {};
+        for (uint32_t attr = 1; attr < N_ATTRIBS; ++attr)
+            global[attr] = IsHtml5GlobalAttributeName(AttrTable[attr].name);
         for (uint32_t id = 1; id < kTags; ++id) {
             const TagDef* tag = FindTagById(id);
             if (!tag || !IsHtml5ElementName(tag->name)) continue;
             judged[id] = true;
-            for (uint32_t attr = 1; attr < N_ATTRIBS; ++attr)
-                allowed[id][attr] = Html5AllowsAttributeNamed(tag->name, AttrTable[attr].name);
+            // The element's rows of the pair table (sorted by element).
+            size_t first = 0, last = N_HTML5_ELEMENT_ATTRIBUTES;
+            while (first < last) {
+                const size_t mid = first + (last - first) / 2;
+                if (std::strcmp(Html5ElementAttributes[mid].element, tag->name) < 0) first = mid + 1;
+                else last = mid;
+            }
+            last = first;
+            while (last < N_HTML5_ELEMENT_ATTRIBUTES && std::strcmp(Html5ElementAttributes[last].element, tag->name) == 0)
+                ++last;
+            for (uint32_t attr = 1; attr < N_ATTRIBS; ++attr) {
+                const char* name = AttrTable[attr].name;
+                if (!name) continue;
+                bool ok = global[attr];
+                for (size_t row = first; !ok && row < last; ++row) {
+                    const char* pair = Html5ElementAttributes[row].attribute;
+                    ok = pair[0] == name[0] && std::strcmp(pair, name) == 0;
+                }
+                allowed[id][attr] = ok;
+            }
         }
     }
 };
