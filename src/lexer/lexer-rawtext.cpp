@@ -129,9 +129,11 @@ Node* ReadRawText(Document* doc, Node* container) {
     Lexer* lexer = doc->lexer;
     const bool hasSrc = NodeAttrByName(container, "src") != nullptr;
     const bool isScript = container->tag && container->tag->id == TagScript;
-    // The string-literal and comment rules are the script language's; other
-    // raw-text elements (style) end at their end tag whatever precedes it.
-    const bool scriptRules = isScript && IsJavaScriptContainer(container);
+    const bool isServer = container->tag && container->tag->id == TagServer;
+    // The string-literal and comment rules are the script language's, and a
+    // server element written in it holds script as a script element does;
+    // other raw-text elements (style) end at their end tag whatever precedes it.
+    const bool scriptRules = (isScript || isServer) && IsJavaScriptContainer(container);
     // Content kept as written (template, and what a browser reads as raw
     // text) holds markup of its own:
     // the end tags in it are its own business, only the container's ends it.

@@ -122,8 +122,8 @@ protected:
         }
     }
 
-    // Reads every token in `mode`; the content of a script or style start
-    // tag is read as raw text when `rawText` is set.
+    // Reads every token in `mode`; the content of a script, style or server
+    // start tag is read as raw text when `rawText` is set.
     std::vector<std::string> Lex(LexMode mode = LexModeMixed, bool rawText = true) {
         std::vector<std::string> out;
         LexMode next = mode;
@@ -142,7 +142,8 @@ protected:
             held_.push_back(token);
             out.push_back(Describe(token));
             if (rawText && token->type == StartTag &&
-                (NodeTagIs(token, TagScript) || NodeTagIs(token, TagStyle))) {
+                (NodeTagIs(token, TagScript) || NodeTagIs(token, TagStyle) ||
+                 NodeTagIs(token, TagServer))) {
                 doc->lexer->parent = token;
                 next = LexModeRawText;
                 last_raw_ = true;
@@ -434,6 +435,20 @@ const LexCase kRawCases[] = {
      {"<style>", "\"<style>\"", "</style>"}, {}},
     {"AlreadyEscapedEndTag", "<script>a<\\/p>b</script>",
      {"<script>", "\"a<\\/p>b\"", "</script>"}, {}},
+    // A server element holds script under the same rules when it is
+    // written in JavaScript or says nothing about its language.
+    {"ServerEndTagInLiteralEscaped", "<server>s='</server>';</server>x",
+     {"<server>", "\"s='<\\/server>';\"", "</server>", "\"x\""},
+     {"Warning: <server> is not approved by W3C",
+      "Warning: '<' + '/' + letter not allowed here - inserted escape"}},
+    {"JavaScriptServerNestedStartNeedsSecondEnd",
+     "<server language=JavaScript>a<server>b</server>c</server>",
+     {"<server language=\"JavaScript\">", "\"a<server>b<\\/server>c\"", "</server>"},
+     {"Warning: <server> is not approved by W3C",
+      "Warning: '<' + '/' + letter not allowed here - inserted escape"}},
+    {"OtherServerEndsAtFirstEndTag", "<server type=text/perl>s='</server>';</server>",
+     {"<server type=\"text/perl\">", "\"s='\"", "</server>", "\"';\"", "</server>"},
+     {"Warning: <server> is not approved by W3C"}},
 };
 INSTANTIATE_TEST_SUITE_P(RawText, LexCaseTest, ::testing::ValuesIn(kRawCases), CaseName);
 
