@@ -427,8 +427,11 @@ namespace {
 // it was looked up (for a quoted or bare value), so that the attribute list
 // need not look the same name up again. Bytes `held` by ReadName are taken
 // with the value's.
+// `instruction`: the value stands in a processing instruction, where a bare
+// value ends before the "?>" that closes it.
 char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, Char* quote,
-                const AttrDef** def, bool* looked, const HeldBytes& held) {
+                const AttrDef** def, bool* looked, const HeldBytes& held,
+                bool instruction = false) {
     Lexer* lexer = doc->lexer;
     const bool repair = !cfgBool(doc, OptLiteralAttributes) && !lexer->foreign;
     *quote = '"';
@@ -483,7 +486,10 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
             const ScanWindow w = open;
             open.next = nullptr;
             if (RunValueFrom(doc, w, after, delimiter, repair, urlAttribute, foldCase, start)) break;
-        } else if (TakeValueRun(doc, delimiter, repair, urlAttribute, foldCase, start)) {
+        } else if ((delimiter != 0 || !instruction) &&
+                   TakeValueRun(doc, delimiter, repair, urlAttribute, foldCase, start)) {
+            // A bare value in an instruction is read a character at a
+            // time: the run would take the '?' of its end.
             break;
         }
         c = LexReadChar(doc);
@@ -524,6 +530,14 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
                 continue;
             }
             if (IsWhiteChar(c)) break;
+            if (c == '?' && instruction) {
+                Char next = LexReadChar(doc);
+                LexUngetChar(doc, next);
+                if (next == '>') {
+                    LexUngetChar(doc, c);
+                    break;
+                }
+            }
         } else {
             if (c == delimiter) break;
             if (c == '\n' || c == '<' || c == '>') {
@@ -608,6 +622,13 @@ char* ParseAttributeValue(Document* doc, const char* name, bool foldCase, bool* 
     const AttrDef* def = nullptr;
     bool looked = false;
     return ReadValue(doc, name, foldCase, isEmpty, quote, &def, &looked, HeldBytes{});
+}
+
+char* ParseInstructionValue(Document* doc, const char* name, bool foldCase, bool* isEmpty,
+                            Char* quote) {
+    const AttrDef* def = nullptr;
+    bool looked = false;
+    return ReadValue(doc, name, foldCase, isEmpty, quote, &def, &looked, HeldBytes{}, true);
 }
 
 AttrValue* ParseAttributes(Document* doc, bool* isEmpty) {

@@ -801,7 +801,7 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                     ended = true;
                 } else {
                     Char quote = '"';
-                    char* value = ParseAttributeValue(doc, name, true, &isEmpty, &quote);
+                    char* value = ParseInstructionValue(doc, name, true, &isEmpty, &quote);
                     AttrValue* attr = CreateAttribute(doc);
                     attr->name = name;
                     attr->value = value;

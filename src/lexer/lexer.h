@@ -107,6 +107,10 @@ AttrValue* ParseAttributes(Document* doc, bool* isEmpty);
 char* ParseAttributeName(Document* doc, bool* isEmpty, Node** asp, Node** php);
 char* ParseAttributeValue(Document* doc, const char* name, bool foldCase, bool* isEmpty,
                           Char* quote);
+// ParseAttributeValue for a value inside a processing instruction (the XML
+// declaration): a bare value ends before "?>".
+char* ParseInstructionValue(Document* doc, const char* name, bool foldCase, bool* isEmpty,
+                            Char* quote);
 Char ParseServerValue(Document* doc);
 // kind: '%' (AspTag) or '?' (PhpTag).
 Node* ParseAttributeServerBlock(Document* doc, Char kind);

@@ -311,6 +311,14 @@ const LexCase kMarkupCases[] = {
     {"PhpBlock", "<?php echo 1; ?>", {"<?php echo 1; ?>"}, {}},
     {"XmlDeclaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
      {"<?xml version=\"1.0\" encoding=\"utf-8\"?>"}, {}},
+    // Bare values, as real pages write them, end before the "?>"; a '?'
+    // inside a value or a quoted one stays.
+    {"XmlDeclarationBareValues", "<?xml version=1.0 encoding=UTF-8 standalone=no?>x",
+     {"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>", "\"x\""}, {}},
+    {"XmlDeclarationBareValueBeforeSpace", "<?xml version=1.0 ?>",
+     {"<?xml version=\"1.0\"?>"}, {}},
+    {"XmlDeclarationQuestionMarkInsideValues", "<?xml a=b?c d=\"e?\"?>",
+     {"<?xml a=\"b?c\" d=\"e?\"?>"}, {}},
     {"CdataSection", "<![CDATA[a]]b]]>", {"<![CDATA[a]]b]]>"}, {}},
     {"OtherSection", "<![if !IE]>", {"<![if !IE]>"}, {}},
     {"AspBlock", "<% a %% b %>", {"<% a %% b %>"}, {}},
