@@ -240,7 +240,7 @@ struct TagDef {
     uint32_t id;                       // TagId; 0 for declared tags and the XML TagDef
     const char* name;                  // lower case, constant; owned copy for declared tags
     Versions versions;                 // versions in which the element exists
-    const AttrVersion* attrVersions;   // see AttrVersionsForTag; null in the constant rows
+    const AttrVersion* attrVersions;   // null in the constant rows: ask TagAttrVersions
     ContentModel model;
     ParserFn parser;                   // reads the element's content; may be null
     TagCheckFn attrCheck;              // null: every attribute is checked on its own
@@ -250,5 +250,19 @@ struct TagDef {
 // The constant tag table: N_TAGS rows (row 0 the "unknown!" placeholder) and a
 // terminating row whose name is null.
 PLUME_API const TagDef* GetTagTable();
+
+// One pair of an element's attribute-version table: an attribute id (as
+// AttributeId answers it) and the versions in which the element has that
+// attribute. A table ends with a pair whose attribute is 0.
+struct AttrVersion {
+    uint32_t attribute;
+    Versions versions;
+};
+
+// The attribute-version table of an element: the table of a standard row of
+// GetTagTable (or of a TagDef carrying its id); null for the proprietary
+// rows, declared tags and the TagDef of XML elements. The constant rows keep
+// their own field null, as the table belongs to the attribute dictionary.
+const AttrVersion* TagAttrVersions(const TagDef* tag);
 
 }  // namespace plume

@@ -191,13 +191,9 @@ struct AttrDef {
     AttrCheckFn valueCheck; // null: any value is accepted
 };
 
-// One pair of an element's attribute-version row: the attribute and the
-// versions in which the element has it. A row ends with a pair whose
-// attribute is AttrUnknown.
-struct AttrVersion {
-    AttrIdType attribute;
-    Versions versions;
-};
+// AttrVersion, one pair of an element's attribute-version row, is public
+// (<plume/tags.h>); a row ends with a pair whose attribute is AttrUnknown.
+static_assert(AttrUnknown == 0, "an attribute-version row ends with attribute 0");
 
 // The constant attribute table: N_ATTRIBS rows and a terminator whose name is
 // null (its id holds N_ATTRIBS).

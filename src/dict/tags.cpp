@@ -17,6 +17,11 @@ namespace plume {
 
 const TagDef* GetTagTable() { return tag_defs; }
 
+const AttrVersion* TagAttrVersions(const TagDef* tag) {
+    // Declared tags and the TagDef of XML elements have id 0, which has none.
+    return tag ? AttrVersionsForTag(tag->id) : nullptr;
+}
+
 uint32_t HashTagName(const char* name) {
     uint32_t h = 0;
     for (const char* s = name; *s; ++s) {

@@ -8,7 +8,8 @@
 //
 // Attribute versions: the constant rows leave `attrVersions` null. The
 // attribute-version rows belong to the attribute dictionary, which hands
-// each element's row out through AttrVersionsForTag(tagId); everything that
+// each element's row out through AttrVersionsForTag(tagId) (and to a library
+// user through TagAttrVersions); everything that
 // needs an element's attribute versions asks it, never the TagDef field.
 #pragma once
 #include <plume/tags.h>
