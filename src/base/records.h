@@ -136,6 +136,9 @@ struct Node {
     bool implied : 1;
     bool lineBreakAfter : 1;
     bool borrowedName : 1;  // elementName's text is not owned (see below)
+    // An inline element the inline stack's bounds gave no entry: its end
+    // must pop none, or it would take the entry of an enclosing element.
+    bool unstacked : 1;
     uint16_t priorTagId;    // TagId before coercion, 0 for none; used to match end tags
     AttrValueLink attributes;  // owned, source order
     // Owned unless `borrowedName`: then it is the name of a TagDef (a table

@@ -102,6 +102,7 @@ namespace {
     node->implied = false;
     node->lineBreakAfter = false;
     node->borrowedName = false;
+    node->unstacked = false;
     node->priorTagId = 0;
     node->tag = nullptr;
     node->attributes = nullptr;

@@ -185,15 +185,21 @@ void PushOpenInline(Document* doc, Node* element) {
     if (!NodeHasTag(element, TagFont) && IsOpenInline(doc, element)) return;
 
     // Bounds: re-opening costs one node per entry at every block boundary.
-    if (lexer->inlineCount >= InlineStackLimit) return;
+    // A refused element is marked, so that its end pops no other's entry.
+    if (lexer->inlineCount >= InlineStackLimit) {
+        element->unstacked = true;
+        return;
+    }
     uint32_t stackBytes = 0;
     uint32_t same = 0;
     for (uint32_t i = 0; i < lexer->inlineCount; ++i) {
         const IStack& entry = lexer->inlineStack[i];
         stackBytes += entry.attrBytes;
         if (entry.tag == element->tag && SameAttributes(entry, element->attributes) &&
-            ++same >= InlineSameEntryLimit)
+            ++same >= InlineSameEntryLimit) {
+            element->unstacked = true;
             return;
+        }
     }
 
     if (lexer->inlineCount == lexer->inlineCapacity) {
@@ -230,6 +236,7 @@ void PushOpenInline(Document* doc, Node* element) {
     if (attrBytes > room) {
         PopInlineEntry(doc);
         lexer->insertCursor = cursor;
+        element->unstacked = true;
         return;
     }
     entry.attrBytes = static_cast<uint32_t>(attrBytes);
@@ -271,7 +278,7 @@ void PopOpenInline(Document* doc, Node* node) {
     Lexer* lexer = doc->lexer;
     if (!lexer) return;
     if (node) {
-        if (!IsStackableInline(node)) return;
+        if (!IsStackableInline(node) || node->unstacked) return;
         if (NodeHasTag(node, TagA)) {
             PopInlineUntil(doc, TagA);
             return;

@@ -52,7 +52,8 @@ struct IStack {
 // without limit), at most this many entries in all, and at most this many
 // bytes of attribute text in all entries (one long attribute would otherwise
 // be copied again at every block boundary). An element refused by a bound is
-// parsed as usual, only not re-opened later.
+// parsed as usual, only not re-opened later; it is marked `unstacked`, and
+// its end pops nothing.
 inline constexpr uint32_t InlineSameEntryLimit = 3;
 inline constexpr uint32_t InlineStackLimit = 64;
 inline constexpr uint32_t InlineAttrBytesLimit = 4096;
@@ -69,8 +70,9 @@ bool IsStackableInline(const Node* node);
 // on the stack (except font), or refused by the bounds above.
 void PushOpenInline(Document* doc, Node* element);
 
-// With a node: nothing if it is not stackable; for an a, pops down to and
-// including the a entry. Otherwise (and for a null node) pops the top entry.
+// With a node: nothing if it is not stackable or was refused an entry; for
+// an a, pops down to and including the a entry. Otherwise (and for a null
+// node) pops the top entry.
 void PopOpenInline(Document* doc, Node* node);
 
 // Removes the top entry, releasing its copies.

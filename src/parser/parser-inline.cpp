@@ -118,7 +118,8 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
         }
 
         if (IsEndTagOf(token, element)) {
-            if (IsInlineElement(element)) PopOpenInline(doc, token);
+            // An element refused an entry ends without popping one.
+            if (IsInlineElement(element) && !element->unstacked) PopOpenInline(doc, token);
             ReleaseToken(doc, token);
             trim(element);
             if (NodeHasTag(element, TagFont) && element->firstChild &&
@@ -201,8 +202,11 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
 
         if (token->type == EndTag && (token->tag->model & CM_INLINE) && token->tag->id != TagA &&
             !(token->tag->model & CM_OBJECT) && IsInlineElement(element)) {
-            if (!NodeHasTag(element, TagA) && token->tag != element->tag && IsOpenInline(doc, element) &&
-                IsOpenInline(doc, token) && SwapOpenInlines(doc, element, token)) {
+            // An element refused an entry has none to exchange (another
+            // font's would be found in its place).
+            if (!NodeHasTag(element, TagA) && !element->unstacked && token->tag != element->tag &&
+                IsOpenInline(doc, element) && IsOpenInline(doc, token) &&
+                SwapOpenInlines(doc, element, token)) {
                 // <b>x<i>y</b>z</i>: close the i here, re-open it after the b.
                 ReportStructureWarning(doc, element, token, 10);
                 PushBackToken(doc);

@@ -203,6 +203,37 @@ TEST_F(DocumentTest, UnclosedFontsReopenBoundedly) {
     EXPECT_LE(doc->lexer->inlineCount, InlineStackLimit);
 }
 
+// A push the bounds refuse is remembered: the refused element's end pops no
+// entry, where it used to take that of the element around it, which the
+// next block then failed to re-open. After the refused element closes, the
+// page goes on as if no bound had been met.
+TEST_F(DocumentTest, RefusedPushesPopNoOtherEntry) {
+    const std::string red = "<font color=red>";
+    const std::string big(5000, 'v');
+    std::string distinct;  // 63 different fonts: with the b the stack is full
+    for (int n = 1; n <= 63; ++n) distinct += "<font size=" + std::to_string(n) + ">";
+    struct Case {
+        const char* bound;
+        std::string page;
+    } cases[] = {
+        {"same entries", "<p><b>x" + Repeat(red, 4) + "y" + Repeat("</font>", 4) + "z<p>w"},
+        {"attribute bytes", "<p><b>x<span title=" + big + ">y</span>z<p>w"},
+        {"attribute bytes, a", "<p><b>x<a href=" + big + ">y</a>z<p>w"},
+        {"entries", "<p><b>x" + distinct + "<i>y</i>" + Repeat("</font>", 63) + "z<p>w"},
+        // A refused font ended by the end tag of the element around it.
+        {"same entries, outer end tag", "<p><b>x<i>" + Repeat(red, 4) + "y</i>" + Repeat("</font>", 4) + "z<p>w"},
+    };
+    for (const Case& c : cases) {
+        FragmentOptions options;
+        options.keepReports = false;
+        auto result = ParseFragment(doc, c.page, options);
+        ASSERT_TRUE(result.linksHold) << c.bound;
+        const size_t last = result.tree.rfind("\n<p>\n");
+        ASSERT_NE(last, std::string::npos) << result.tree;
+        EXPECT_EQ(result.tree.substr(last + 1), "<p>\n  <b> (implied)\n    \"w\"\n") << c.bound;
+    }
+}
+
 // Random fragments from an alphabet of tags, end tags and text: every parse
 // ends well within a token budget proportional to its input, and leaves a
 // sound tree.
