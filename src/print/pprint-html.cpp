@@ -39,6 +39,7 @@ constexpr uint32_t ModeComment = PrintMode::PrintComment;
 constexpr uint32_t ModeAttrValue = PrintMode::PrintAttrValue;
 constexpr uint32_t ModeNoWrap = PrintMode::PrintNoWrap;
 constexpr uint32_t ModeCData = PrintMode::PrintCData;
+constexpr uint32_t ModeStyleSheet = PrintMode::PrintStyleSheet;
 
 inline PrintBuffer* PB(Document* doc) { return &doc->printBuffer; }
 
@@ -303,6 +304,21 @@ bool CodePageCarries(uint32_t encoding, Char c) {
     }
 }
 
+// Whether the output encoding writes the character as itself: ascii and
+// latin1 by their ranges, the other single-byte code pages by their maps;
+// the multi-byte encodings (and raw bytes) carry every character.
+bool OutputCarries(uint32_t encoding, Char c) {
+    switch (encoding) {
+    case EncAscii: return c < 0x80;
+    case EncLatin1: return c < 0x100;
+    case EncLatin0:
+    case EncWin1252:
+    case EncMac:
+    case EncIbm858: return CodePageCarries(encoding, c);
+    default: return true;
+    }
+}
+
 inline bool IsBlank(char b) { return b == ' ' || b == '\t' || b == '\r'; }
 
 // Where the text range [start, end) ends in a newline followed only by
@@ -553,7 +569,8 @@ HtmlFrame OpenScriptOrStyle(Document* doc, uint32_t mode, uint32_t indent, Node*
     if (HasAncestorTag(node, TagHead)) FlushLine(doc, indent);
     PrintStartTag(doc, mode, indent, node);
     FlushLine(doc, 0);
-    HtmlFrame f = MakeFrame(node, KindScript, mode, indent, mode, indent);
+    const uint32_t contentMode = NodeHasTag(node, TagStyle) ? mode | ModeStyleSheet : mode;
+    HtmlFrame f = MakeFrame(node, KindScript, mode, indent, contentMode, indent);
     if (cfgBool(doc, OptOutputXhtml) && node->firstChild != nullptr) {
         f.wrappers = PickWrappers(node);
         Node* first = node->firstChild;
@@ -917,6 +934,14 @@ void PrintCharWith(Document* doc, const EscapeFacts& facts, Char c, uint32_t mod
         pb->wrapAt = pb->lineLength;
     }
     if ((mode & (ModeComment | ModeCData)) != 0) {
+        if ((mode & ModeStyleSheet) != 0 && !OutputCarries(facts.encoding, c)) {
+            // A reference means nothing inside a style sheet, and the
+            // encoder would write another character in this one's place.
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "\\%06X", static_cast<unsigned>(c));
+            AppendText(pb, escape);
+            return;
+        }
         AppendChar(pb, c);
         return;
     }

@@ -20,6 +20,9 @@ inline constexpr uint32_t PrintComment = 0x2;
 inline constexpr uint32_t PrintAttrValue = 0x4;
 inline constexpr uint32_t PrintNoWrap = 0x8;
 inline constexpr uint32_t PrintCData = 0x10;
+// The text of a style sheet: a character the output encoding lacks is
+// written as the style language's own escape, the one form it reads there.
+inline constexpr uint32_t PrintStyleSheet = 0x20;
 }  // namespace PrintMode
 
 // The "wrap" value that no line reaches while wrapping is suspended.

@@ -267,6 +267,27 @@ TEST_F(CleanTest, StyleElementKeepsNonAsciiValues) {
               " p.c1 {font-family: Caf\xC3\xA9}\n");
 }
 
+// An output encoding that lacks a character of a rule gets the style
+// language's escape in its place, where a reference would mean nothing and
+// the encoder would write another character.
+TEST_F(CleanTest, StyleRulesEscapeWhatTheOutputEncodingLacks) {
+    const std::string page = "<p><font face=\"\xE2\x82\xAC Caf\xC3\xA9 \xE4\xB8\x80\">x</font>";
+    const struct {
+        const char* encoding;
+        const char* rule;
+    } cases[] = {
+        {"ascii", " p.c1 {font-family: \\0020AC Caf\\0000E9 \\004E00}\n"},
+        {"latin1", " p.c1 {font-family: \\0020AC Caf\xE9 \\004E00}\n"},
+        {"latin0", " p.c1 {font-family: \xA4 Caf\xE9 \\004E00}\n"},
+        {"win1252", " p.c1 {font-family: \x80 Caf\xE9 \\004E00}\n"},
+    };
+    for (const auto& c : cases) {
+        Document* d = NewDocument();
+        std::string out = RunIn(d, page, {{"clean", "yes"}, {"input-encoding", "utf8"}, {"output-encoding", c.encoding}});
+        EXPECT_EQ(StyleText(out), c.rule) << c.encoding;
+    }
+}
+
 TEST_F(CleanTest, WithoutCleanNoStyleElementIsMade) {
     std::string out = Run("<p style=\"color: red\" align=left>x</p>", {{"drop-font-tags", "yes"}});
     EXPECT_EQ(StyleText(out), "");

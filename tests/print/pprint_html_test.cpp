@@ -599,6 +599,28 @@ TEST_F(HtmlPrintTest, XhtmlStyleGetsCssCommentMarkers) {
               "</style>\n");
 }
 
+// Style sheet text takes no references: what the output encoding lacks is
+// written as the style language's escape, six hex digits that need no
+// space after them. Text the encoding carries stays as it is.
+TEST_F(HtmlPrintTest, StyleSheetTextEscapesWhatTheEncodingLacks) {
+    const struct {
+        EncodingId encoding;
+        const char* text;
+    } cases[] = {
+        {EncAscii, "p{content:'\\0000E9'}"},
+        {EncLatin1, "p{content:'\xE9'}"},
+        {EncUtf8, "p{content:'\xC3\xA9'}"},
+    };
+    for (const auto& c : cases) {
+        Set(OptOutputEncoding, c.encoding);
+        Node* style = Element(Root(), "style");
+        Text(style, "p{content:'\xC3\xA9'}\n");
+        EXPECT_EQ(Print(style), std::string("<style>\n") + c.text + "\n</style>\n") << c.encoding;
+        UnlinkNode(style);
+        ReleaseNodeChain(doc, style);
+    }
+}
+
 TEST_F(HtmlPrintTest, ScriptThatAlreadyHasACDataSectionGetsNoMarkers) {
     Set(OptOutputXhtml, 1);
     EXPECT_EQ(PrintPage("script[type='text/javascript']({<![CDATA[ x(); ]]>\\n})"),
