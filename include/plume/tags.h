@@ -263,6 +263,6 @@ struct AttrVersion {
 // GetTagTable (or of a TagDef carrying its id); null for the proprietary
 // rows, declared tags and the TagDef of XML elements. The constant rows keep
 // their own field null, as the table belongs to the attribute dictionary.
-const AttrVersion* TagAttrVersions(const TagDef* tag);
+PLUME_API const AttrVersion* TagAttrVersions(const TagDef* tag);
 
 }  // namespace plume
