@@ -146,11 +146,17 @@ struct PrintBuffer {
     //   walk does not know it;
     // - whether the output resolves entity names (asked for every character
     //   written as a reference, it looks for the DOCTYPE among the top-level
-    //   nodes); -1 while not asked.
+    //   nodes); -1 while not asked;
+    // - whether the last comment or instruction asked about stands after
+    //   white space (MarkupFollowsSpace, which looks back past the markup
+    //   before it): a run of comments asks it once per comment; null while
+    //   not asked.
     bool inPrint;
     bool contentIndented;
     const Node* contentOf;
     int8_t namesResolve;
+    bool markupFollowsSpace;
+    const Node* markupAsked;
 };
 
 // ---- Lexer (lexer/lexer.h) ------------------------------------------------------------

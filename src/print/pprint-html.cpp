@@ -353,6 +353,46 @@ bool HasTextChild(const Node* node) {
     return false;
 }
 
+// Whether markup that is no element (a comment, an instruction) stands
+// after white space of the input or where a line starts anyway, so that a
+// line may break just before it. Markup that touches the word before it,
+// or the tag of an inline element around or before it, gets no break:
+// the line end would read as a space the input did not have.
+bool MarkupFollowsSpace(Document* doc, const Node* node) {
+    PrintBuffer* pb = PB(doc);
+    const char* text = LexText(doc);
+    bool follows = true;
+    for (const Node* n = node;;) {
+        const Node* prev = n->prev;
+        if (prev != nullptr) {
+            if (prev->type == TextNode && text != nullptr && prev->textEnd > prev->textStart) {
+                const char last = text[prev->textEnd - 1];
+                follows = last == ' ' || last == '\n';
+                break;
+            }
+            if (prev->type == TextNode || (prev->tag == nullptr && !IsElement(prev))) {
+                // Empty text, or markup before markup: what stands before
+                // both decides, as it did for the markup before.
+                if (pb->inPrint && prev == pb->markupAsked) {
+                    follows = pb->markupFollowsSpace;
+                    break;
+                }
+                n = prev;
+                continue;
+            }
+            follows = !IsInlineElement(prev) || NodeHasTag(prev, TagBr);
+            break;
+        }
+        n = n->parent;
+        if (n == nullptr || !IsInlineElement(n)) break;
+    }
+    if (pb->inPrint) {
+        pb->markupAsked = node;
+        pb->markupFollowsSpace = follows;
+    }
+    return follows;
+}
+
 // Whether an element is preceded by a space (or a line start), so that a
 // line may be broken just after its start tag.
 bool FollowsSpace(Document* doc, const Node* element) {
@@ -1597,7 +1637,7 @@ void WriteCDataSection(Document* doc, uint32_t indent, Node* node) {
 }  // namespace
 
 void PrintComment(Document* doc, uint32_t indent, Node* node) {
-    MarkWrapPoint(doc, indent);
+    if (MarkupFollowsSpace(doc, node)) MarkWrapPoint(doc, indent);
     WriteComment(doc, node);
     if (node->lineBreakAfter && node->next != nullptr) FlushLine(doc, indent);
 }
@@ -1645,7 +1685,7 @@ void PrintDoctype(Document* doc, uint32_t indent, Node* node) {
 }
 
 void PrintProcInstr(Document* doc, uint32_t indent, Node* node) {
-    MarkWrapPoint(doc, indent);
+    if (MarkupFollowsSpace(doc, node)) MarkWrapPoint(doc, indent);
     WriteProcInstr(doc, indent, node);
     CondFlushLine(doc, indent);
 }

@@ -217,6 +217,8 @@ void InitPrintBuffer(Document* doc) {
     pb->contentIndented = false;
     pb->contentOf = nullptr;
     pb->namesResolve = -1;
+    pb->markupFollowsSpace = false;
+    pb->markupAsked = nullptr;
     ResetState(pb);
 }
 

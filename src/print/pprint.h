@@ -188,6 +188,7 @@ private:
     void Forget() {
         buffer_->contentOf = nullptr;
         buffer_->namesResolve = -1;
+        buffer_->markupAsked = nullptr;
     }
     PrintBuffer* buffer_;
     bool was_;

@@ -389,6 +389,35 @@ TEST_F(HtmlPrintTest, WrapsTextAtTheWidthAndIndentsContinuationLines) {
               "</div>\n");
 }
 
+// A line breaks only at white space the input had: markup that touches the
+// word before it (directly, through an inline element's tag, or through
+// other markup) keeps to its line, where a break would show as a space.
+TEST_F(HtmlPrintTest, NoWrapPointBetweenAWordAndMarkupThatTouchesIt) {
+    Set(OptWrap, 20);
+    const struct {
+        const char* page;
+        const char* printed;
+    } cases[] = {
+        {"p({aaaa bbbb position} !{ x } {, and more})", "<p>aaaa bbbb\nposition<!-- x -->,\nand more</p>\n\n"},
+        {"p({aaaa bbbb } b({position}) !{ x } {, and})", "<p>aaaa bbbb\n<b>position</b><!-- x -->,\nand</p>\n\n"},
+        {"p({aaaa bbbb position} b(!{ x } {y}) {, and})", "<p>aaaa bbbb\nposition<b><!-- x -->y</b>,\nand</p>\n\n"},
+        {"p({aaaa bbbb posit} !{ x } !{ y } {, and})", "<p>aaaa bbbb\nposit<!-- x --><!-- y -->,\nand</p>\n\n"},
+        {"p({aaaa bbbb position} ?pi{ x} {, and})", "<p>aaaa bbbb\nposition<?pi x>\n, and</p>\n\n"},
+        // White space before the markup is a break point, as are the
+        // start of a block and the end of a line break.
+        {"p({aaaa bbbb position } !{ x } {, and})", "<p>aaaa bbbb\nposition \n<!-- x -->, and</p>\n\n"},
+        {"p({aaaa bbbb cccc dddd} br/ !{ x } {, and})", "<p>aaaa bbbb cccc\ndddd<br>\n<!-- x -->, and</p>\n\n"},
+    };
+    for (const auto& c : cases) {
+        Build(Root(), c.page);
+        EXPECT_EQ(Print(), c.printed) << c.page;
+        while (Node* n = Root()->firstChild) {
+            UnlinkNode(n);
+            ReleaseNodeChain(doc, n);
+        }
+    }
+}
+
 TEST_F(HtmlPrintTest, PunctuationWrapBreaksBeforeOpeningAndAfterClosingMarks) {
     // Ideographic text without spaces: only the punctuation offers breaks.
     const std::string before = "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD"
