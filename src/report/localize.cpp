@@ -16,6 +16,31 @@ namespace {
 
 const char* OrNull(const char* text) { return text ? text : "NULL"; }
 
+// A node's description for one report, whole: in the frame when it fits
+// the area there, else in a block of the Document; empty for no node.
+class Description {
+public:
+    Description(Document* doc, const Node* node) : doc_(doc) {
+        area_[0] = 0;
+        if (node == nullptr) return;
+        const size_t size = DescriptionSize(node);
+        char* into = area_;
+        if (size > sizeof area_) into = block_ = static_cast<char*>(DocAlloc(doc, size));
+        DescribeNode(node, into, size > sizeof area_ ? size : sizeof area_);
+    }
+    ~Description() {
+        if (block_) DocFree(doc_, block_);
+    }
+    Description(const Description&) = delete;
+    Description& operator=(const Description&) = delete;
+    const char* Text() const { return block_ ? block_ : area_; }
+
+private:
+    Document* doc_;
+    char* block_ = nullptr;
+    char area_[NodeDescriptionSize];
+};
+
 // ---- Bounded formatting ------------------------------------------------------
 
 struct FormatOut {
@@ -83,7 +108,11 @@ constexpr long MaxFieldWidth = 4096;
 
 }  // namespace
 
-size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list args) {
+namespace {
+
+// FormatReportTextV, telling whether the text was cut.
+size_t FormatInto(char* buffer, size_t size, const char* format, va_list args, bool* wasCut) {
+    *wasCut = false;
     if (buffer == nullptr || size == 0) return 0;
     FormatOut out{buffer, size - 1, 0, false};
     buffer[0] = 0;
@@ -245,7 +274,69 @@ size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list 
     va_end(ap);
     if (out.cut) out.length = TrimPartialSequence(buffer, out.length);
     buffer[out.length] = 0;
+    *wasCut = out.cut;
     return out.length;
+}
+
+// The text whole in a block of the Document, trying blocks from `size` up,
+// four times larger each time, to the bound.
+char* FormatInBlock(Document* doc, size_t size, const char* format, va_list args) {
+    for (;;) {
+        if (size > ReportTextLimit) size = ReportTextLimit;
+        char* text = static_cast<char*>(DocAlloc(doc, size));
+        va_list ap;
+        va_copy(ap, args);
+        bool cut = false;
+        const size_t room = size < ReportTextLimit ? size : size - 3;
+        const size_t length = FormatInto(text, room, format, ap, &cut);
+        va_end(ap);
+        if (!cut) return text;
+        if (size == ReportTextLimit) {
+            std::memcpy(text + length, "...", 4);
+            return text;
+        }
+        DocFree(doc, text);
+        size *= 4;
+    }
+}
+
+// A report text formatted whole: in the caller's frame when it fits the
+// area there, as nearly every one does (a page can raise millions of
+// reports, and a block from the allocator for each costs more than the
+// formatting), else in a block of the Document made to hold it.
+template <size_t AreaSize>
+class WholeText {
+public:
+    WholeText(Document* doc, const char* format, va_list args) : doc_(doc) {
+        va_list ap;
+        va_copy(ap, args);
+        bool cut = false;
+        FormatInto(area_, AreaSize, format, ap, &cut);
+        va_end(ap);
+        if (cut) block_ = FormatInBlock(doc, 4 * AreaSize, format, args);
+    }
+    ~WholeText() {
+        if (block_) DocFree(doc_, block_);
+    }
+    WholeText(const WholeText&) = delete;
+    WholeText& operator=(const WholeText&) = delete;
+    const char* Text() const { return block_ ? block_ : area_; }
+
+private:
+    Document* doc_;
+    char* block_ = nullptr;
+    char area_[AreaSize];
+};
+
+}  // namespace
+
+size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list args) {
+    bool cut = false;
+    return FormatInto(buffer, size, format, args, &cut);
+}
+
+char* FormatWholeReportText(Document* doc, const char* format, va_list args) {
+    return FormatInBlock(doc, ReportMessageSize, format, args);
 }
 
 size_t FormatReportText(char* buffer, size_t size, const char* format, ...) {
@@ -360,6 +451,22 @@ void FormatCodePoint(uint32_t value, char* buffer) {
 
 }  // namespace
 
+size_t DescriptionSize(const Node* node) {
+    size_t size = 1;
+    if (node == nullptr) return size;
+    const char* name = node->elementName.get();
+    const size_t nameLength = name ? std::strlen(name) : 0;
+    switch (node->type) {
+        case StartTag:
+        case StartEndTag: return size + nameLength + 2;
+        case EndTag: return size + nameLength + 3;
+        case DocTypeTag: return size + std::strlen("<!DOCTYPE>");
+        case TextNode: return size + std::strlen("plain text");
+        case XmlDecl: return size + std::strlen("XML declaration");
+        default: return size + nameLength;
+    }
+}
+
 void FormatDecimal(uint32_t value, char* buffer) {
     char digits[DecimalSize];
     size_t n = 0;
@@ -449,6 +556,18 @@ void NodePosition(Document* doc, const Node* node, uint32_t* line, uint32_t* col
 
 }  // namespace
 
+namespace {
+
+void SendPrefix(Document* doc, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const WholeText<ReportPrefixSize> prefix(doc, format, args);
+    va_end(args);
+    SendText(doc, prefix.Text());
+}
+
+}  // namespace
+
 void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
               const char* format, va_list args) {
     assert(doc != nullptr && "doc != NULL");
@@ -456,10 +575,9 @@ void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
     if (!go) return;  // counted, not written: nothing to format
     // The work areas are the caller's frame: a page can raise millions of
     // reports, and two blocks from the allocator for each cost more than
-    // the formatting.
-    char message[ReportMessageSize];
-    message[0] = 0;
-    FormatReportTextV(message, ReportMessageSize, format, args);
+    // the formatting. A longer text still comes out whole.
+    const WholeText<ReportMessageSize> formatted(doc, format, args);
+    const char* message = formatted.Text();
     if (doc->reportFilter) {
         // The filter may ask for the message number (ReportCode): the one
         // the coded operation named, or else the catalogue row the format
@@ -475,15 +593,15 @@ void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
         StreamOut* out = doc->reportOut;
         const bool ownBatch = out != nullptr && !IsSharedStreamOut(out) && !out->batching;
         if (ownBatch) BeginStreamBatch(out);
-        char prefix[ReportPrefixSize];
         if (line > 0 && column > 0) {
             const char* file = GetTextValue(doc, OptGnuEmacsFile);
             if (GetBoolValue(doc, OptGnuEmacs) && file && *file) {
-                FormatReportText(prefix, ReportPrefixSize, "%s:%d:%d: ", file, static_cast<int>(line),
-                            static_cast<int>(column));
+                // The file name is the user's and may be of any length.
+                SendPrefix(doc, "%s:%d:%d: ", file, static_cast<int>(line), static_cast<int>(column));
             } else {
                 // "line %d column %d - ", put together here: every report
                 // of a page has one.
+                char prefix[ReportPrefixSize];
                 char* p = prefix;
                 std::memcpy(p, "line ", 5);
                 p += 5;
@@ -494,8 +612,8 @@ void ReportAt(Document* doc, ReportLevel level, uint32_t line, uint32_t column,
                 FormatDecimal(column, p);
                 p += std::strlen(p);
                 std::memcpy(p, " - ", 4);
+                SendText(doc, prefix);
             }
-            SendText(doc, prefix);
         }
         SendText(doc, ReportLevelWord(level));
         SendText(doc, message);
@@ -532,10 +650,9 @@ void ReportAtNode(Document* doc, ReportLevel level, Node* node, const char* form
 void WriteReportText(Document* doc, const char* format, ...) {
     assert(doc != nullptr && "doc != NULL");
     if (GetBoolValue(doc, OptQuiet)) return;
-    char* text = static_cast<char*>(DocAlloc(doc, ReportMessageSize));
     va_list args;
     va_start(args, format);
-    FormatReportTextV(text, ReportMessageSize, format, args);
+    char* text = FormatWholeReportText(doc, format, args);
     va_end(args);
     SendText(doc, text);
     DocFree(doc, text);
@@ -621,11 +738,10 @@ void ReportAttributeProblem(Document* doc, Node* node, AttrValue* attr, uint32_t
     const char* format = FindMessageFormat(code);
     assert(format != nullptr && "message code has a catalogue row");
     if (format == nullptr) return;
-    char tag[AttrNodeDescriptionSize];
-    tag[0] = 0;
     // Every finding here is a warning; one that will not be written needs
     // no description.
-    if (ReportWouldShow(doc, LevelWarning)) DescribeNode(node, tag, sizeof tag);
+    const Description description(doc, ReportWouldShow(doc, LevelWarning) ? node : nullptr);
+    const char* tag = description.Text();
     const char* name = OrNull(attr ? attr->name : nullptr);
     const char* value = OrNull(attr ? attr->value : nullptr);
 
@@ -668,9 +784,8 @@ void ReportMissingAttribute(Document* doc, Node* node, const char* attrName) {
     const CodedReport coded(doc, 86);
     const char* format = FindMessageFormat(86);
     assert(format != nullptr);
-    char tag[NodeDescriptionSize];
-    DescribeNode(node, tag, sizeof tag);
-    ReportAtNode(doc, LevelWarning, node, format, tag, OrNull(attrName));
+    const Description tag(doc, node);
+    ReportAtNode(doc, LevelWarning, node, format, tag.Text(), OrNull(attrName));
 }
 
 // ---- Accessibility findings ------------------------------------------------------------------
@@ -813,16 +928,13 @@ void ReportStructure(Document* doc, Node* element, Node* node, uint32_t code, ui
     const StructureShape* shape = FindShape(code, op);
     if (shape == nullptr) return;
 
-    char elementTag[NodeDescriptionSize];
-    char nodeTag[NodeDescriptionSize];
-    elementTag[0] = 0;
-    nodeTag[0] = 0;
     // A report that will not be written is only counted: the descriptions
     // are left empty, as nothing formats them.
-    if (ReportWouldShow(doc, level)) {
-        DescribeNode(element, elementTag, sizeof elementTag);
-        DescribeNode(node, nodeTag, sizeof nodeTag);
-    }
+    const bool shown = ReportWouldShow(doc, level);
+    const Description elementDescription(doc, shown ? element : nullptr);
+    const Description nodeDescription(doc, shown ? node : nullptr);
+    const char* elementTag = elementDescription.Text();
+    const char* nodeTag = nodeDescription.Text();
 
     Node* at = node;
     if (shape->at == At::Element) at = element;

@@ -11,9 +11,11 @@
 // A report line reads: position prefix ("line %d column %d - " or, with
 // "gnu-emacs" and a non-empty "gnu-emacs-file", "%s:%d:%d: "; none when the
 // position is unknown), the level word ("Warning: "), the message, one line
-// end. All formatting is bounded (messages are cut at 2048 bytes), only
-// catalogue and fixed texts of this module are ever used as formats, and an
-// absent text argument prints as "NULL". Report text is UTF-8 and is written
+// end. Every report is formatted whole (in the caller's frame when it fits
+// the work area there, else in blocks of the Document's allocator; one
+// longer than ReportTextLimit bytes is cut at a character and ends "..."),
+// only catalogue and fixed texts of this module are ever used as formats,
+// and an absent text argument prints as "NULL". Report text is UTF-8 and is written
 // to the report stream character by character, so a redirected report stream
 // in any encoding carries the same characters.
 #pragma once
@@ -32,10 +34,12 @@
 namespace plume {
 
 // ---- Work-area sizes --------------------------------------------------------
+// The areas in the frame that hold nearly every report; a longer text goes
+// to a block of the Document made to hold it.
 inline constexpr size_t ReportMessageSize = 2048;   // one formatted message
-inline constexpr size_t ReportPrefixSize = 1024;    // position prefix, level word
-inline constexpr size_t NodeDescriptionSize = 256;  // DescribeNode for most reports
-inline constexpr size_t AttrNodeDescriptionSize = 64;  // DescribeNode in attribute reports
+inline constexpr size_t ReportPrefixSize = 1024;    // position prefix
+inline constexpr size_t NodeDescriptionSize = 256;  // DescribeNode
+inline constexpr size_t ReportTextLimit = 64 * 1024;  // the longest report text, its end included
 inline constexpr size_t DecimalSize = 32;           // FormatDecimal
 
 // ---- Codes added after the original catalogue -------------------------------
@@ -110,10 +114,16 @@ bool CountReport(Document* doc, ReportLevel level);
 // UTF-8 sequence. Returns the number of bytes written (without the zero).
 size_t FormatReportTextV(char* buffer, size_t size, const char* format, va_list args);
 size_t FormatReportText(char* buffer, size_t size, const char* format, ...) PLUME_PRINTF(3, 4);
+// The formatted text whole, in a block of the Document (DocFree it): a text
+// longer than ReportTextLimit - 1 bytes is cut at a character boundary and
+// ends "...".
+char* FormatWholeReportText(Document* doc, const char* format, va_list args);
 
 // The node's description for messages: "<p>", "</p>", "<!DOCTYPE>",
 // "plain text", "XML declaration", the bare element name, or empty.
 void DescribeNode(const Node* node, char* buffer, size_t size);
+// The bytes DescribeNode needs for the node's description, its zero included.
+size_t DescriptionSize(const Node* node);
 // Decimal digits of the value; buffer holds at least DecimalSize bytes.
 void FormatDecimal(uint32_t value, char* buffer);
 // ReleaseDate() ("6 November 2007") is declared in <plume/plume.h>.

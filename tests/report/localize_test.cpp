@@ -237,12 +237,14 @@ TEST(DescribeNode, EveryKind) {
     }
     DescribeNode(nullptr, buf, sizeof buf);
     EXPECT_STREQ(buf, "");
-    // Attribute reports describe into 64 bytes: long names are cut.
+    // Into a small area the description is cut; the reports size theirs to
+    // hold it whole.
     std::string longName(100, 'q');
     Node& n = NamedNode(StartTag, longName.c_str());
-    char small[AttrNodeDescriptionSize];
+    char small[64];
     DescribeNode(&n, small, sizeof small);
-    EXPECT_EQ(std::strlen(small), AttrNodeDescriptionSize - 1);
+    EXPECT_EQ(std::strlen(small), sizeof small - 1);
+    EXPECT_EQ(DescriptionSize(&n), longName.size() + 3);
 }
 
 // ---- The report path ----------------------------------------------------------------
@@ -288,18 +290,41 @@ TEST_F(ReportTest, PositionPrefixForms) {
     EXPECT_EQ(Take(), "Warning: inserting missing 'title' element\n");
 }
 
-TEST_F(ReportTest, LongFileNameAndMessageAreBounded) {
+// A report is written whole however long its parts: the file name of the
+// prefix, the element name of a description, the message. Only a text past
+// the bound is cut, at a character boundary, and says so.
+TEST_F(ReportTest, LongReportsAreWrittenWhole) {
     std::string file(3000, 'f');
     SetOptionBool(doc, OptGnuEmacs, true);
     SetOptionText(doc, OptGnuEmacsFile, file.c_str());
     std::string name(3000, 'n');
-    Node& node = NamedNode(StartTag, name.c_str(), 1, 1);
+    Node& node = NamedNode(StartTag, name.c_str(), 2, 45);
     ReportStructureWarning(doc, &node, nullptr, 6);
+    EXPECT_EQ(Take(), file + ":2:45: Warning: missing </" + name + ">\n");
+    // A description (the tag of message 7, the element of attribute findings).
+    std::string x = "x" + std::string(300, 'a');
+    Node& p = NamedNode(StartTag, "p", 3, 1);
+    Node& longTag = NamedNode(StartTag, x.c_str(), 3, 4);
+    ReportStructureWarning(doc, &p, &longTag, 7);
+    EXPECT_EQ(Take(), file + ":3:1: Warning: missing </p> before <" + x + ">\n");
+    AttrValue attr{};
+    attr.name = const_cast<char*>("title");
+    attr.value = const_cast<char*>("t");
+    ReportAttributeProblem(doc, &longTag, &attr, 48);
+    EXPECT_NE(Take().find("<" + x + "> unknown attribute \"title\""), std::string::npos);
+
+    // Past the bound: cut between two characters, then "...".
+    SetOptionBool(doc, OptGnuEmacs, false);
+    std::string wide;
+    for (size_t i = 0; i < ReportTextLimit; ++i) wide += "\xC3\xA9";
+    ReportPlain(doc, LevelInfo, "%s", wide.c_str());
     std::string got = Take();
-    // Prefix area 1024 bytes, then the word, a 2047-byte message and the line end.
-    EXPECT_EQ(got.size(), 1023u + std::strlen("Warning: ") + 2047u + 1u);
-    EXPECT_EQ(got.substr(1023, 9), "Warning: ");
-    EXPECT_EQ(got.back(), '\n');
+    ASSERT_GT(got.size(), std::strlen("Info: ...\n"));
+    const std::string message = got.substr(std::strlen("Info: "), got.size() - std::strlen("Info: \n"));
+    EXPECT_EQ(message.size(), ReportTextLimit - 1);
+    EXPECT_EQ(message.substr(message.size() - 3), "...");
+    EXPECT_EQ(message.substr(0, message.size() - 3), wide.substr(0, message.size() - 3));
+    EXPECT_EQ((message.size() - 3) % 2, 0u) << "no character is split";
 }
 
 TEST_F(ReportTest, CountsPerLevelAndPanicUncounted) {
