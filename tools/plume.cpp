@@ -47,7 +47,8 @@ struct CommandLine {
     std::vector<OptionSetting> settings;  // in command-line order
     std::vector<std::string> configFiles;
     std::vector<std::string> files;
-    std::string outputPath;
+    std::string outputPath;  // -o, --output-file, or "output-file" in a configuration file
+    std::string errorPath;   // --error-file, or "error-file" in a configuration file
     bool modify = false;
     bool showConfig = false;
     bool jsonReports = false;  // --report-format json
@@ -198,11 +199,15 @@ void PrintHelp() {
         "or for \"-\") and writes the result to standard output; findings go to\n"
         "standard error.\n\n"
         "Command options:\n"
-        "  -o FILE, --output FILE  write the result to FILE (one input only)\n"
+        "  -o FILE, --output FILE  write the result to FILE (one input only); the\n"
+        "                          file is replaced only once the result is whole\n"
+        "  --output-file FILE      the same as -o FILE\n"
+        "  --error-file FILE       write the findings to FILE instead of standard error\n"
         "  --modify                write each result back to its input file; nothing\n"
         "                          is written while errors remain unless\n"
         "                          --force-output yes\n"
-        "  --config FILE           read options from a configuration file\n"
+        "  --config FILE           read options from a configuration file (UTF-8); a\n"
+        "                          bad option or value in it is an error of use\n"
         "  --show-config           write the configuration in force and exit\n"
         "  --help-option KEY       describe one option and its related options\n"
         "  --report-format FORMAT  text (the default): one line per finding and the\n"
@@ -258,6 +263,10 @@ bool ParseTraceList(const std::string& list, uint32_t* flags) {
     return true;
 }
 
+// Where the findings of every file go: standard error, or the file named by
+// --error-file, opened once so that each file's findings follow the last's.
+FILE* gReports = stderr;
+
 void DiscardByte(void* /*data*/, unsigned char /*byte*/) {}
 void WriteStdoutByte(void* /*data*/, unsigned char byte) { putc_unlocked(byte, stdout); }
 
@@ -272,7 +281,7 @@ struct FileCapture {
 };
 thread_local FileCapture* tl_capture = nullptr;
 
-FILE* ReportFile() { return tl_capture ? tl_capture->reports : stderr; }
+FILE* ReportFile() { return tl_capture ? tl_capture->reports : gReports; }
 
 // The repaired page on standard output, or into the worker's capture; the
 // reports written so far come before it, as the flushes of SaveStdout keep
@@ -403,7 +412,8 @@ void FileProblem(const CommandLine& cl, const std::string& file, const char* wha
 // Applies plume's defaults, the configuration files and the command-line
 // options, in that order, to a fresh Document. Returns false with a message on
 // the first setting the library refuses.
-bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool quiet) {
+bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool quiet,
+               bool* configProblem = nullptr) {
     SetOptionByKeyText(doc, "char-encoding", "utf8");
     // Each page is read in the encoding it declares; an explicit
     // --char-encoding or --input-encoding (or a configuration file's) comes
@@ -418,11 +428,20 @@ bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool 
     else InitFileSink(&reportSink, ReportFile());
     SetErrorSink(doc, &reportSink);
     if (cl.jsonReports && !quiet) SetReportFilter(doc, JsonFinding);
+    // Configuration files are read as UTF-8, as the command line is; a
+    // value a file gets wrong is an error of use, as it is there, once the
+    // rest is in force (--show-config still shows it).
+    bool configOk = true;
     for (const auto& path : cl.configFiles) {
-        int rc = LoadConfig(doc, path.c_str());
+        int rc = LoadConfigEnc(doc, path.c_str(), "utf8");
         if (rc < 0) {
             *problem = "cannot read configuration file " + path;
             return false;
+        }
+        if (rc > 0 && configOk) {
+            *problem = "bad option or value in configuration file " + path;
+            if (configProblem) *configProblem = true;
+            configOk = false;
         }
     }
     for (const auto& s : cl.settings) {
@@ -432,7 +451,7 @@ bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool 
         }
     }
     if (cl.modify) SetOptionByKeyText(doc, "write-back", "yes");
-    return true;
+    return configOk;
 }
 
 
@@ -522,6 +541,7 @@ int ProcessFile(const CommandLine& cl, const std::string& path) {
     }
     if (status < 0) {
         const char* what = status == -2    ? "cannot open file"
+                           : status == -5  ? "could not be written whole (the file there is as it was)"
                            : status == -12 ? "out of memory or room"
                                            : "bad argument";
         FileProblem(cl, context.file, what, doc);
@@ -562,14 +582,21 @@ public:
             // stream flushed between, as a single job leaves them.
             const size_t before = r.reportsBeforeSave < 0 ? r.reports.size
                                                            : static_cast<size_t>(r.reportsBeforeSave);
-            std::fwrite(r.reports.bytes, 1, before, stderr);
-            std::fflush(stderr);
+            std::fwrite(r.reports.bytes, 1, before, gReports);
+            std::fflush(gReports);
             if (r.output.size != 0) {
                 std::fwrite(r.output.bytes, 1, r.output.size, stdout);
-                std::fflush(stdout);
+                // A page that did not reach standard output whole is an
+                // error, as SaveStdout reports it for one job.
+                if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                    const int error = errno != 0 ? errno : EIO;
+                    std::clearerr(stdout);
+                    std::fprintf(gReports, "Error: can't write \"standard output\": %s\n", std::strerror(error));
+                    r.status = 2;
+                }
             }
-            std::fwrite(r.reports.bytes + before, 1, r.reports.size - before, stderr);
-            std::fflush(stderr);
+            std::fwrite(r.reports.bytes + before, 1, r.reports.size - before, gReports);
+            std::fflush(gReports);
             if (r.status > worst) worst = r.status;
             const size_t held = r.reports.size + r.output.size;
             r.reports.Free();
@@ -821,49 +848,85 @@ int main(int argc, char** argv) {
                 return UsageError("missing value for " + arg);
             }
             if (!IsOptionKey(key)) return UsageError("unknown option \"--" + key + "\"");
+            // The library only keeps these two; plume does what they say.
+            if (key == "output-file") cl.outputPath = val;
+            if (key == "error-file") cl.errorPath = val;
             cl.settings.push_back({key, val});
             continue;
         }
         return UsageError("unknown option \"" + arg + "\"");
     }
 
-    if (cl.modify && !cl.outputPath.empty()) return UsageError("--modify and -o exclude each other");
-    if (!cl.outputPath.empty() && cl.files.size() > 1)
-        return UsageError("-o takes one input file");
-
     // Refuse bad values before any file is touched; the per-file pass shows
-    // the configuration reports, or this one when it is the only pass.
+    // the configuration reports, or this one when it is the only pass. A
+    // configuration file that names an output or report file counts as the
+    // command line would.
     {
         Document* doc = CreateDocument();
         std::string problem;
-        bool ok = Configure(doc, cl, &problem, !cl.showConfig);
-        if (ok && cl.showConfig) {
+        bool configProblem = false;
+        bool ok = Configure(doc, cl, &problem, !cl.showConfig, &configProblem);
+        if ((ok || configProblem) && cl.showConfig) {
             OutputSink out{};
             static int outTag;
             InitOutputSink(&out, &outTag, WriteStdoutByte);
             SaveOptionsToSink(doc, &out);
         }
+        if (ok) {
+            const char* outputFile = GetOptionText(doc, OptionIdForKey("output-file"));
+            const char* errorFile = GetOptionText(doc, OptionIdForKey("error-file"));
+            if (cl.outputPath.empty() && outputFile && *outputFile) cl.outputPath = outputFile;
+            if (cl.errorPath.empty() && errorFile && *errorFile) cl.errorPath = errorFile;
+        }
         ReleaseDocument(doc);
+        if (!ok && configProblem && !cl.showConfig) {
+            // The file's own reports say what was wrong in it.
+            Document* loud = CreateDocument();
+            std::string again;
+            Configure(loud, cl, &again, false);
+            ReleaseDocument(loud);
+            std::fflush(stderr);
+        }
         if (!ok) return UsageError(problem);
         if (cl.showConfig) return 0;
+    }
+    if (cl.modify && !cl.outputPath.empty()) return UsageError("--modify and -o exclude each other");
+    if (!cl.outputPath.empty() && cl.files.size() > 1)
+        return UsageError("-o takes one input file");
+    if (!cl.errorPath.empty()) {
+        gReports = std::fopen(cl.errorPath.c_str(), "wb");
+        if (!gReports) {
+            const int error = errno;
+            gReports = stderr;
+            return UsageError("cannot write report file " + cl.errorPath + ": " + std::strerror(error));
+        }
     }
 
     // Reports arrive a byte at a time; an unbuffered standard error would make
     // each byte a system call. SaveStdout flushes it before the document.
     static char reportBuffer[1 << 16];
-    std::setvbuf(stderr, reportBuffer, _IOFBF, sizeof reportBuffer);
+    std::setvbuf(gReports, reportBuffer, _IOFBF, sizeof reportBuffer);
     SetTraceFlags(cl.traceFlags);
     if (cl.files.empty()) cl.files.push_back("-");
     // Traces go straight to the process's streams as they happen: with them
     // on, files are repaired one at a time so that the lines stay in order.
     unsigned jobs = cl.traceFlags != 0 ? 1u : cl.jobs;
     if (jobs > cl.files.size()) jobs = static_cast<unsigned>(cl.files.size());
-    if (jobs > 1) return JobRunner(cl, jobs).Run();
     int worst = 0;
-    for (const auto& f : cl.files) {
-        int rc = ProcessFile(cl, f);
-        std::fflush(stderr);
-        if (rc > worst) worst = rc;
+    if (jobs > 1) {
+        worst = JobRunner(cl, jobs).Run();
+    } else {
+        for (const auto& f : cl.files) {
+            int rc = ProcessFile(cl, f);
+            std::fflush(gReports);
+            if (rc > worst) worst = rc;
+        }
+    }
+    // Findings that did not reach their file are a failure like any other.
+    if (gReports != stderr && std::fclose(gReports) != 0) {
+        std::fprintf(stderr, "%s: cannot write report file %s: %s\n", kProgram, cl.errorPath.c_str(),
+                     std::strerror(errno));
+        worst = 2;
     }
     return worst;
 }

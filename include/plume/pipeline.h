@@ -1,8 +1,15 @@
 // Processing interface: parse, clean and repair, diagnose, save, redirect
 // reports. Every operation returns a status: 2 errors were reported, 1 warnings
 // or accessibility findings only, 0 neither, or a negative error number
-// (-2 a file cannot be opened, -12 no memory or no room, -22 a bad or absent
-// argument).
+// (-2 a file cannot be opened, -5 a save could not write its bytes, -12 no
+// memory or no room, -22 a bad or absent argument).
+//
+// SaveFile writes a file beside the target and puts it in the target's place
+// only once it is whole, so a failed save (-5, reported with the path and
+// the system's reason) leaves the old file as it was; the target is the file
+// the path names through symbolic links, and keeps its permissions. A path
+// that names a device or a pipe is written in place. SaveStdout reports a
+// failed write to standard output the same way.
 #pragma once
 #include <plume/export.h>
 #include <cstddef>

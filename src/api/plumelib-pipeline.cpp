@@ -3,6 +3,7 @@
 // operation builds the stream it needs, runs the steps in their fixed order
 // and answers a status computed from the Document's counters.
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -345,30 +346,44 @@ int SaveFile(Document* doc, const char* path) {
     if (!doc || !path) return -22;
     if (doc->errorCount > 0 && cfgBool(doc, OptWriteBack) && !cfgBool(doc, OptForceOutput))
         return FinishSave(doc);
-    FILE* file = std::fopen(path, "wb");
-    if (!file) {
+    // The page goes to a file of its own beside the target, which takes the
+    // target's place only once it is whole: a save that fails half-way (a
+    // full disk) leaves the old page as it was.
+    FileSave save;
+    if (BeginFileSave(doc->allocator, path, &save) != 0) {
         ReportCannotOpen(doc, path, LevelError);
         RestoreSnapshot(doc);
         return -2;
     }
-    StreamOut* out = NewFileStreamOut(doc, file, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc));
+    // The standard file sink, which the stream hands whole lines; the save,
+    // not the stream, closes the file, so that it can tell a failed close.
+    OutputSink sink;
+    InitFileSink(&sink, save.file);
+    StreamOut* out = NewSinkStreamOut(doc, &sink, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc));
     if (!out) {
-        std::fclose(file);
+        ReleaseFileSave(&save);
         RestoreSnapshot(doc);
         return -12;
     }
+    errno = 0;
     int status = SaveStream(doc, out);
-    // The stream owns the file: deleting it closes the file, once.
     DeleteStreamOut(doc, out);
+    const int error = FinishFileSave(&save);
+    if (error != 0) {
+        ReportCannotWrite(doc, path, std::strerror(error));
+        ReleaseFileSave(&save);
+        return -5;
+    }
     if (doc->savedFileTimes[0] != 0) {
         struct timespec times[2];
         times[0].tv_sec = static_cast<time_t>(doc->savedFileTimes[0]);
         times[0].tv_nsec = 0;
         times[1].tv_sec = static_cast<time_t>(doc->savedFileTimes[1]);
         times[1].tv_nsec = 0;
-        utimensat(AT_FDCWD, path, times, 0);
+        utimensat(AT_FDCWD, save.target, times, 0);
         doc->savedFileTimes[0] = doc->savedFileTimes[1] = 0;
     }
+    ReleaseFileSave(&save);
     return status;
 }
 
@@ -379,14 +394,22 @@ int SaveStdout(Document* doc) {
     // that reports and output keep their order.
     std::fflush(stderr);
     std::fflush(stdout);
+    // A failure of the application's own earlier writes is not this save's.
+    const bool failedBefore = std::ferror(stdout) != 0;
     // The standard file sink: it puts each byte on stdout like any sink, and
     // the stream recognises it and hands it whole lines with one fwrite.
     OutputSink sink;
     InitFileSink(&sink, stdout);
+    errno = 0;
     int status =
         SaveThrough(doc, NewSinkStreamOut(doc, &sink, OptionEncoding(doc, OptOutputEncoding), OptionNewline(doc)));
-    std::fflush(stdout);
+    const bool failed = std::fflush(stdout) != 0 || (!failedBefore && std::ferror(stdout) != 0);
+    const int error = errno != 0 ? errno : EIO;
     std::fflush(stderr);
+    if (failed && status >= 0) {
+        ReportCannotWrite(doc, "standard output", std::strerror(error));
+        return -5;
+    }
     return status;
 }
 

@@ -235,6 +235,7 @@ const MessageDef MessageTable[] = {
     {2014, LevelError, "byte offset %s: bytes not valid %s replaced by U+FFFD"},
     {2015, LevelWarning, "the page's %s names %s, which cannot be read here: declaration ignored"},
     {2016, LevelInfo, "reading as %s: no encoding declared, and the bytes hold its escape sequences"},
+    {2020, LevelError, "can't write \"%s\": %s"},
     {0, LevelInfo, nullptr},
 };
 

@@ -664,6 +664,11 @@ void ReportCannotOpen(Document* doc, const char* path, ReportLevel level) {
     ReportPlain(doc, level, CannotOpenFormat, OrNull(path));
 }
 
+void ReportCannotWrite(Document* doc, const char* path, const char* reason) {
+    const CodedReport coded(doc, MessageCannotWrite);
+    ReportPlain(doc, LevelError, FindMessageFormat(MessageCannotWrite), OrNull(path), OrNull(reason));
+}
+
 void ReportUnrecognisedOption(Document* doc, const char* key) {
     ReportPlain(doc, LevelConfig, UnrecognisedOptionFormat, OrNull(key));
 }

@@ -57,6 +57,11 @@ inline constexpr uint32_t MessageObsoleteInHtml5 = 2002;
 // border on img, ...) is kept and reported through ReportAttributeProblem:
 // "%s attribute "%s" is obsolete in HTML5" with the tag and the name.
 inline constexpr uint32_t MessageObsoleteAttributeInHtml5 = 2003;
+// A save whose bytes did not all reach their file (a full disk, a device
+// that refuses them): "can't write \"%s\": %s" with the path (or "standard
+// output") and the system's reason, LevelError, no position, through
+// ReportCannotWrite.
+inline constexpr uint32_t MessageCannotWrite = 2020;
 
 // ---- Catalogue ----------------------------------------------------------------
 // One row of the catalogue (localize-messages.cpp): code, the level the code
@@ -133,6 +138,9 @@ void FormatDecimal(uint32_t value, char* buffer);
 
 // "Can't open \"%s\"\n" at the given level, no position (an empty line follows).
 void ReportCannotOpen(Document* doc, const char* path, ReportLevel level);
+// Code 2020 "can't write \"%s\": %s" with the path and the reason,
+// LevelError, no position.
+void ReportCannotWrite(Document* doc, const char* path, const char* reason);
 // "unknown option: %s", LevelConfig, no position.
 void ReportUnrecognisedOption(Document* doc, const char* key);
 // "missing or malformed argument for option: %s", LevelConfig, no position.

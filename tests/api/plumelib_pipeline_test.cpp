@@ -794,6 +794,18 @@ TEST_F(Pipeline, SecondParseLeavesNothingOfTheFirst) {
 
 // ---- Files and the standard streams ----------------------------------------------------
 
+// A device is written in place, and a write it refuses is reported with the
+// path and the system's reason, counted as an error and answered -5.
+TEST_F(Pipeline, SaveFileThatCannotWriteSaysWhy) {
+    struct stat st;
+    if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(ParseStringValue(doc, kCleanPage), 0);
+    BufferClear(&reports);
+    EXPECT_EQ(SaveFile(doc, "/dev/full"), -5);
+    EXPECT_EQ(ErrorCount(doc), 1);
+    EXPECT_EQ(Reports(), "Error: can't write \"/dev/full\": No space left on device\n");
+}
+
 TEST_F(Pipeline, SaveFileClosesItsFileOnce) {
     ASSERT_EQ(ParseStringValue(doc, kCleanPage), 0);
     const std::string expected = Saved();

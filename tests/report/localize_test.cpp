@@ -68,8 +68,8 @@ std::vector<CatalogueRow> ReadCatalogueFixture() {
 
 TEST(Catalogue, EveryRowWithItsLevelAndText) {
     std::vector<CatalogueRow> expected = ReadCatalogueFixture();
-    ASSERT_EQ(expected.size(), 220u);  // 210 original rows, the depth-cap warning, the two obsolete
-                                       // warnings, the seven encoding findings
+    ASSERT_EQ(expected.size(), 221u);  // 210 original rows, the depth-cap warning, the two obsolete
+                                       // warnings, the seven encoding findings, a failed write
     ASSERT_EQ(MessageTableRows, expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         const MessageDef& m = MessageTable[i];

@@ -7,11 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +54,34 @@ protected:
     static bool Exists(const std::string& path) {
         struct stat st;
         return stat(path.c_str(), &st) == 0;
+    }
+    // The names in the test's folder, but for the harness's own files.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != ".." && name != "stdout" && name != "stderr") names.push_back(name);
+            }
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Runs a shell command line whose "PLUME" stands for the program.
+    Outcome Shell(std::string command) const {
+        const std::string program = std::string(PLUME_BINARY_DIR) + "/plume";
+        for (size_t at = command.find("PLUME"); at != std::string::npos; at = command.find("PLUME", at))
+            command.replace(at, 5, program);
+        const std::string out = Path("stdout"), err = Path("stderr");
+        const int raw = std::system(("(" + command + ") >" + out + " 2>" + err + " </dev/null").c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+    }
+    // A page of about `bytes` bytes that plume rewrites, with few findings.
+    static std::string BigPage(size_t bytes) {
+        std::string page = "<title>t</title>\n";
+        while (page.size() < bytes) page += "<p>a line of text to make the page long enough to matter</p>\n";
+        return page;
     }
     // Runs plume with the arguments (already quoted for the shell).
     Outcome Plume(const std::string& args, const std::string& stdinFile = "") const {
@@ -234,10 +267,11 @@ TEST_F(PlumeCli, HelpVersionAndConfiguration) {
     EXPECT_NE(r.out.find("wrap: 30"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("indent: auto"), std::string::npos) << r.out;
     // What the file got wrong is said even when the configuration is all
-    // that is asked for.
+    // that is asked for, and is an error of use as on the command line.
     Write("bad.cfg", "wrap: 30\nno-such-key: 1\n");
     r = Plume("--config " + Path("bad.cfg") + " --show-config");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("wrap: 30"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("unknown option: no-such-key"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("unknown option"), std::string::npos) << r.out;
 }
@@ -289,6 +323,132 @@ TEST_F(PlumeCli, ModernPagesByDefault) {
     r = Plume("--html5 no " + page);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("<main> is not recognized!"), std::string::npos) << r.err;
+}
+
+// ---- Saves -------------------------------------------------------------------
+
+// A save that cannot write every byte (here a file size limit, which any
+// user may set, stands for a full disk) reports the path and the reason,
+// gives status 2 and leaves the page exactly as it was, with nothing left
+// beside it; the link to the page stays a link.
+TEST_F(PlumeCli, AFailedSaveLeavesThePageAsItWas) {
+    const std::string page = BigPage(200000);
+    Write("page.html", page);
+    ASSERT_EQ(chmod(Path("page.html").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("page.html", Path("link.html").c_str()), 0);
+    const std::vector<std::string> before = Names();
+    for (const char* args : {"--modify link.html", "--modify page.html", "-o page.html page.html"}) {
+        // The signal the limit raises is ignored, so the write fails instead.
+        Outcome r = Shell("cd " + dir_ + " && trap '' XFSZ && ulimit -f 64 && exec PLUME " + args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
+        const std::string target = std::string(args).find("link") != std::string::npos ? "link.html" : "page.html";
+        EXPECT_NE(r.err.find("can't write \"" + target + "\": "), std::string::npos) << args << "\n" << r.err;
+        EXPECT_EQ(Read(Path("page.html")), page) << args;
+        EXPECT_EQ(Names(), before) << args;
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(Path("link.html").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(Path("page.html").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A whole save puts the new page in the old one's place: through the link,
+// with the old permissions, and with the old times under keep-time.
+TEST_F(PlumeCli, AWholeSaveTakesThePlaceOfTheOldPage) {
+    Write("page.html", kWarning);
+    ASSERT_EQ(chmod(Path("page.html").c_str(), 0604), 0);
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("page.html").c_str(), old, 0), 0);
+    ASSERT_EQ(symlink(Path("page.html").c_str(), Path("link.html").c_str()), 0);
+    Outcome r = Plume("--modify --keep-time yes " + Path("link.html"));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(Read(Path("page.html")).find("<b>bold</b>"), std::string::npos);
+    struct stat st;
+    ASSERT_EQ(lstat(Path("link.html").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(Path("page.html").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"link.html", "page.html"}));
+    // A new file takes the permissions any new file gets.
+    r = Shell("umask 027 && PLUME -o " + Path("new.html") + " " + Path("page.html"));
+    ASSERT_EQ(stat(Path("new.html").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A full file system: a small one of its own where the system lets any
+// user make one (a mount namespace), else the test says why it cannot run.
+TEST_F(PlumeCli, AFullFileSystemLeavesThePageAsItWas) {
+    const std::string page = BigPage(40000);
+    Write("page.html", page);
+    ASSERT_EQ(mkdir(Path("small").c_str(), 0755), 0);
+    const std::string small = Path("small");
+    Outcome probe = Shell("unshare -rm sh -c 'mount -t tmpfs -o size=64k none " + small + "'");
+    if (probe.status != 0) GTEST_SKIP() << "no mount namespace here: " << probe.err;
+    Outcome r = Shell("unshare -rm sh -c 'mount -t tmpfs -o size=64k none " + small + " && cp " +
+                      Path("page.html") + " " + small + "/ && PLUME --modify " + small +
+                      "/page.html; echo $? >" + Path("status") + "; cmp -s " + Path("page.html") + " " + small +
+                      "/page.html && echo same >" + Path("same") + "; ls -A " + small + " >" + Path("left") + "'");
+    EXPECT_EQ(Read(Path("status")), "2\n") << r.err;
+    EXPECT_EQ(Read(Path("same")), "same\n") << r.err;
+    EXPECT_EQ(Read(Path("left")), "page.html\n");
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+}
+
+// Standard output and devices are written in place: a failed write is
+// reported with its reason and gives status 2.
+TEST_F(PlumeCli, AFailedWriteToStandardOutputOrADeviceIsAnError) {
+    if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    Write("page.html", kWarning);
+    for (const std::string& args : {Path("page.html"), "--jobs 2 " + Path("page.html") + " " + Path("page.html")}) {
+        Outcome r = Shell("PLUME " + args + " >/dev/full");
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("can't write \"standard output\": No space left on device"), std::string::npos)
+            << args << "\n" << r.err;
+    }
+    Outcome r;
+    r = Plume("-o /dev/full " + Path("page.html"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("can't write \"/dev/full\": No space left on device"), std::string::npos) << r.err;
+}
+
+// --output-file and --error-file do what they say, on the command line and
+// in a configuration file; a configuration file is UTF-8, and a bad value
+// in it is an error of use after its report, as on the command line.
+TEST_F(PlumeCli, OutputAndErrorFilesAndConfigurationFiles) {
+    Write("page.html", kWarning);
+    Outcome r = Plume("--output-file " + Path("out.html") + " --error-file " + Path("err.txt") + " " + Path("page.html"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    EXPECT_NE(Read(Path("out.html")).find("<b>bold</b>"), std::string::npos);
+    EXPECT_NE(Read(Path("err.txt")).find("Warning: missing </b>"), std::string::npos);
+
+    Write("files.cfg", "output-file: " + Path("cfg-out.html") + "\nerror-file: " + Path("cfg-err.txt") + "\n");
+    r = Plume("--config " + Path("files.cfg") + " " + Path("page.html"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty() && r.err.empty()) << r.out << r.err;
+    EXPECT_NE(Read(Path("cfg-out.html")).find("<b>bold</b>"), std::string::npos);
+    EXPECT_NE(Read(Path("cfg-err.txt")).find("Warning: missing </b>"), std::string::npos);
+
+    Write("img.html", "<title>t</title><p><img src=\"x.png\">");
+    Write("alt.cfg", "alt-text: caf\xC3\xA9\n");
+    r = Plume("--config " + Path("alt.cfg") + " " + Path("img.html"));
+    EXPECT_NE(r.out.find("alt=\"caf\xC3\xA9\""), std::string::npos) << r.out;
+
+    Write("clean.html", kClean);
+    for (const char* text : {"wrap: abc\n", "no-such-key: 1\n"}) {
+        Write("bad.cfg", text);
+        r = Plume("--config " + Path("bad.cfg") + " " + Path("clean.html"));
+        EXPECT_EQ(r.status, 2) << text;
+        EXPECT_TRUE(r.out.empty()) << text;
+        const size_t report = r.err.find("Config: ");
+        const size_t refusal = r.err.find("configuration file " + Path("bad.cfg"));
+        EXPECT_NE(report, std::string::npos) << r.err;
+        EXPECT_NE(refusal, std::string::npos) << r.err;
+        EXPECT_LT(report, refusal) << r.err;
+    }
 }
 
 }  // namespace
