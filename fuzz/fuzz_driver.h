@@ -25,7 +25,7 @@ inline const char* const kInputEncodings[] = {"raw", "ascii", "latin0", "latin1"
                                               "shiftjis", "auto", nullptr};
 inline const char* const kWraps[] = {"0", "20", "68", "200", nullptr};
 inline const char* const kLevels[] = {"0", "1", "2", "3", nullptr};
-inline const char* const kDoctypes[] = {"omit", "auto", "strict", "transitional", nullptr};
+inline const char* const kDoctypes[] = {"omit", "auto", "strict", "transitional", "keep", nullptr};
 inline const FuzzOptions kFuzzOptions[] = {
     {"output-xhtml", kYesNo},   {"output-xml", kYesNo},        {"input-xml", kYesNo},
     {"clean", kYesNo},          {"word-2000", kYesNo},         {"indent", kAuto},
@@ -34,6 +34,7 @@ inline const FuzzOptions kFuzzOptions[] = {
     {"logical-emphasis", kYesNo}, {"merge-divs", kAuto},       {"bare", kYesNo},
     {"quote-marks", kYesNo},    {"numeric-entities", kYesNo},  {"hide-comments", kYesNo},
     {"escape-cdata", kYesNo},   {"enclose-text", kYesNo},      {"html5", kAuto},
+    {"browser-raw-text", kYesNo}, {"keep-tabs", kYesNo},       {"keep-drawn-empty", kYesNo},
 };
 inline constexpr size_t kSelectors = 4;
 inline constexpr size_t kSelectorBytes = 2 * kSelectors;

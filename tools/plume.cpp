@@ -224,13 +224,15 @@ void PrintHelp() {
         "  --help, -h              this text\n"
         "  --version               the library's release date\n\n"
         "Library options (--KEY VALUE or --KEY=VALUE). plume's own defaults differ\n"
-        "from the library's in four places: --char-encoding utf8, --newline LF,\n"
+        "from the library's in eight places: --char-encoding utf8, --newline LF,\n"
         "--input-encoding auto (each page is read in the encoding its byte-order\n"
         "mark, meta element or XML declaration names, else as UTF-8 when its\n"
         "bytes are valid UTF-8 and windows-1252 when not; an explicit\n"
-        "--input-encoding or --char-encoding wins) and --html5 auto (pages are\n"
+        "--input-encoding or --char-encoding wins), --html5 auto (pages are\n"
         "read as HTML5 unless they are XML or declare an older HTML or XHTML\n"
-        "version; --html5 no gives the library's behaviour).\n\n",
+        "version; --html5 no gives the library's behaviour), and, so that a\n"
+        "browser draws the page as it drew the input, --doctype keep,\n"
+        "--browser-raw-text yes, --keep-tabs yes and --keep-drawn-empty yes.\n\n",
         kProgram);
     Document* doc = CreateDocument();
     OptionIterator it = FirstOption(doc);
@@ -421,6 +423,13 @@ bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool 
     SetOptionByKeyText(doc, "input-encoding", "auto");
     SetOptionByKeyText(doc, "newline", "LF");
     SetOptionByKeyText(doc, "html5", "auto");
+    // What a browser draws from the page stays as it was: the DOCTYPE that
+    // picks its layout mode, the places where scripts end, the tabs of
+    // preformatted text and the empty cells, items and controls it shows.
+    SetOptionByKeyText(doc, "doctype", "keep");
+    SetOptionByKeyText(doc, "browser-raw-text", "yes");
+    SetOptionByKeyText(doc, "keep-tabs", "yes");
+    SetOptionByKeyText(doc, "keep-drawn-empty", "yes");
     // Reports go to standard error in UTF-8 with LF line ends, like the output.
     static int sinkTag;
     OutputSink reportSink{};

@@ -4,11 +4,11 @@
 // Every behaviour switch of the library is an option, named in configuration
 // files and through the interface by its key ("indent-spaces"); the code names
 // it by its id (OptIndentSpaces). Row 0 ("unknown!") is a placeholder, so the
-// 87 real options have the ids 1 to 87; N_PLUME_OPTIONS (88) stands for "no
+// 90 real options have the ids 1 to 90; N_PLUME_OPTIONS (91) stands for "no
 // option". The accessors that read, set, reset, snapshot and copy option values
 // by id or key are declared in <plume/query.h> (GetOptionInt, SetOptionInt,
 // GetOptionBool, SetOptionBool, GetOptionText, SetOptionText,
-// SetOptionByKeyText, OptionIdForKey, ResetOption, ...); an id of 88 or more
+// SetOptionByKeyText, OptionIdForKey, ResetOption, ...); an id of 91 or more
 // is refused there with the neutral result.
 #pragma once
 #include <plume/export.h>
@@ -109,7 +109,10 @@ enum PlumeOptionId : uint32_t {
     OptSortAttributes = 85,
     OptMergeSpans = 86,
     OptHtml5 = 87,
-    N_PLUME_OPTIONS = 88,
+    OptBrowserRawText = 88,
+    OptKeepTabs = 89,
+    OptKeepDrawnEmpty = 90,
+    N_PLUME_OPTIONS = 91,
 };
 
 // Value types. Booleans store 0 (no) or 1 (yes); the yes/no/auto options
@@ -140,6 +143,7 @@ enum PlumeDoctypeMode : uint32_t {
     DoctypeLoose = 3,   // "transitional"
     DoctypeUser = 4,    // "doctype" holds the public identifier
     DoctypeHtml5 = 5,   // <!DOCTYPE html>
+    DoctypeKeep = 6,    // the DOCTYPE read, as written; "auto" without one
 };
 enum PlumeRepeatRule : uint32_t { KeepFirst = 0, KeepLast = 1 };
 enum PlumeSortRule : uint32_t { SortNone = 0, SortAlpha = 1 };
@@ -153,7 +157,7 @@ extern PLUME_API const char* const AccessPicks[];   // "0 (Plume Classic)" ... "
 extern PLUME_API const char* const EncodingPicks[]; // "raw" ... "shiftjis" (encoding ids 0-13)
 extern PLUME_API const char* const InputEncodingPicks[]; // the same and "auto" (EncodingAuto)
 extern PLUME_API const char* const NewlinePicks[];  // "LF", "CRLF", "CR"
-extern PLUME_API const char* const DoctypePicks[];  // "omit", "auto", "strict", "transitional", "user"
+extern PLUME_API const char* const DoctypePicks[];  // "omit", "auto", "strict", "transitional", "user", "html5", "keep"
 extern PLUME_API const char* const SortPicks[];     // "none", "alpha"
 
 // Reads a configuration file ("key: value" lines) in the "ascii" encoding, or

@@ -20,9 +20,11 @@ ValueError naming it.
 Like the plume command, and unlike the library's own defaults, a page is
 written as UTF-8 with LF line ends, read in the encoding it declares (a bytes
 page; ``input_encoding="auto"``), and taken as HTML5 unless it is XML or
-declares an older HTML or XHTML version (``html5="auto"``); options change
-each of these (``char_encoding="latin1"``, ``newline="CRLF"``, ``html5=False``;
-the encodings for bytes pages only, since a str page is UTF-8 by nature).
+declares an older HTML or XHTML version (``html5="auto"``), with what a
+browser draws from it kept (``doctype="keep"``, ``browser_raw_text=True``,
+``keep_tabs=True``, ``keep_drawn_empty=True``); options change each of these
+(``char_encoding="latin1"``, ``newline="CRLF"``, ``html5=False``; the
+encodings for bytes pages only, since a str page is UTF-8 by nature).
 
 The page is repaired with the interpreter's lock released: threads repair
 pages side by side. ``python3 -m plume.batch`` repairs a whole tree of pages
@@ -76,7 +78,8 @@ class Result(NamedTuple):
 
 # The command's defaults where they differ from the library's; the caller's
 # options come after them and win.
-_DEFAULTS = (("char-encoding", "utf8"), ("input-encoding", "auto"), ("newline", "LF"), ("html5", "auto"))
+_DEFAULTS = (("char-encoding", "utf8"), ("input-encoding", "auto"), ("newline", "LF"), ("html5", "auto"),
+             ("doctype", "keep"), ("browser-raw-text", "yes"), ("keep-tabs", "yes"), ("keep-drawn-empty", "yes"))
 
 _ENCODING_KEYS = ("char-encoding", "input-encoding", "output-encoding")
 

@@ -281,6 +281,8 @@ bool ParseDoctypeValue(Document* doc, const OptionDef* option) {
         mode = DoctypeLoose;
     else if (EqualsNoCase(w, "html5"))
         mode = DoctypeHtml5;
+    else if (EqualsNoCase(w, "keep"))
+        mode = DoctypeKeep;
     else
         return BadArgument(doc, option);
     return SetIntValue(doc, OptDoctypeMode, mode);

@@ -18,7 +18,7 @@ const char* const InputEncodingPicks[] = {"raw", "ascii", "latin0", "latin1", "u
                                           "iso2022", "mac", "win1252", "ibm858", "utf16le",
                                           "utf16be", "utf16", "big5", "shiftjis", "auto", nullptr};
 const char* const NewlinePicks[] = {"LF", "CRLF", "CR", nullptr};
-const char* const DoctypePicks[] = {"omit", "auto", "strict", "transitional", "user", "html5", nullptr};
+const char* const DoctypePicks[] = {"omit", "auto", "strict", "transitional", "user", "html5", "keep", nullptr};
 const char* const SortPicks[] = {"none", "alpha", nullptr};
 
 // clang-format off
@@ -111,6 +111,9 @@ const OptionDef option_defs[N_PLUME_OPTIONS + 1] = {
     {OptSortAttributes, CatPrettyPrint, "sort-attributes", PlumeInteger, 0, ParseSortRule, SortPicks, nullptr},
     {OptMergeSpans, CatMarkup, "merge-spans", PlumeInteger, 2, ParseAutoBool, AutoPicks, nullptr},
     {OptHtml5, CatMarkup, "html5", PlumeInteger, 0, ParseAutoBool, AutoPicks, nullptr},
+    {OptBrowserRawText, CatMarkup, "browser-raw-text", PlumeBoolean, 0, ParseYesNo, YesNoPicks, nullptr},
+    {OptKeepTabs, CatMarkup, "keep-tabs", PlumeBoolean, 0, ParseYesNo, YesNoPicks, nullptr},
+    {OptKeepDrawnEmpty, CatMarkup, "keep-drawn-empty", PlumeBoolean, 0, ParseYesNo, YesNoPicks, nullptr},
     {N_PLUME_OPTIONS, OptionNoneMark, nullptr, OptionNoneMark, 0, nullptr, nullptr, nullptr},
 };
 // clang-format on

@@ -267,6 +267,13 @@ Char ReadStreamCharFull(StreamIn* s) {
             return '\n';
         }
         if (c == '\t') {
+            if (s->doc != nullptr && cfgBool(s->doc, OptKeepTabs)) {
+                // The tab itself, which preformatted text keeps; the column
+                // still moves to the next tab stop, as positions in reports
+                // count it.
+                s->column += 1 + TabSpacesOwed(s);
+                return '\t';
+            }
             s->tabSpaces = TabSpacesOwed(s);
             ++s->column;
             return ' ';

@@ -94,6 +94,23 @@ void KeepWithSystemId(Document* doc, Node* doctype, Versions version) {
     doc->lexer->outputVersion = version;
 }
 
+// "keep" with a DOCTYPE read: the node stays as written, since its
+// identifiers decide how a browser lays the page out; the version the output
+// is checked against is the one it names. A page without one is treated as
+// "auto" would treat it (the answer is the mode to go on with).
+uint32_t KeepReadDoctype(Document* doc, uint32_t mode) {
+    if (mode != DoctypeKeep) return mode;
+    if (!FindDoctypeNode(doc)) return DoctypeAuto;
+    Lexer* lexer = doc->lexer;
+    if (Html5Profile(doc)) {
+        lexer->outputVersion = VersHTML5;
+    } else {
+        const Versions dv = lexer->doctypeVersion;
+        lexer->outputVersion = dv != 0 && (dv & (dv - 1)) == 0 ? dv : DocumentVersion(doc);
+    }
+    return DoctypeKeep;
+}
+
 }  // namespace
 
 Versions BestMatchingVersion(Document* doc) {
@@ -159,7 +176,8 @@ void FixXhtmlDoctype(Document* doc) {
     Lexer* lexer = doc->lexer;
     if (!lexer) return;
     lexer->outputVersion = DocumentVersion(doc);
-    const uint32_t mode = cfg(doc, OptDoctypeMode);
+    const uint32_t mode = KeepReadDoctype(doc, cfg(doc, OptDoctypeMode));
+    if (mode == DoctypeKeep) return;
     if (mode == DoctypeOmit) {
         DiscardDoctype(doc);
         return;
@@ -223,7 +241,8 @@ void FixXhtmlDoctype(Document* doc) {
 void FixHtmlDoctype(Document* doc) {
     Lexer* lexer = doc->lexer;
     if (!lexer) return;
-    const uint32_t mode = cfg(doc, OptDoctypeMode);
+    const uint32_t mode = KeepReadDoctype(doc, cfg(doc, OptDoctypeMode));
+    if (mode == DoctypeKeep) return;
     const Versions dv = lexer->doctypeVersion;
     Node* doctype = FindDoctypeNode(doc);
 

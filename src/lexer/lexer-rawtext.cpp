@@ -4,6 +4,7 @@
 #include <cstring>
 #include "dict/attrs.h"
 #include "base/document.h"
+#include "base/option-block.h"
 #include "lexer/lexer-doctype.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
@@ -123,6 +124,109 @@ uint32_t ColumnBack3(Document* doc) {
     return column > 3 ? column - 3 : 1;
 }
 
+bool IsAsciiLetter(Char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// What may follow a tag name for the tag to count: white space, '/' or '>'.
+bool EndsTagName(Char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '/' || c == '>'; }
+
+// Reads ASCII letters into the text; answers the character after them,
+// given back to the stream, and in *start the offset of the first letter.
+Char ReadTagLetters(Document* doc, Lexer* lexer, uint32_t* start) {
+    *start = lexer->textSize;
+    for (;;) {
+        Char c = LexReadChar(doc);
+        if (c == EndOfStream) return c;
+        if (!IsAsciiLetter(c)) {
+            LexUngetChar(doc, c);
+            return c;
+        }
+        AppendTextChar(lexer, c);
+    }
+}
+
+bool LettersAre(const Lexer* lexer, uint32_t start, const char* name, size_t nameLength) {
+    return lexer->textSize - start == nameLength && CompareTextNoCaseN(lexer->text + start, name, nameLength) == 0;
+}
+
+// Script data as a browser reads it: "<!--" opens an escaped run, in which
+// "<script" opens a doubly escaped one, where "</script" only steps back to
+// the escaped run; "-->" ends either. The element ends at the first
+// "</name" followed by white space, '/' or '>' outside a doubly escaped
+// run, whatever the script's own language makes of it.
+enum BrowserScriptState { ScriptData, ScriptEscaped, ScriptDoubleEscaped };
+
+// The raw text of script, style and the like up to where a browser ends the
+// element, kept as written: nothing is inserted, so that the text written
+// back ends in the same place when read again.
+Node* ReadBrowserRawText(Document* doc, Node* container, bool isScript) {
+    Lexer* lexer = doc->lexer;
+    const char* name = container->elementName ? container->elementName : "";
+    const size_t nameLength = std::strlen(name);
+    SyncLexerPosition(doc, lexer);
+    lexer->lastWasWhite = false;
+    lexer->textStart = lexer->textEnd = lexer->textSize;
+    BrowserScriptState state = ScriptData;
+    int32_t dashes = 0;  // '-' just read in an escaped run
+    bool empty = true;
+    bool endOfInput = true;
+    for (;;) {
+        Char c = LexReadChar(doc);
+        if (c == EndOfStream) break;
+        const uint32_t charStart = lexer->textSize;
+        AppendTextChar(lexer, c);
+        if (!IsWhiteChar(c)) empty = false;
+        if (c == '-') {
+            if (state != ScriptData) {
+                ++dashes;
+            } else if (isScript && charStart >= lexer->textStart + 3 &&
+                       std::memcmp(lexer->text + charStart - 3, "<!--", 4) == 0) {
+                state = ScriptEscaped;
+                dashes = 2;  // "<!-->" closes the run at once
+            }
+            continue;
+        }
+        const int32_t dashesBefore = dashes;
+        dashes = 0;
+        if (c == '>') {
+            if (dashesBefore >= 2) state = ScriptData;
+            continue;
+        }
+        if (c != '<') continue;
+        Char c2 = LexReadChar(doc);
+        if (c2 == EndOfStream) break;
+        if (c2 == '/') {
+            AppendTextChar(lexer, c2);
+            uint32_t letters = 0;
+            const Char after = ReadTagLetters(doc, lexer, &letters);
+            if (!EndsTagName(after) || !LettersAre(lexer, letters, name, nameLength)) continue;
+            if (state == ScriptDoubleEscaped) {
+                state = ScriptEscaped;
+                continue;
+            }
+            // The end tag is the parser's: give it back whole.
+            for (uint32_t i = lexer->textSize; i > letters; --i)
+                LexUngetChar(doc, static_cast<uint8_t>(lexer->text[i - 1]));
+            LexUngetChar(doc, '/');
+            LexUngetChar(doc, '<');
+            TruncateText(lexer, charStart);
+            endOfInput = false;
+            break;
+        }
+        if (state == ScriptEscaped && IsAsciiLetter(c2)) {
+            LexUngetChar(doc, c2);
+            uint32_t letters = 0;
+            const Char after = ReadTagLetters(doc, lexer, &letters);
+            if (EndsTagName(after) && LettersAre(lexer, letters, "script", 6)) state = ScriptDoubleEscaped;
+            continue;
+        }
+        LexUngetChar(doc, c2);
+    }
+    if (empty) TruncateText(lexer, lexer->textStart);
+    lexer->textEnd = lexer->textSize;
+    if (endOfInput) ReportStructureWarning(doc, container, nullptr, 6);
+    return CreateTextToken(doc);
+}
+
 }  // namespace
 
 Node* ReadRawText(Document* doc, Node* container) {
@@ -138,6 +242,7 @@ Node* ReadRawText(Document* doc, Node* container) {
     // text) holds markup of its own:
     // the end tags in it are its own business, only the container's ends it.
     const bool keptAsWritten = ReadsMarkupAsText(doc, container);
+    if (cfgBool(doc, OptBrowserRawText) && !keptAsWritten) return ReadBrowserRawText(doc, container, isScript);
     const char* name = container->elementName ? container->elementName : "";
     const size_t nameLength = std::strlen(name);
 

@@ -215,6 +215,20 @@ static bool HasAttributeNamed(const Node* node, const char* name) {
     return false;
 }
 
+// Elements a browser draws even without content: a bullet, a cell, a
+// control, a frame or a media box keeps its place on the page.
+static bool DrawnWhenEmpty(uint32_t id) {
+    switch (id) {
+    case TagLi: case TagDt: case TagDd: case TagTd: case TagTh: case TagCaption:
+    case TagOption: case TagSelect: case TagButton: case TagTextarea: case TagFieldset:
+    case TagIframe: case TagObject: case TagApplet: case TagEmbed:
+    case TagCanvas: case TagVideo: case TagAudio: case TagProgress: case TagMeter:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsPrunable(Document* doc, Node* element) {
     if (element->type == TextNode) return true;
     if (element->firstChild || !element->tag) return false;
@@ -226,6 +240,7 @@ bool IsPrunable(Document* doc, Node* element) {
     // An HTML5 page uses empty elements on purpose: an icon's <i class>, an
     // <option value> of a datalist, a <canvas> or <video> filled by script.
     if (Html5Profile(doc) && (element->attributes || tag->versions == VersHTML5)) return false;
+    if (cfgBool(doc, OptKeepDrawnEmpty) && DrawnWhenEmpty(tag->id)) return false;
     switch (tag->id) {
     case TagApplet:
     case TagObject:

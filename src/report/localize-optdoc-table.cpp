@@ -31,6 +31,9 @@ constexpr uint32_t RelNewPreTags[] = {OptNewBlocklevelTags, OptNewEmptyTags, Opt
 constexpr uint32_t RelNumericEntities[] = {OptDoctype, OptPreserveEntities, 0};
 constexpr uint32_t RelRepeatedAttributes[] = {OptJoinClasses, OptJoinStyles, 0};
 constexpr uint32_t RelHtml5[] = {OptDoctype, OptInputXml, 0};
+constexpr uint32_t RelBrowserRawText[] = {OptWrapScriptLiterals, 0};
+constexpr uint32_t RelKeepDrawnEmpty[] = {OptDropEmptyParas, 0};
+constexpr uint32_t RelKeepTabs[] = {OptTabSize, 0};
 constexpr uint32_t RelIndent[] = {OptIndentSpaces, 0};
 constexpr uint32_t RelIndentSpaces[] = {OptIndent, 0};
 constexpr uint32_t RelWrapAttributes[] = {OptWrapScriptLiterals, 0};
@@ -91,7 +94,8 @@ constexpr const char* DocDoctype =
     "writes HTML 4.01 Strict (XHTML 1.0 Strict for XHTML output); <code>transitional</code>, or "
     "<code>loose</code>, writes HTML 4.01 Transitional (XHTML 1.0 Transitional); <code>html5</code> writes "
     "<code>&lt;!DOCTYPE html&gt;</code>, as <code>auto</code> does whenever the <code>html5</code> profile is "
-    "on. A public identifier between "
+    "on; <code>keep</code> writes the DOCTYPE of the input as it was written (a page without one gets what "
+    "<code>auto</code> gives), so that a browser reads the page in the same mode. A public identifier between "
     "quotes, such as <code>&quot;-//W3C//DTD HTML 4.01//EN&quot;</code>, is written as given for XHTML output "
     "(with an empty system identifier); HTML output then keeps the DOCTYPE of the input. Words are compared "
     "without regard to case.";
@@ -139,6 +143,24 @@ constexpr const char* DocHideEndtags =
     "<code>&lt;/p&gt;</code> and <code>&lt;/li&gt;</code>), and also the start tags of <code>html</code>, "
     "<code>head</code> and <code>body</code> when they have no attributes. Default: <code>no</code>; XML and "
     "XHTML output switch it off.";
+constexpr const char* DocBrowserRawText =
+    "When <code>yes</code>, the text of <code>script</code> and <code>style</code> ends where a browser ends "
+    "it: at the first end tag of the element, but for a script's <code>&lt;/script&gt;</code> inside a run "
+    "opened by <code>&lt;!--</code> and <code>&lt;script&gt;</code>; the text is kept as written, with no "
+    "escape inserted, so that the page written out ends its scripts where the page read did. With "
+    "<code>no</code> (the default) an end tag inside a script's string or comment is kept in the script and "
+    "written with a backslash after its <code>&lt;</code>. The <code>plume</code> command defaults to <code>yes</code>.";
+constexpr const char* DocKeepDrawnEmpty =
+    "When <code>yes</code>, empty elements that a browser still draws are kept: list items, table cells, "
+    "form controls and options, media, frames and canvases; empty elements that draw nothing (a "
+    "<code>span</code>, a <code>b</code>, an empty paragraph) are still dropped. With <code>no</code> (the "
+    "default) every empty element that may go is dropped. The <code>plume</code> command defaults to "
+    "<code>yes</code>.";
+constexpr const char* DocKeepTabs =
+    "When <code>yes</code>, a tab is read as a tab, so that preformatted text, <code>textarea</code> and "
+    "scripts keep their tabs; elsewhere a tab is white space like a space. With <code>no</code> (the "
+    "default) each tab is expanded to spaces up to the next <code>tab-size</code> column of the input. The "
+    "<code>plume</code> command defaults to <code>yes</code>.";
 constexpr const char* DocHtml5 =
     "Whether the page is read and written as an HTML5 page: its elements (<code>section</code>, "
     "<code>nav</code>, <code>video</code>, ...), its repair rules (an <code>a</code> may hold blocks, form "
@@ -429,6 +451,7 @@ const OptionDocRow OptionDocTable[] = {
     {OptAltText, DocAltText, nullptr},
     {OptAssumeXmlProcins, DocAssumeXmlProcins, nullptr},
     {OptBare, DocBare, nullptr},
+    {OptBrowserRawText, DocBrowserRawText, RelBrowserRawText},
     {OptClean, DocClean, RelClean},
     {OptCssPrefix, DocCssPrefix, nullptr},
     {OptDoctype, DocDoctype, nullptr},
@@ -448,6 +471,8 @@ const OptionDocRow OptionDocTable[] = {
     {OptInputXml, DocInputXml, nullptr},
     {OptJoinClasses, DocJoinClasses, RelJoinClasses},
     {OptJoinStyles, DocJoinStyles, RelJoinStyles},
+    {OptKeepDrawnEmpty, DocKeepDrawnEmpty, RelKeepDrawnEmpty},
+    {OptKeepTabs, DocKeepTabs, RelKeepTabs},
     {OptLiteralAttributes, DocLiteralAttributes, nullptr},
     {OptLogicalEmphasis, DocLogicalEmphasis, nullptr},
     {OptLowerLiterals, DocLowerLiterals, nullptr},

@@ -718,6 +718,33 @@ TEST_F(Pipeline, EmptyElementTagOfAContainerComesOutClosed) {
     }
 }
 
+// With "browser-raw-text" a script's text is written as read, so that the
+// page written out ends each script where a browser ended it in the page
+// read, and the markup after the script stays markup: read again, the
+// output comes out the same. ("<!--<script>" opens the run in which a
+// "</script>" does not end the script, and one written "<\\/script>" there
+// would no longer close that run.)
+TEST_F(Pipeline, ScriptsEndWhereTheyEndedInThePageRead) {
+    const char* const pages[] = {
+        "<title>t</title><script>var a = '<!--<script>';\ndocument.write('</script>');\n</script><p>after</p>",
+        "<title>t</title><script><!-- x = '</script>' --></script><p>after</p>",
+        "<title>t</title><script>s = '</p>'; t = '</script>';</script><p>after</p>",
+    };
+    SetOptionByKeyText(doc, "browser-raw-text", "yes");
+    SetOptionByKeyText(doc, "doctype", "keep");  // the DOCTYPE the first pass gives stays
+    for (const char* page : pages) {
+        SCOPED_TRACE(page);
+        ParseStringValue(doc, page);
+        CleanAndRepair(doc);
+        const std::string first = Saved();
+        EXPECT_EQ(first.find("<\\/"), std::string::npos) << first;
+        EXPECT_NE(first.find("<p>after</p>"), std::string::npos) << first;
+        ParseStringValue(doc, first.c_str());
+        CleanAndRepair(doc);
+        EXPECT_EQ(Saved(), first);
+    }
+}
+
 // ---- Body-only output -------------------------------------------------------------------
 
 TEST_F(Pipeline, BodyOnlyFollowsTheInputsBodyTag) {

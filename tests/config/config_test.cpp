@@ -122,6 +122,9 @@ const ExpectedRow kRows[] = {
     {85, "sort-attributes", PlumeInteger, 0, "none", true, SortPicks, CatPrettyPrint},
     {86, "merge-spans", PlumeInteger, 2, "auto", true, AutoPicks, CatMarkup},
     {87, "html5", PlumeInteger, 0, "no", true, AutoPicks, CatMarkup},
+    {88, "browser-raw-text", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
+    {89, "keep-tabs", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
+    {90, "keep-drawn-empty", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
 };
 // clang-format on
 
@@ -144,7 +147,7 @@ TEST(OptionTable, EveryRowAsListed) {
         }
     }
     const OptionDef& end = option_defs[N_PLUME_OPTIONS];
-    EXPECT_EQ(end.id, 88u);
+    EXPECT_EQ(end.id, 91u);
     EXPECT_EQ(end.category, 0xFFFFFFFFu);
     EXPECT_EQ(end.type, 0xFFFFFFFFu);
     EXPECT_EQ(end.name, nullptr);
@@ -179,7 +182,7 @@ TEST(OptionTable, PickListsInOrder) {
                                        "win1252", "ibm858", "utf16le", "utf16be", "utf16", "big5",
                                        "shiftjis"}));
     EXPECT_EQ(words(NewlinePicks), (V{"LF", "CRLF", "CR"}));
-    EXPECT_EQ(words(DoctypePicks), (V{"omit", "auto", "strict", "transitional", "user", "html5"}));
+    EXPECT_EQ(words(DoctypePicks), (V{"omit", "auto", "strict", "transitional", "user", "html5", "keep"}));
     EXPECT_EQ(words(SortPicks), (V{"none", "alpha"}));
 }
 
@@ -209,9 +212,9 @@ TEST(OptionTable, KeyLookupIgnoresCaseOnly) {
     EXPECT_EQ(FindOptionByKey("New-Blocklevel-Tags"), &option_defs[OptNewBlocklevelTags]);
     EXPECT_EQ(FindOptionByKey(nullptr), nullptr);
     EXPECT_EQ(OptionIdForKey("WRAP"), 2u);
-    EXPECT_EQ(OptionIdForKey("no-such-option"), 88u);
-    EXPECT_EQ(OptionById(87), &option_defs[87]);
-    EXPECT_EQ(OptionById(88), nullptr);
+    EXPECT_EQ(OptionIdForKey("no-such-option"), 91u);
+    EXPECT_EQ(OptionById(90), &option_defs[90]);
+    EXPECT_EQ(OptionById(91), nullptr);
     EXPECT_EQ(OptionById(0xFFFFFFFFu), nullptr);
 }
 
@@ -222,11 +225,11 @@ TEST(OptionTable, OptionIterationSkipsThePlaceholder) {
         EXPECT_EQ(d->id, expected);
         ++expected;
     }
-    EXPECT_EQ(expected, 88u);
+    EXPECT_EQ(expected, 91u);
     EXPECT_EQ(iter, 0);
     iter = 0;
     EXPECT_EQ(NextOption(&iter), nullptr);
-    iter = 88;
+    iter = 91;
     EXPECT_EQ(NextOption(&iter), nullptr);
     EXPECT_EQ(iter, 0);
 }
@@ -301,7 +304,7 @@ TEST_F(DocumentTest, SettersStoreAndOwnTheirTexts) {
     EXPECT_TRUE(DiffersFromDefault(doc));
 }
 
-TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo87) {
+TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo90) {
     SetIntValue(doc, OptWrap, 10);
     SetTextValue(doc, OptLanguage, "en");
     EXPECT_TRUE(RestoreDefault(doc, OptWrap));
@@ -309,14 +312,14 @@ TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo87) {
     EXPECT_EQ(cfg(doc, OptWrap), 68u);
     EXPECT_EQ(cfgStr(doc, OptLanguage), nullptr);
     EXPECT_FALSE(RestoreDefault(doc, 0));
-    EXPECT_FALSE(RestoreDefault(doc, 88));
+    EXPECT_FALSE(RestoreDefault(doc, 91));
     EXPECT_FALSE(DiffersFromDefault(doc));
 }
 
-// The library interface refuses an id of 88 or more, an absent Document and
+// The library interface refuses an id of 91 or more, an absent Document and
 // a type that does not fit the accessor with its neutral value.
 TEST_F(DocumentTest, PublicAccessorsCheckIdsAndTypes) {
-    for (uint32_t id : {88u, 89u, 1000u, 0xFFFFFFFFu}) {
+    for (uint32_t id : {91u, 92u, 1000u, 0xFFFFFFFFu}) {
         EXPECT_EQ(GetOptionInt(doc, id), 0u);
         EXPECT_FALSE(SetOptionInt(doc, id, 1));
         EXPECT_FALSE(GetOptionBool(doc, id));
@@ -364,7 +367,7 @@ TEST_F(DocumentTest, PublicAccessorsCheckIdsAndTypes) {
 }
 
 TEST(OptionDefAccessors, NeutralValues) {
-    EXPECT_EQ(OptionId(nullptr), 88u);
+    EXPECT_EQ(OptionId(nullptr), 91u);
     EXPECT_EQ(OptionKey(nullptr), nullptr);
     EXPECT_EQ(OptionType(nullptr), -1);
     EXPECT_EQ(OptionCategory(nullptr), -1);

@@ -174,6 +174,19 @@ TEST_F(StreamTest, TabsExpandToTabStops) {
     }
 }
 
+// With "keep-tabs" the tab itself comes through; the column still moves to
+// the tab stop, so positions after it are those of the expanded reading.
+TEST_F(StreamTest, KeptTabsComeThroughAtTheirTabStops) {
+    SetBoolValue(doc, OptKeepTabs, true);
+    for (uint32_t tabSize : {4u, 0u}) {
+        SCOPED_TRACE(tabSize);
+        SetIntValue(doc, OptTabSize, tabSize);
+        Open("ab\t\tc", EncAscii);
+        EXPECT_EQ(ReadAll(), (Chars{'a', 'b', '\t', '\t', 'c'}));
+        EXPECT_EQ(in->column - 1, tabSize == 4 ? 9 : 5);
+    }
+}
+
 TEST_F(StreamTest, LineEndsFoldToOneLineFeed) {
     struct Case {
         EncodingId enc;

@@ -184,18 +184,21 @@ const FixupCase kFixupCases[] = {
      "<!DOCTYPE html " STRICT_401 " SYSTEM=\"http://www.w3.org/TR/html4/strict.dtd\">", VersHTML401Strict},
     {"HtmlTransitional", DoctypeLoose, false, true, "<!DOCTYPE html " LOOSE_401 LOOSE_401_SYS ">", VersHTML401Loose},
     {"HtmlUser", DoctypeUser, false, true, "<!DOCTYPE HTML " LOOSE_401 LOOSE_401_SYS ">", 0},
+    {"HtmlKeep", DoctypeKeep, false, true, "<!DOCTYPE HTML " LOOSE_401 LOOSE_401_SYS ">", VersHTML401Loose},
     // HTML output, no DOCTYPE: none is given a system identifier.
     {"HtmlOmitNone", DoctypeOmit, false, false, "", VersHTML32},
     {"HtmlAutoNone", DoctypeAuto, false, false, "<!DOCTYPE html PUBLIC=\"-//W3C//DTD HTML 3.2//EN\">", VersHTML32},
     {"HtmlStrictNone", DoctypeStrict, false, false, "<!DOCTYPE html " STRICT_401 ">", VersHTML401Strict},
     {"HtmlTransitionalNone", DoctypeLoose, false, false, "<!DOCTYPE html " LOOSE_401 ">", VersHTML401Loose},
     {"HtmlUserNone", DoctypeUser, false, false, "", 0},
+    {"HtmlKeepNone", DoctypeKeep, false, false, "<!DOCTYPE html PUBLIC=\"-//W3C//DTD HTML 3.2//EN\">", VersHTML32},
     // XHTML output, a DOCTYPE read.
     {"XhtmlOmit", DoctypeOmit, true, true, "", VersXHTML10Strict},
     {"XhtmlAuto", DoctypeAuto, true, true, "<!DOCTYPE html " XSTRICT ">", VersXHTML10Strict},
     {"XhtmlStrict", DoctypeStrict, true, true, "<!DOCTYPE html " XSTRICT ">", VersXHTML10Strict},
     {"XhtmlTransitional", DoctypeLoose, true, true, "<!DOCTYPE html " XLOOSE ">", VersXHTML10Loose},
     {"XhtmlUser", DoctypeUser, true, true, "<!DOCTYPE html PUBLIC=\"" USER_ID "\" SYSTEM=\"\">", VersXHTML10Strict},
+    {"XhtmlKeep", DoctypeKeep, true, true, "<!DOCTYPE HTML " LOOSE_401 LOOSE_401_SYS ">", VersHTML401Loose},
     // XHTML output, no DOCTYPE.
     {"XhtmlOmitNone", DoctypeOmit, true, false, "", VersXHTML10Strict},
     {"XhtmlAutoNone", DoctypeAuto, true, false, "<!DOCTYPE html " XSTRICT ">", VersXHTML10Strict},
@@ -203,6 +206,7 @@ const FixupCase kFixupCases[] = {
     {"XhtmlTransitionalNone", DoctypeLoose, true, false, "<!DOCTYPE html " XLOOSE ">", VersXHTML10Loose},
     {"XhtmlUserNone", DoctypeUser, true, false, "<!DOCTYPE html PUBLIC=\"" USER_ID "\" SYSTEM=\"\">",
      VersXHTML10Strict},
+    {"XhtmlKeepNone", DoctypeKeep, true, false, "<!DOCTYPE html " XSTRICT ">", VersXHTML10Strict},
 };
 
 class FixupTest : public DocumentTest, public ::testing::WithParamInterface<FixupCase> {};
@@ -271,6 +275,33 @@ TEST_F(DocumentTest, UserModeWithoutTextLeavesXhtmlDoctype) {
     DocumentRun run = RunDocument(doc, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><title>T</title>",
                                   {.clean = true});
     EXPECT_EQ(DoctypeLine(run.tree), "<!DOCTYPE HTML PUBLIC=\"-//W3C//DTD HTML 4.01//EN\">");
+}
+
+// "keep" writes the DOCTYPE as it was read where "auto" would choose another
+// one (and with it another layout mode of a browser): a Transitional page
+// whose content fits Strict, <!DOCTYPE html> without the profile, an
+// identifier of no known version.
+TEST_F(DocumentTest, KeepWritesTheDoctypeRead) {
+    const char* const doctypes[] = {
+        "<!DOCTYPE html>",
+        "<!DOCTYPE html PUBLIC \"-//ACME//DTD Custom//EN\">",
+        ("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"),
+    };
+    SetOptionInt(doc, OptDoctypeMode, DoctypeKeep);
+    SetOptionInt(doc, OptWrap, 0);
+    for (const char* doctype : doctypes) {
+        SCOPED_TRACE(doctype);
+        DocumentRun run = RunDocument(doc, std::string(doctype) + "\n<title>T</title><p>x</p>", {.clean = true, .save = true});
+        // (The system identifier goes on a line of its own, indented.)
+        std::string written;
+        for (char ch : run.output.substr(0, run.output.find('>') + 1)) {
+            const bool white = ch == ' ' || ch == '\r' || ch == '\n';
+            if (!white) written += ch;
+            else if (written.back() != ' ') written += ' ';
+        }
+        EXPECT_EQ(written, doctype);
+    }
 }
 
 TEST_F(DocumentTest, XhtmlInputWrittenAsHtmlLosesItsDoctype) {

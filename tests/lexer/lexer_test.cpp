@@ -460,6 +460,36 @@ const LexCase kRawCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(RawText, LexCaseTest, ::testing::ValuesIn(kRawCases), CaseName);
 
+// Raw text read as a browser reads it: the script ends at the first end tag
+// of its own name outside a run opened by "<!--" and "<script", whatever the
+// script's strings hold, and nothing is inserted into the text.
+const OptionSetting kBrowserRaw = {OptBrowserRawText, 1};
+const LexCase kBrowserRawCases[] = {
+    {"DoublyEscapedEndTagStaysInScript", "<script><!--<script>a</script>b</script>x",
+     {"<script>", "\"<!--<script>a</script>b\"", "</script>", "\"x\""}, {}, LexModeMixed, {kBrowserRaw}},
+    {"EscapedRunEndsAtEndTag", "<script><!-- s='</script>' -->",
+     {"<script>", "\"<!-- s='\"", "</script>", "\"' -->\""}, {}, LexModeMixed, {kBrowserRaw}},
+    {"CommentEndLeavesTheRun", "<script><!-- --><script></script>x",
+     {"<script>", "\"<!-- --><script>\"", "</script>", "\"x\""}, {}, LexModeMixed, {kBrowserRaw}},
+    {"ShortCommentClosesAtOnce", "<script><!--><script></script>x",
+     {"<script>", "\"<!--><script>\"", "</script>", "\"x\""}, {}, LexModeMixed, {kBrowserRaw}},
+    {"StringDoesNotHoldTheEndTag", "<script>s='</script>x",
+     {"<script>", "\"s='\"", "</script>", "\"x\""}, {}, LexModeMixed, {kBrowserRaw}},
+    {"EndTagNeedsItsDelimiter", "<script>a</scripts>b</script\tid=1>c",
+     {"<script>", "\"a</scripts>b\"", "</script>", "\"c\""}, {}, LexModeMixed, {kBrowserRaw}},
+    {"OtherEndTagsAreText", "<script>a</p>b</script>", {"<script>", "\"a</p>b\"", "</script>"}, {},
+     LexModeMixed, {kBrowserRaw}},
+    {"SourcedScriptKeepsItsText", "<script src=a.js><p></script>",
+     {"<script src=\"a.js\">", "\"<p>\"", "</script>"}, {}, LexModeMixed, {kBrowserRaw}},
+    {"DoublyEscapedAtEndOfInput", "<script><!--<script></script>x",
+     {"<script>", "\"<!--<script></script>x\""}, {"Warning: missing </script>"}, LexModeMixed, {kBrowserRaw}},
+    {"StyleHasNoEscapedRuns", "<style><!--<script></style>x",
+     {"<style>", "\"<!--<script>\"", "</style>", "\"x\""}, {}, LexModeMixed, {kBrowserRaw}},
+    {"StyleEndsAtItsFirstEndTag", "<style><style></style>x",
+     {"<style>", "\"<style>\"", "</style>", "\"x\""}, {}, LexModeMixed, {kBrowserRaw}},
+};
+INSTANTIATE_TEST_SUITE_P(BrowserRawText, LexCaseTest, ::testing::ValuesIn(kBrowserRawCases), CaseName);
+
 // ---- Behaviour outside the tables -----------------------------------------------
 
 TEST(CharClasses, TableBitsAndFolding) {

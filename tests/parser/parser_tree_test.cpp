@@ -63,6 +63,30 @@ const PruneCase kPruneCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Parser, PruneTest, ::testing::ValuesIn(kPruneCases));
 
+// "keep-drawn-empty": what a browser draws without content (a bullet, a
+// cell, a control, a media box) stays; what draws nothing still goes.
+TEST_F(DocumentTest, DrawnEmptyElementsKept) {
+    struct Case {
+        const char* html;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"<ul><li></li><li>x</li></ul>", "<ul>\n  <li>\n  <li>\n    \"x\"\n"},
+        {"<dl><dt></dt><dd></dd></dl>", "<dl>\n  <dt>\n  <dd>\n"},
+        {"<select><option></option></select>", "<select>\n  <option>\n"},
+        {"<div><button></button><b></b><span></span></div>", "<div>\n  <button>\n"},
+        {"<p></p><div>x</div>", "<div>\n  \"x\"\n"},
+    };
+    ASSERT_TRUE(SetOptionBool(doc, OptKeepDrawnEmpty, true));
+    FragmentOptions options;
+    options.prune = true;
+    for (const Case& c : cases) {
+        auto result = ParseFragment(doc, c.html, options);
+        EXPECT_TRUE(result.linksHold);
+        EXPECT_EQ(result.tree, c.tree) << c.html;
+    }
+}
+
 TEST_F(DocumentTest, EmptyParagraphKeptWithoutDropEmptyParas) {
     ASSERT_TRUE(SetOptionBool(doc, OptDropEmptyParas, false));
     FragmentOptions options;

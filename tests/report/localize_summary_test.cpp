@@ -387,6 +387,9 @@ const std::map<std::string, std::vector<std::string>>& ExpectedRelated() {
         {"clean", {"drop-font-tags"}},
         {"drop-font-tags", {"clean"}},
         {"html5", {"doctype", "input-xml"}},
+        {"browser-raw-text", {"wrap-script-literals"}},
+        {"keep-drawn-empty", {"drop-empty-paras"}},
+        {"keep-tabs", {"tab-size"}},
         {"join-classes", {"join-styles", "repeated-attributes"}},
         {"join-styles", {"join-classes", "repeated-attributes"}},
         {"merge-divs", {"clean", "merge-spans"}},
@@ -424,7 +427,7 @@ TEST(OptionDocTable, OneRowPerDocumentedOptionInCategoryOrder) {
         EXPECT_NE(row.optId, uint32_t(OptDoctypeMode));
         EXPECT_EQ(FindOptionDoc(row.optId), &row);
     }
-    EXPECT_EQ(seen.size(), 86u);
+    EXPECT_EQ(seen.size(), 89u);
     for (uint32_t id : {uint32_t(OptUnknown), uint32_t(OptDoctypeMode), uint32_t(N_PLUME_OPTIONS), 1000u})
         EXPECT_EQ(FindOptionDoc(id), nullptr) << id;
 
@@ -460,7 +463,7 @@ TEST(OptionDocTable, RelatedListsMatch) {
             ++withLists;
         }
     }
-    EXPECT_EQ(withLists, 24u);
+    EXPECT_EQ(withLists, 27u);
 }
 
 // The fragment form: only <code>, <br />, <a href="..."> and their end tags,
