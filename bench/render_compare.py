@@ -6,7 +6,8 @@ the server's content security policy, 1024 pixels wide) as they are and as plume
 whose screenshots differ in at most 0.1% of their pixels. The pages are
 served from a local HTTP server under two roots, /in/ and /out/, which hold
 the same files but for the page itself, so that style sheets and images the
-page names load alike in both renderings.
+page names load alike in both renderings. Pages that redirect at once (a
+refresh of 0 seconds) are passed over: a browser never draws them.
 
     /usr/bin/python3 bench/render_compare.py --corpus /work/corpus --plume build/plume
     /usr/bin/python3 bench/render_compare.py --pages 40 --keep /tmp/shots -- --indent auto
@@ -21,6 +22,7 @@ import functools
 import http.server
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -33,6 +35,8 @@ from PIL import Image, ImageChops
 WIDTH = 1024
 HEIGHT = 2000
 BAR = 0.001  # share of pixels that may differ for a page to look the same
+# A page that sends the browser elsewhere at once is never drawn itself.
+REDIRECT = re.compile(rb"<meta[^>]+http-equiv\s*=\s*[\"']?refresh[^>]+content\s*=\s*[\"']?\s*0\s*[;,]", re.I)
 
 
 def find_chromium(named):
@@ -128,7 +132,16 @@ def main():
     pages = sorted(os.path.relpath(os.path.join(d, f), corpus)
                    for d, _, files in os.walk(os.path.join(corpus, args.group))
                    for f in files if f.endswith((".html", ".htm")))
-    sample = random.Random(args.seed).sample(pages, min(args.pages, len(pages)))
+    random.Random(args.seed).shuffle(pages)
+    sample, redirects = [], 0
+    for rel in pages:
+        if len(sample) == args.pages:
+            break
+        with open(os.path.join(corpus, rel), "rb") as f:
+            if REDIRECT.search(f.read(4096)):
+                redirects += 1
+                continue
+        sample.append(rel)
     scratch = tempfile.mkdtemp(prefix="render-compare-")
     outputs = {}
     for i, rel in enumerate(sample):
@@ -169,9 +182,14 @@ def main():
 
     for rel, share in sorted(results, key=lambda r: -(r[1] if r[1] is not None else 2)):
         if share is None or share > BAR:
-            print("%-8s %s" % ("failed" if share is None else "%.2f%%" % (100 * share), rel))
-    print("%d of %d pages look the same (%.1f%%; at most %.1f%% of pixels differ)"
-          % (same, len(sample), 100.0 * same / max(1, len(sample)), 100 * BAR))
+            # A page read without a DOCTYPE is drawn in the browser's quirks
+            # mode; the one plume gives it switches that off.
+            with open(os.path.join(corpus, rel), "rb") as f:
+                note = "" if re.search(rb"<!doctype", f.read(4096), re.I) else "  (no DOCTYPE read)"
+            print("%-8s %s%s" % ("failed" if share is None else "%.2f%%" % (100 * share), rel, note))
+    print("%d of %d pages look the same (%.1f%%; at most %.1f%% of pixels differ); "
+          "%d redirecting pages passed over" % (same, len(sample), 100.0 * same / max(1, len(sample)), 100 * BAR,
+                                                 redirects))
 
 
 if __name__ == "__main__":

@@ -143,7 +143,7 @@ enum PlumeDoctypeMode : uint32_t {
     DoctypeLoose = 3,   // "transitional"
     DoctypeUser = 4,    // "doctype" holds the public identifier
     DoctypeHtml5 = 5,   // <!DOCTYPE html>
-    DoctypeKeep = 6,    // the DOCTYPE read, as written; "auto" without one
+    DoctypeKeep = 6,    // the DOCTYPE read, as written; none when none was read
 };
 enum PlumeRepeatRule : uint32_t { KeepFirst = 0, KeepLast = 1 };
 enum PlumeSortRule : uint32_t { SortNone = 0, SortAlpha = 1 };

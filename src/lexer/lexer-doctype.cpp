@@ -94,21 +94,21 @@ void KeepWithSystemId(Document* doc, Node* doctype, Versions version) {
     doc->lexer->outputVersion = version;
 }
 
-// "keep" with a DOCTYPE read: the node stays as written, since its
-// identifiers decide how a browser lays the page out; the version the output
-// is checked against is the one it names. A page without one is treated as
-// "auto" would treat it (the answer is the mode to go on with).
-uint32_t KeepReadDoctype(Document* doc, uint32_t mode) {
-    if (mode != DoctypeKeep) return mode;
-    if (!FindDoctypeNode(doc)) return DoctypeAuto;
+// "keep": the DOCTYPE read stays as written, and a page read without one
+// gets none, since the DOCTYPE (or its absence) decides how a browser lays
+// the page out. The output is checked against the version it names, or the
+// one the content fits.
+bool KeepsDoctypeRead(Document* doc, uint32_t mode) {
+    if (mode != DoctypeKeep) return false;
     Lexer* lexer = doc->lexer;
-    if (Html5Profile(doc)) {
+    const Versions dv = lexer->doctypeVersion;
+    if (Html5Profile(doc))
         lexer->outputVersion = VersHTML5;
-    } else {
-        const Versions dv = lexer->doctypeVersion;
-        lexer->outputVersion = dv != 0 && (dv & (dv - 1)) == 0 ? dv : DocumentVersion(doc);
-    }
-    return DoctypeKeep;
+    else if (FindDoctypeNode(doc) && dv != 0 && (dv & (dv - 1)) == 0)
+        lexer->outputVersion = dv;
+    else
+        lexer->outputVersion = DocumentVersion(doc);
+    return true;
 }
 
 }  // namespace
@@ -176,8 +176,8 @@ void FixXhtmlDoctype(Document* doc) {
     Lexer* lexer = doc->lexer;
     if (!lexer) return;
     lexer->outputVersion = DocumentVersion(doc);
-    const uint32_t mode = KeepReadDoctype(doc, cfg(doc, OptDoctypeMode));
-    if (mode == DoctypeKeep) return;
+    const uint32_t mode = cfg(doc, OptDoctypeMode);
+    if (KeepsDoctypeRead(doc, mode)) return;
     if (mode == DoctypeOmit) {
         DiscardDoctype(doc);
         return;
@@ -241,8 +241,8 @@ void FixXhtmlDoctype(Document* doc) {
 void FixHtmlDoctype(Document* doc) {
     Lexer* lexer = doc->lexer;
     if (!lexer) return;
-    const uint32_t mode = KeepReadDoctype(doc, cfg(doc, OptDoctypeMode));
-    if (mode == DoctypeKeep) return;
+    const uint32_t mode = cfg(doc, OptDoctypeMode);
+    if (KeepsDoctypeRead(doc, mode)) return;
     const Versions dv = lexer->doctypeVersion;
     Node* doctype = FindDoctypeNode(doc);
 

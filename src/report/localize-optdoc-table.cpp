@@ -94,8 +94,8 @@ constexpr const char* DocDoctype =
     "writes HTML 4.01 Strict (XHTML 1.0 Strict for XHTML output); <code>transitional</code>, or "
     "<code>loose</code>, writes HTML 4.01 Transitional (XHTML 1.0 Transitional); <code>html5</code> writes "
     "<code>&lt;!DOCTYPE html&gt;</code>, as <code>auto</code> does whenever the <code>html5</code> profile is "
-    "on; <code>keep</code> writes the DOCTYPE of the input as it was written (a page without one gets what "
-    "<code>auto</code> gives), so that a browser reads the page in the same mode. A public identifier between "
+    "on; <code>keep</code> writes the DOCTYPE of the input as it was written, and none for a page read "
+    "without one, so that a browser lays the page out in the same mode. A public identifier between "
     "quotes, such as <code>&quot;-//W3C//DTD HTML 4.01//EN&quot;</code>, is written as given for XHTML output "
     "(with an empty system identifier); HTML output then keeps the DOCTYPE of the input. Words are compared "
     "without regard to case.";

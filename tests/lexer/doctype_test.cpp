@@ -191,7 +191,7 @@ const FixupCase kFixupCases[] = {
     {"HtmlStrictNone", DoctypeStrict, false, false, "<!DOCTYPE html " STRICT_401 ">", VersHTML401Strict},
     {"HtmlTransitionalNone", DoctypeLoose, false, false, "<!DOCTYPE html " LOOSE_401 ">", VersHTML401Loose},
     {"HtmlUserNone", DoctypeUser, false, false, "", 0},
-    {"HtmlKeepNone", DoctypeKeep, false, false, "<!DOCTYPE html PUBLIC=\"-//W3C//DTD HTML 3.2//EN\">", VersHTML32},
+    {"HtmlKeepNone", DoctypeKeep, false, false, "", VersHTML32},
     // XHTML output, a DOCTYPE read.
     {"XhtmlOmit", DoctypeOmit, true, true, "", VersXHTML10Strict},
     {"XhtmlAuto", DoctypeAuto, true, true, "<!DOCTYPE html " XSTRICT ">", VersXHTML10Strict},
@@ -206,7 +206,7 @@ const FixupCase kFixupCases[] = {
     {"XhtmlTransitionalNone", DoctypeLoose, true, false, "<!DOCTYPE html " XLOOSE ">", VersXHTML10Loose},
     {"XhtmlUserNone", DoctypeUser, true, false, "<!DOCTYPE html PUBLIC=\"" USER_ID "\" SYSTEM=\"\">",
      VersXHTML10Strict},
-    {"XhtmlKeepNone", DoctypeKeep, true, false, "<!DOCTYPE html " XSTRICT ">", VersXHTML10Strict},
+    {"XhtmlKeepNone", DoctypeKeep, true, false, "", VersXHTML10Strict},
 };
 
 class FixupTest : public DocumentTest, public ::testing::WithParamInterface<FixupCase> {};
@@ -280,9 +280,10 @@ TEST_F(DocumentTest, UserModeWithoutTextLeavesXhtmlDoctype) {
 // "keep" writes the DOCTYPE as it was read where "auto" would choose another
 // one (and with it another layout mode of a browser): a Transitional page
 // whose content fits Strict, <!DOCTYPE html> without the profile, an
-// identifier of no known version.
+// identifier of no known version, and none at all.
 TEST_F(DocumentTest, KeepWritesTheDoctypeRead) {
     const char* const doctypes[] = {
+        "",
         "<!DOCTYPE html>",
         "<!DOCTYPE html PUBLIC \"-//ACME//DTD Custom//EN\">",
         ("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
@@ -293,12 +294,15 @@ TEST_F(DocumentTest, KeepWritesTheDoctypeRead) {
     for (const char* doctype : doctypes) {
         SCOPED_TRACE(doctype);
         DocumentRun run = RunDocument(doc, std::string(doctype) + "\n<title>T</title><p>x</p>", {.clean = true, .save = true});
-        // (The system identifier goes on a line of its own, indented.)
+        // The DOCTYPE written, if any (its system identifier goes on a line
+        // of its own, indented).
         std::string written;
-        for (char ch : run.output.substr(0, run.output.find('>') + 1)) {
-            const bool white = ch == ' ' || ch == '\r' || ch == '\n';
-            if (!white) written += ch;
-            else if (written.back() != ' ') written += ' ';
+        if (run.output.rfind("<!DOCTYPE", 0) == 0) {
+            for (char ch : run.output.substr(0, run.output.find('>') + 1)) {
+                const bool white = ch == ' ' || ch == '\r' || ch == '\n';
+                if (!white) written += ch;
+                else if (written.back() != ' ') written += ' ';
+            }
         }
         EXPECT_EQ(written, doctype);
     }
