@@ -16,8 +16,13 @@
 #include <vector>
 
 #include <plume/repair.h>
+#include "test_files.h"
 
 namespace {
+
+using plume::testing::ReadFile;
+using plume::testing::ListFiles;
+using plume::testing::DataSections;
 
 struct OptionSet {
     const char* name;
@@ -57,49 +62,6 @@ std::string SecondRunChange(const std::string& page, const OptionSet& set) {
     from = from == std::string::npos ? 0 : from + 1;
     auto line = [from](const std::string& t) { return t.substr(from, t.find('\n', from) - from).substr(0, 90); };
     return line(first) + "  ->  " + line(second);
-}
-
-std::vector<std::string> ListFiles(const std::string& dir, const std::string& suffix) {
-    std::vector<std::string> files;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-                files.push_back(dir + "/" + name);
-        }
-        closedir(d);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The "#data" sections of a tree-construction file.
-std::vector<std::string> DataSections(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream lines(text);
-    std::string line, current;
-    bool inData = false;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line[0] == '#') {
-            if (inData) out.push_back(current);
-            inData = line == "#data";
-            current.clear();
-            continue;
-        }
-        if (inData) {
-            if (!current.empty()) current += '\n';
-            current += line;
-        }
-    }
-    if (inData) out.push_back(current);
-    return out;
 }
 
 // Inputs shrunk from pages whose first output moved on a second run, each

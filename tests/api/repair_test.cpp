@@ -12,8 +12,11 @@
 
 #include <plume/plume.h>
 #include <plume/repair.h>
+#include "test_files.h"
 
 namespace {
+
+using plume::testing::ReadFile;
 
 struct Setting {
     const char* key;
@@ -61,13 +64,6 @@ std::string AsTextLine(const plume::Finding& f) {
     if (f.line > 0 && f.column > 0)
         line = "line " + std::to_string(f.line) + " column " + std::to_string(f.column) + " - ";
     return line + f.LevelName() + ": " + f.message;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 struct PageCase {

@@ -17,8 +17,11 @@
 #include <vector>
 
 #include <plume/plume.h>
+#include "test_files.h"
 
 namespace {
+
+using plume::testing::ReadFile;
 
 // One contiguous region per allocator, handed out from the front and
 // started again once every block is back: a Document's blocks then lie
@@ -96,13 +99,6 @@ private:
     size_t live_ = 0;
     bool exhausted_ = false;
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Outcome {
     int status = 0;

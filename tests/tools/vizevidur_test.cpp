@@ -17,10 +17,13 @@
 
 #include <gtest/gtest.h>
 #include <plume/plume.h>
+#include "test_files.h"
 
 extern char** environ;
 
 namespace {
+
+using plume::testing::ReadFile;
 
 const char* const kAllModels =
     "CM_EMPTY CM_HTML CM_HEAD CM_BLOCK CM_INLINE CM_LIST CM_DEFLIST CM_TABLE CM_ROWGP CM_ROW "
@@ -39,13 +42,6 @@ struct ToolRun {
         return lines;
     }
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class VizevidurTest : public ::testing::Test {
 protected:
