@@ -53,14 +53,15 @@ test-tsan: tsan
 
 test: test-build test-asan test-tsan
 
-# The demo repairs the bundled messy page and shows the findings.
+# The demo repairs the bundled modern page (the README's first example) and
+# shows the findings.
 demo:
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CXX_NORMAL)
 	cmake --build $(BUILD) -j $(JOBS) --target vizevidur $(if $(wildcard tools/plume.cpp),plume_cli)
 	@# plume answers 1 or 2 when it reported warnings or errors in the page,
-	@# which the messy sample is made to have; only other statuses fail.
+	@# which the sample is made to have; only other statuses fail.
 	@if [ -x $(BUILD)/plume ]; then \
-	  status=0; $(BUILD)/plume --indent auto examples/messy.html || status=$$?; \
+	  status=0; $(BUILD)/plume --indent auto examples/modern.html || status=$$?; \
 	  echo "(plume exit status $$status)"; [ $$status -le 2 ]; \
 	else \
 	  $(BUILD)/vizevidur @examples/inline.args; \
