@@ -8,9 +8,9 @@ import os
 import sys
 
 root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-spec = importlib.util.spec_from_file_location("check_layers", os.path.join(root, "tools", "check-layers.py"))
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+found = importlib.util.spec_from_file_location("check_layers", os.path.join(root, "tools", "check-layers.py"))
+check = importlib.util.module_from_spec(found)
+found.loader.exec_module(check)
 
 expected = [
     "src/extra/: not a part (add it to ORDER)",
