@@ -29,6 +29,9 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tablefile import write_or_check  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 DEFAULT_OUT = os.path.join(ROOT, "src", "dict", "attrs-html5-table.cpp")
@@ -153,14 +156,7 @@ def main():
     text = render(prefix, elements, globals_, pairs, booleans)
     counts = "elements %d, global attributes %d, element attributes %d, boolean attributes %d" % (
         len(elements), len(globals_), len(pairs), len(booleans))
-    if check:
-        with open(out_path, encoding="ascii") as f:
-            same = f.read() == text
-        print(("up to date: " if same else "DIFFERS: ") + counts)
-        sys.exit(0 if same else 1)
-    with open(out_path, "w", encoding="ascii") as f:
-        f.write(text)
-    print(counts)
+    write_or_check(out_path, text, counts, check)
 
 
 if __name__ == "__main__":

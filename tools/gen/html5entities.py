@@ -21,6 +21,9 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tablefile import write_or_check  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 DEFAULT_OUT = os.path.join(ROOT, "src", "dict", "entities-html5-table.cpp")
@@ -100,14 +103,7 @@ def main():
     text = render(prefix, rows)
     counts = "%d names, %d also without ';', %d with two code points" % (
         len(rows), sum(1 for r in rows if r[2]), sum(1 for r in rows if len(r[1]) > 1))
-    if check:
-        with open(out_path, encoding="ascii") as f:
-            same = f.read() == text
-        print(("up to date: " if same else "DIFFERS: ") + counts)
-        sys.exit(0 if same else 1)
-    with open(out_path, "w", encoding="ascii") as f:
-        f.write(text)
-    print(counts)
+    write_or_check(out_path, text, counts, check)
 
 
 if __name__ == "__main__":
