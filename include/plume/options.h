@@ -4,11 +4,11 @@
 // Every behaviour switch of the library is an option, named in configuration
 // files and through the interface by its key ("indent-spaces"); the code names
 // it by its id (OptIndentSpaces). Row 0 ("unknown!") is a placeholder, so the
-// 90 real options have the ids 1 to 90; N_PLUME_OPTIONS (91) stands for "no
+// 91 real options have the ids 1 to 91; N_PLUME_OPTIONS (92) stands for "no
 // option". The accessors that read, set, reset, snapshot and copy option values
 // by id or key are declared in <plume/query.h> (GetOptionInt, SetOptionInt,
 // GetOptionBool, SetOptionBool, GetOptionText, SetOptionText,
-// SetOptionByKeyText, OptionIdForKey, ResetOption, ...); an id of 91 or more
+// SetOptionByKeyText, OptionIdForKey, ResetOption, ...); an id of 92 or more
 // is refused there with the neutral result.
 #pragma once
 #include <plume/export.h>
@@ -112,7 +112,8 @@ enum PlumeOptionId : uint32_t {
     OptBrowserRawText = 88,
     OptKeepTabs = 89,
     OptKeepDrawnEmpty = 90,
-    N_PLUME_OPTIONS = 91,
+    OptBrowserTree = 91,
+    N_PLUME_OPTIONS = 92,
 };
 
 // Value types. Booleans store 0 (no) or 1 (yes); the yes/no/auto options

@@ -26,7 +26,7 @@ uint32_t TagKindOfOption(uint32_t optId);
 
 // ---- Table access ---------------------------------------------------------------
 const OptionDef* FindOptionByKey(const char* key);    // ASCII case ignored; null if none
-// Steps an option iteration (ids 1 to 90, then 0).
+// Steps an option iteration (ids 1 to 91, then 0).
 const OptionDef* NextOption(OptionIterator* iter);
 // Steps a pick-list iteration (1-based; 0 ends). Null option: null, iter 0.
 const char* NextPick(const OptionDef* option, OptionIterator* iter);
@@ -101,6 +101,13 @@ bool ParseClassPrefix(Document* doc, const OptionDef* option);
 bool ParseTagNameList(Document* doc, const OptionDef* option);
 
 // Html5Profile(doc): base/option-block.h.
+
+// Whether the tree is repaired as a browser builds it from the page, whatever
+// version the page declares: "browser-tree" yes (but for XML input, which a
+// browser reads as XML), or the HTML5 profile. A page held to HTML 4 or
+// XHTML 1 by its DOCTYPE is still drawn from the tree a browser builds, so
+// the repairs that keep that tree ask this rather than the profile alone.
+bool BrowserTree(const Document* doc);
 
 // Class prefix check of "css-prefix".
 bool IsCssIdentifier(const char* word);

@@ -32,6 +32,7 @@ constexpr uint32_t RelNumericEntities[] = {OptDoctype, OptPreserveEntities, 0};
 constexpr uint32_t RelRepeatedAttributes[] = {OptJoinClasses, OptJoinStyles, 0};
 constexpr uint32_t RelHtml5[] = {OptDoctype, OptInputXml, 0};
 constexpr uint32_t RelBrowserRawText[] = {OptWrapScriptLiterals, 0};
+constexpr uint32_t RelBrowserTree[] = {OptHtml5, 0};
 constexpr uint32_t RelKeepDrawnEmpty[] = {OptDropEmptyParas, 0};
 constexpr uint32_t RelKeepTabs[] = {OptTabSize, 0};
 constexpr uint32_t RelIndent[] = {OptIndentSpaces, 0};
@@ -150,6 +151,12 @@ constexpr const char* DocBrowserRawText =
     "escape inserted, so that the page written out ends its scripts where the page read did. With "
     "<code>no</code> (the default) an end tag inside a script's string or comment is kept in the script and "
     "written with a backslash after its <code>&lt;</code>. The <code>plume</code> command defaults to <code>yes</code>.";
+constexpr const char* DocBrowserTree =
+    "When <code>yes</code>, the tree is repaired as a browser builds it from the page, whatever HTML or "
+    "XHTML version its DOCTYPE declares, so that the page written out is read into the tree the page read "
+    "was; the <code>html5</code> profile implies it. With <code>no</code> (the default) a page held to an "
+    "older version is repaired by that version's rules. The <code>plume</code> command defaults to "
+    "<code>yes</code>.";
 constexpr const char* DocKeepDrawnEmpty =
     "When <code>yes</code>, empty elements that a browser still draws are kept: list items, table cells, "
     "form controls and options, media, frames and canvases; empty elements that draw nothing (a "
@@ -452,6 +459,7 @@ const OptionDocRow OptionDocTable[] = {
     {OptAssumeXmlProcins, DocAssumeXmlProcins, nullptr},
     {OptBare, DocBare, nullptr},
     {OptBrowserRawText, DocBrowserRawText, RelBrowserRawText},
+    {OptBrowserTree, DocBrowserTree, RelBrowserTree},
     {OptClean, DocClean, RelClean},
     {OptCssPrefix, DocCssPrefix, nullptr},
     {OptDoctype, DocDoctype, nullptr},

@@ -125,6 +125,7 @@ const ExpectedRow kRows[] = {
     {88, "browser-raw-text", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
     {89, "keep-tabs", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
     {90, "keep-drawn-empty", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
+    {91, "browser-tree", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
 };
 // clang-format on
 
@@ -147,7 +148,7 @@ TEST(OptionTable, EveryRowAsListed) {
         }
     }
     const OptionDef& end = option_defs[N_PLUME_OPTIONS];
-    EXPECT_EQ(end.id, 91u);
+    EXPECT_EQ(end.id, 92u);
     EXPECT_EQ(end.category, 0xFFFFFFFFu);
     EXPECT_EQ(end.type, 0xFFFFFFFFu);
     EXPECT_EQ(end.name, nullptr);
@@ -212,9 +213,9 @@ TEST(OptionTable, KeyLookupIgnoresCaseOnly) {
     EXPECT_EQ(FindOptionByKey("New-Blocklevel-Tags"), &option_defs[OptNewBlocklevelTags]);
     EXPECT_EQ(FindOptionByKey(nullptr), nullptr);
     EXPECT_EQ(OptionIdForKey("WRAP"), 2u);
-    EXPECT_EQ(OptionIdForKey("no-such-option"), 91u);
-    EXPECT_EQ(OptionById(90), &option_defs[90]);
-    EXPECT_EQ(OptionById(91), nullptr);
+    EXPECT_EQ(OptionIdForKey("no-such-option"), 92u);
+    EXPECT_EQ(OptionById(91), &option_defs[91]);
+    EXPECT_EQ(OptionById(92), nullptr);
     EXPECT_EQ(OptionById(0xFFFFFFFFu), nullptr);
 }
 
@@ -225,11 +226,11 @@ TEST(OptionTable, OptionIterationSkipsThePlaceholder) {
         EXPECT_EQ(d->id, expected);
         ++expected;
     }
-    EXPECT_EQ(expected, 91u);
+    EXPECT_EQ(expected, 92u);
     EXPECT_EQ(iter, 0);
     iter = 0;
     EXPECT_EQ(NextOption(&iter), nullptr);
-    iter = 91;
+    iter = 92;
     EXPECT_EQ(NextOption(&iter), nullptr);
     EXPECT_EQ(iter, 0);
 }
@@ -304,7 +305,7 @@ TEST_F(DocumentTest, SettersStoreAndOwnTheirTexts) {
     EXPECT_TRUE(DiffersFromDefault(doc));
 }
 
-TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo90) {
+TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo91) {
     SetIntValue(doc, OptWrap, 10);
     SetTextValue(doc, OptLanguage, "en");
     EXPECT_TRUE(RestoreDefault(doc, OptWrap));
@@ -312,14 +313,14 @@ TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo90) {
     EXPECT_EQ(cfg(doc, OptWrap), 68u);
     EXPECT_EQ(cfgStr(doc, OptLanguage), nullptr);
     EXPECT_FALSE(RestoreDefault(doc, 0));
-    EXPECT_FALSE(RestoreDefault(doc, 91));
+    EXPECT_FALSE(RestoreDefault(doc, 92));
     EXPECT_FALSE(DiffersFromDefault(doc));
 }
 
-// The library interface refuses an id of 91 or more, an absent Document and
+// The library interface refuses an id of 92 or more, an absent Document and
 // a type that does not fit the accessor with its neutral value.
 TEST_F(DocumentTest, PublicAccessorsCheckIdsAndTypes) {
-    for (uint32_t id : {91u, 92u, 1000u, 0xFFFFFFFFu}) {
+    for (uint32_t id : {92u, 93u, 1000u, 0xFFFFFFFFu}) {
         EXPECT_EQ(GetOptionInt(doc, id), 0u);
         EXPECT_FALSE(SetOptionInt(doc, id, 1));
         EXPECT_FALSE(GetOptionBool(doc, id));
@@ -367,7 +368,7 @@ TEST_F(DocumentTest, PublicAccessorsCheckIdsAndTypes) {
 }
 
 TEST(OptionDefAccessors, NeutralValues) {
-    EXPECT_EQ(OptionId(nullptr), 91u);
+    EXPECT_EQ(OptionId(nullptr), 92u);
     EXPECT_EQ(OptionKey(nullptr), nullptr);
     EXPECT_EQ(OptionType(nullptr), -1);
     EXPECT_EQ(OptionCategory(nullptr), -1);

@@ -241,31 +241,39 @@ INSTANTIATE_TEST_SUITE_P(Modes, FixupTest, ::testing::ValuesIn(kFixupCases),
 
 // "html5" auto holds a page to the version its DOCTYPE names; only a page
 // that names none of the older versions (or none at all) is read as HTML5.
+// "browser-tree" repairs the tree as browsers build it for such a page too,
+// without turning the profile on; XML input keeps the XML reading.
 TEST_F(DocumentTest, Html5ProfileFollowsOptionAndDeclaredVersion) {
     struct Case {
         const char* html5;
         bool inputXml;
+        bool browserTree;
         const char* doctype;
         bool expected;
     };
     const Case cases[] = {
-        {"no", false, "<!DOCTYPE html>", false},
-        {"yes", false, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">", true},
-        {"auto", false, "", true},
-        {"auto", false, "<!DOCTYPE html>", true},
-        {"auto", false, "<!DOCTYPE html PUBLIC \"-//ACME//DTD Custom//EN\">", true},
-        {"auto", false, "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">", false},
-        {"auto", false, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", false},
-        {"auto", false, "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\">", false},
-        {"auto", true, "", false},
+        {"no", false, false, "<!DOCTYPE html>", false},
+        {"yes", false, false, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">", true},
+        {"auto", false, false, "", true},
+        {"auto", false, false, "<!DOCTYPE html>", true},
+        {"auto", false, false, "<!DOCTYPE html PUBLIC \"-//ACME//DTD Custom//EN\">", true},
+        {"auto", false, false, "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">", false},
+        {"auto", false, false, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", false},
+        {"auto", false, false, "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\">", false},
+        {"auto", true, false, "", false},
+        {"auto", false, true, "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", false},
+        {"no", false, true, "<!DOCTYPE html>", false},
+        {"auto", true, true, "", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.html5) + " " + c.doctype);
+        SCOPED_TRACE(std::string(c.html5) + (c.browserTree ? " browser-tree " : " ") + c.doctype);
         ResetAllOptions(doc);
         ASSERT_TRUE(SetOptionByKeyText(doc, "html5", c.html5));
         SetOptionBool(doc, OptInputXml, c.inputXml);
+        SetOptionBool(doc, OptBrowserTree, c.browserTree);
         RunDocument(doc, std::string(c.doctype) + (c.inputXml ? "<r/>" : "<title>T</title><p>x</p>"));
         EXPECT_EQ(Html5Profile(doc), c.expected);
+        EXPECT_EQ(BrowserTree(doc), c.expected || (c.browserTree && !c.inputXml));
     }
 }
 

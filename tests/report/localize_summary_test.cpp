@@ -388,6 +388,7 @@ const std::map<std::string, std::vector<std::string>>& ExpectedRelated() {
         {"drop-font-tags", {"clean"}},
         {"html5", {"doctype", "input-xml"}},
         {"browser-raw-text", {"wrap-script-literals"}},
+        {"browser-tree", {"html5"}},
         {"keep-drawn-empty", {"drop-empty-paras"}},
         {"keep-tabs", {"tab-size"}},
         {"join-classes", {"join-styles", "repeated-attributes"}},
@@ -427,7 +428,7 @@ TEST(OptionDocTable, OneRowPerDocumentedOptionInCategoryOrder) {
         EXPECT_NE(row.optId, uint32_t(OptDoctypeMode));
         EXPECT_EQ(FindOptionDoc(row.optId), &row);
     }
-    EXPECT_EQ(seen.size(), 89u);
+    EXPECT_EQ(seen.size(), 90u);
     for (uint32_t id : {uint32_t(OptUnknown), uint32_t(OptDoctypeMode), uint32_t(N_PLUME_OPTIONS), 1000u})
         EXPECT_EQ(FindOptionDoc(id), nullptr) << id;
 
@@ -463,7 +464,7 @@ TEST(OptionDocTable, RelatedListsMatch) {
             ++withLists;
         }
     }
-    EXPECT_EQ(withLists, 27u);
+    EXPECT_EQ(withLists, 28u);
 }
 
 // The fragment form: only <code>, <br />, <a href="..."> and their end tags,
