@@ -60,7 +60,10 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
     const bool mixed = HasContentModel(element, CM_MIXED);
     if (!mixed) ScheduleReopen(doc, nullptr);
 
-    mode = LexModeSkipSpace;
+    // A block in preformatted text (HTML5 nests one in a pre) keeps every
+    // space of its text, as the pre does.
+    const bool pre = mode == LexModePre && Html5Profile(doc);
+    mode = pre ? LexModePre : LexModeSkipSpace;
     bool checkStack = true;
     Node* token;
     while ((token = NextParserToken(doc, mode)) != nullptr) {
@@ -109,7 +112,7 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
                 if (!mixed && ScheduleReopen(doc, token) > 0) continue;
             }
             InsertLastChild(element, token);
-            mode = LexModeMixed;
+            if (!pre) mode = LexModeMixed;
             if (NodeHasTag(element, TagBody) || NodeHasTag(element, TagMap) ||
                 NodeHasTag(element, TagBlockquote) || NodeHasTag(element, TagForm) ||
                 NodeHasTag(element, TagNoscript))
@@ -253,10 +256,10 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
                     checkStack = false;
                     if (!mixed && ScheduleReopen(doc, token) > 0) continue;
                 }
-                mode = LexModeMixed;
+                if (!pre) mode = LexModeMixed;
             } else {
                 checkStack = true;
-                mode = LexModeSkipSpace;
+                if (!pre) mode = LexModeSkipSpace;
             }
             if (NodeHasTag(token, TagBr)) TrimBoundarySpaces(doc, element);
             if (token->implied && !lexer->pushed) {

@@ -128,14 +128,16 @@ bool CheckAllAttributesNotingObsolete(Document* doc, Node* node) {
 void CheckAllAttributes(Document* doc, Node* node) { CheckAllAttributesNotingObsolete(doc, node); }
 
 void ReplaceObsoleteElements(Document* doc, Node* node) {
-    // HTML5 made menu a list of its own again.
+    // HTML5 made menu a list of its own again, and a browser builds dir,
+    // xmp and listing as the elements they are: renamed, they would read
+    // differently (an xmp's markup as markup). A plaintext still becomes a
+    // pre, for a browser reads everything after its start tag as its text.
     const bool html5 = Html5Profile(doc);
     WalkChain(node, [doc, html5](Node* cur) {
         if (!IsElement(cur) || !cur->tag) return;
+        if (html5 && cur->tag->id != TagPlaintext) return;
         switch (cur->tag->id) {
             case TagMenu:
-                if (!html5) CoerceElement(doc, cur, TagUl, true, true);
-                break;
             case TagDir:
                 CoerceElement(doc, cur, TagUl, true, true);
                 break;

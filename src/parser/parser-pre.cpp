@@ -1,6 +1,7 @@
 // ParsePreformatted (pre, listing, plaintext, xmp and declared pre tags) and
 // ParseEmptyContent (every empty element).
 #include "base/document.h"
+#include "config/config.h"
 #include "lexer/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
@@ -61,6 +62,14 @@ void ParsePreformatted(Document* doc, Node* pre, LexMode /*mode*/) {
             continue;
         }
 
+        if (IsElement(token) && Html5Profile(doc) && HasContentModel(token, CM_BLOCK) &&
+            !NodeHasTag(token, TagTable) && !HasContentModel(token, CM_HTML | CM_TABLE | CM_ROW)) {
+            // A browser nests a paragraph or another block in the pre, its
+            // white space kept as the pre keeps it.
+            InsertLastChild(pre, token);
+            ParseChildElement(doc, token, LexModePre);
+            continue;
+        }
         if (AllowedInPre(token)) {
             if (IsElement(token) && NodeHasTag(token, TagP)) {
                 // A paragraph break inside pre becomes a line break.

@@ -3,6 +3,7 @@
 // in front of it and parsed there with the Lexer's `exiled` set, so that the
 // block and inline parsers give control back at the next table token.
 #include "base/document.h"
+#include "config/config.h"
 #include "lexer/istack.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
@@ -36,6 +37,16 @@ void ParseExiled(Document* doc, Node* node) {
 }
 
 }  // namespace
+
+// A browser keeps a script or style where it stands in a table, a row
+// group or a row: it takes part in no cell and nothing moves it.
+static bool KeepScriptInTablePart(Document* doc, Node* part, Node* token) {
+    if (!Html5Profile(doc) || !IsStartTag(token) || !(NodeHasTag(token, TagScript) || NodeHasTag(token, TagStyle)))
+        return false;
+    InsertLastChild(part, token);
+    ParseChildElement(doc, token, LexModeSkipSpace);
+    return true;
+}
 
 void MoveBeforeTable(Document* /*doc*/, Node* row, Node* node) {
     for (Node* p = row->parent; p; p = p->parent) {
@@ -79,6 +90,8 @@ void ParseTableContent(Document* doc, Node* table, LexMode /*mode*/) {
             PushBackToken(doc);
             token = CreateImpliedElement(doc, TagTr);
             ReportStructureWarning(doc, table, token, 12);
+        } else if (KeepScriptInTablePart(doc, table, token)) {
+            continue;
         } else if (IsFlowContent(token)) {
             InsertBefore(table, token);
             ReportStructureWarning(doc, table, token, 11);
@@ -162,6 +175,7 @@ void ParseRowGroupContent(Document* doc, Node* group, LexMode /*mode*/) {
                 ParseChildElement(doc, token, LexModeSkipSpace);
                 continue;
             }
+            if (KeepScriptInTablePart(doc, group, token)) continue;
             if (IsFlowContent(token)) {
                 MoveBeforeTable(doc, group, token);
                 ReportStructureWarning(doc, group, token, 11);
@@ -306,6 +320,8 @@ void ParseTableRow(Document* doc, Node* row, LexMode /*mode*/) {
             PushBackToken(doc);
             token = CreateImpliedElement(doc, TagTd);
             ReportStructureWarning(doc, row, token, 12);
+        } else if (KeepScriptInTablePart(doc, row, token)) {
+            continue;
         } else if (IsFlowContent(token)) {
             MoveBeforeTable(doc, row, token);
             ReportStructureWarning(doc, row, token, 11);

@@ -144,8 +144,28 @@ bool AcceptMiscNode(Document* doc, Node* element, Node* node) {
     return false;
 }
 
+// Once the body is open a browser leaves a head element where it stands:
+// a style or script in a table part stays there, anything else the table
+// cannot hold goes before the table.
+static bool KeepInBody(Document* doc, Node* element, Node* node) {
+    if (!Html5Profile(doc) || !IsElement(node) || !element || !element->tag) return false;
+    if (!NodeHasTag(element, TagBody) && !HasAncestorTag(element, TagBody)) return false;
+    const bool tablePart = NodeHasTag(element, TagTable) || HasContentModel(element, CM_ROWGP) ||
+                           NodeHasTag(element, TagTr);
+    if (tablePart && !NodeHasTag(node, TagScript) && !NodeHasTag(node, TagStyle)) {
+        Node* table = element;
+        while (table->parent && !NodeHasTag(table, TagTable)) table = table->parent;
+        InsertBefore(table, node);
+    } else {
+        InsertLastChild(element, node);
+    }
+    if (node->tag && node->tag->parser) ParseChildElement(doc, node, LexModeSkipSpace);
+    return true;
+}
+
 void MoveToHeadElement(Document* doc, Node* element, Node* node) {
     UnlinkNode(node);
+    if (KeepInBody(doc, element, node)) return;
     if (IsElement(node)) {
         ReportStructureWarning(doc, element, node, 11);
         Node* head = FindHeadElement(doc);

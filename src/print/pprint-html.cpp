@@ -726,7 +726,9 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
     if (node->type == StartEndTag) node->type = StartTag;
 
     bool verticalSpace = cfgBool(doc, OptVerticalSpace);
-    if ((node->tag != nullptr && node->tag->parser == ParsePreformatted) || NodeHasTag(node, TagTextarea)) {
+    // An xmp the HTML5 profile reads as raw text is written as read, below.
+    if ((node->tag != nullptr && node->tag->parser == ParsePreformatted && !IsKeptAsWritten(doc, node)) ||
+        NodeHasTag(node, TagTextarea)) {
         // A textarea stands in running text: a line end around it would be
         // read back as a space that was not there.
         if (!InlineTextarea(doc, node)) {
@@ -763,6 +765,13 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
         return;
     }
 
+    if ((mode & ModePre) != 0 && IsBlockElement(node)) {
+        // A block the pre holds (HTML5 nests it there) is part of the
+        // preformatted text: a line end around it would be text too.
+        PrintStartTag(doc, mode, indent, node);
+        PushFrame(stack, node, KindInline, mode, indent, mode, indent);
+        return;
+    }
     // Block elements.
     bool ic = ShouldIndentContentInline(doc, node);
     uint32_t c = ic ? indent + IndentSpaces(doc) : indent;

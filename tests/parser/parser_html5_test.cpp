@@ -80,6 +80,17 @@ const RuleCase kRules[] = {
      "<video>\n<source src=\"a.webm\">\n<track src=\"a.vtt\">fallback</video>\n", "fallback\n"},
     // An empty element with attributes is there on purpose.
     {"EmptyElementsWithAttributes", "<p><i class=\"icon\"></i>x</p>", "<p><i class=\"icon\"></i>x</p>\n", "<p>x</p>\n"},
+    // Once the body is open, a head element stays where it stands.
+    {"HeadElementsInBody", "<p>a<title>t2</title><meta name=\"x\" content=\"y\">b</p>",
+     "<p>a\n<title>t2</title>\n<meta name=\"x\" content=\"y\">b</p>\n", "<p>ab</p>\n"},
+    // In a table a script or style stays in place; a meta goes before it.
+    {"ScriptInTable", "<table><tr><td>c</td></tr><script>s()</script><meta name=\"x\" content=\"y\"></table>",
+     "<meta name=\"x\" content=\"y\">\n<table>\n<tr>\n<td>c</td>\n</tr>\n<script>\ns()\n</script></table>\n",
+     "<script type=\"text/javascript\">\ns()\n</script>\n<table>\n<tr>\n<td>c</td>\n</tr>\n</table>\n"},
+    // A pre holds a paragraph; its text keeps every space, no line end added.
+    {"ParagraphInPre", "<pre>a <p> b </p> c</pre>", "<pre>\na <p> b </p> c\n</pre>\n", "<pre>\na <br> b  c\n</pre>\n"},
+    // listing and xmp stay the elements a browser builds.
+    {"ListingKept", "<listing>x</listing>", "<listing>\nx\n</listing>\n", "<pre>\nx\n</pre>\n"},
 };
 
 class RuleTest : public Html5Test, public ::testing::WithParamInterface<RuleCase> {};
@@ -233,8 +244,9 @@ TEST_F(Html5Test, RawTextIsKeptAsWritten) {
     EXPECT_NE(page.find("<title>a &lt;b&gt;b&lt;/b&gt; &amp; \u226B\u20D2 \u00A9 x</title>"), std::string::npos) << page;
     EXPECT_NE(page.find("&lt;p&gt;x&lt;/p&gt; A &lt;!-- c -- d --&gt;"), std::string::npos) << page;
     EXPECT_EQ(Reports(), "") << Reports();
-    // xmp is raw text too, then an obsolete element written as pre.
-    EXPECT_EQ(Body("<xmp><b>x</b></xmp>", "yes"), "<pre>\n&lt;b&gt;x&lt;/b&gt;\n</pre>\n");
+    // xmp is raw text too, kept as the element a browser builds and written
+    // as read: escaped, its markup would read as entity text.
+    EXPECT_EQ(Body("<xmp><b>x</b> &amp;</xmp>", "yes"), "<xmp><b>x</b> &amp;</xmp>\n");
 }
 
 // ---- Obsolete elements -----------------------------------------------------------
