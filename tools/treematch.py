@@ -20,7 +20,12 @@ Two modes:
 The comparison looks at element names with their namespace, attributes, and
 text other than white space, with white-space runs collapsed (plume may
 re-indent and re-wrap). Comments, the document type and the generator meta
-that plume adds are left out. The reader is html5lib; use the interpreter
+that plume adds are left out, and so are the empty elements plume trims by
+design: an element of the kinds in TRIMMED (span, b, i, font, p, ...) with
+no attribute and nothing but white space in it draws nothing, and is left
+out of both trees (its white space stays where it stood). An empty element
+that carries an attribute, and the kinds a browser draws empty (li, td,
+option, ...), still count. The reader is html5lib; use the interpreter
 that sees the system's packages (/usr/bin/python3 on Debian).
 """
 import argparse
@@ -95,6 +100,43 @@ def normal(node):
         else:
             merged.append(item)
     return (node.name, encoding_free(node), tuple(merged))
+
+
+# The HTML elements plume trims when they are empty and carry no attribute:
+# a browser draws nothing for them, so the tree loses nothing that shows.
+TRIMMED = frozenset("""
+    a abbr acronym b bdo big cite code del dfn div em font i ins kbd p q
+    s samp small span strike strong sub sup tt u var
+""".split())
+
+
+def is_trimmed_empty(node):
+    return (not isinstance(node, str) and node.name in TRIMMED and not node.attrs and
+            all(isinstance(c, str) and not c.strip() for c in node.children))
+
+
+def drop_trimmed_empty(root):
+    """Leaves out of the tree the empty elements of TRIMMED, children first,
+    so that an element emptied by that counts as empty too. Their white space
+    joins the texts beside them as it stood."""
+    order = []
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        order.append(node)
+        stack += [c for c in node.children if not isinstance(c, str)]
+    for node in reversed(order):
+        if not any(is_trimmed_empty(c) for c in node.children):
+            continue
+        kept = []
+        for child in node.children:
+            parts = child.children if is_trimmed_empty(child) else [child]
+            for part in parts:
+                if isinstance(part, str) and kept and isinstance(kept[-1], str):
+                    kept[-1] += part
+                else:
+                    kept.append(part)
+        node.children = kept
 
 
 def is_generator_meta(elem):
@@ -300,6 +342,8 @@ def run_plume(plume, args, data):
 
 
 def compare(expected, actual):
+    drop_trimmed_empty(expected)
+    drop_trimmed_empty(actual)
     prune_additions(actual, expected)
     return normal(expected) == normal(actual)
 

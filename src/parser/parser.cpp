@@ -249,6 +249,21 @@ static bool DrawnWhenEmpty(uint32_t id) {
     }
 }
 
+// Attributes by which a style sheet or a script finds an element: an empty
+// element that carries one is there to be drawn or filled (an icon's
+// <i class>, a placeholder's id, a bar drawn by its style).
+static bool CarriesHandle(const Node* node) {
+    for (const AttrValue* a = node->attributes; a; a = a->next) {
+        const char* n = a->name;
+        if (!n) continue;
+        if (CompareTextNoCase(n, "class") == 0 || CompareTextNoCase(n, "id") == 0 ||
+            CompareTextNoCase(n, "style") == 0 || CompareTextNoCase(n, "role") == 0 ||
+            CompareTextNoCaseN(n, "aria-", 5) == 0 || CompareTextNoCaseN(n, "data-", 5) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool IsPrunable(Document* doc, Node* element) {
     if (element->type == TextNode) return true;
     if (element->firstChild || !element->tag) return false;
@@ -260,7 +275,7 @@ bool IsPrunable(Document* doc, Node* element) {
     // An HTML5 page uses empty elements on purpose: an icon's <i class>, an
     // <option value> of a datalist, a <canvas> or <video> filled by script.
     if (Html5Profile(doc) && (element->attributes || tag->versions == VersHTML5)) return false;
-    if (cfgBool(doc, OptKeepDrawnEmpty) && DrawnWhenEmpty(tag->id)) return false;
+    if (cfgBool(doc, OptKeepDrawnEmpty) && (DrawnWhenEmpty(tag->id) || CarriesHandle(element))) return false;
     switch (tag->id) {
     case TagApplet:
     case TagObject:

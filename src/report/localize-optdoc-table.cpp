@@ -159,8 +159,11 @@ constexpr const char* DocBrowserTree =
     "<code>yes</code>.";
 constexpr const char* DocKeepDrawnEmpty =
     "When <code>yes</code>, empty elements that a browser still draws are kept: list items, table cells, "
-    "form controls and options, media, frames and canvases; empty elements that draw nothing (a "
-    "<code>span</code>, a <code>b</code>, an empty paragraph) are still dropped. With <code>no</code> (the "
+    "form controls and options, media, frames and canvases, and any empty element that a style sheet or a "
+    "script finds by its <code>class</code>, <code>id</code>, <code>style</code>, <code>role</code>, "
+    "<code>aria-*</code> or <code>data-*</code> attribute (an icon's <code>&lt;i class&gt;</code>, a "
+    "placeholder); empty elements that draw nothing (a <code>span</code> or a <code>b</code> without "
+    "attributes, an empty paragraph) are still dropped. With <code>no</code> (the "
     "default) every empty element that may go is dropped. The <code>plume</code> command defaults to "
     "<code>yes</code>.";
 constexpr const char* DocKeepTabs =

@@ -60,11 +60,14 @@ const PruneCase kPruneCases[] = {
     {"<table><colgroup></colgroup><tr><td>x</td></tr></table>",
      "<table>\n  <colgroup>\n  <tr>\n    <td>\n      \"x\"\n", 0},
     {"<p></p>x", "\"x\"\n", 1},
+    {"<i class=\"icon\"></i>x", "\"x\"\n", 1},
 };
 INSTANTIATE_TEST_SUITE_P(Parser, PruneTest, ::testing::ValuesIn(kPruneCases));
 
 // "keep-drawn-empty": what a browser draws without content (a bullet, a
-// cell, a control, a media box) stays; what draws nothing still goes.
+// cell, a control, a media box) stays, and so does an empty element a style
+// sheet or a script finds by its class, id, style, role, aria-* or data-*
+// attribute; what draws nothing still goes.
 TEST_F(DocumentTest, DrawnEmptyElementsKept) {
     struct Case {
         const char* html;
@@ -76,6 +79,12 @@ TEST_F(DocumentTest, DrawnEmptyElementsKept) {
         {"<select><option></option></select>", "<select>\n  <option>\n"},
         {"<div><button></button><b></b><span></span></div>", "<div>\n  <button>\n"},
         {"<p></p><div>x</div>", "<div>\n  \"x\"\n"},
+        {"<p><i class=\"icon\"></i><span STYLE=\"a\"></span><em role=\"img\"></em>"
+         "<b aria-hidden=\"true\"></b><span data-n=\"1\"></span><span lang=\"en\"></span>"
+         "<font size=\"2\"></font>x</p>",
+         "<p>\n  <i class=\"icon\">\n  <span style=\"a\">\n  <em role=\"img\">\n"
+         "  <b aria-hidden=\"true\">\n  <span data-n=\"1\">\n  \"x\"\n"},
+        {"<div><span class=\"bar\"> </span></div>", "<div>\n  <span class=\"bar\">\n"},
     };
     ASSERT_TRUE(SetOptionBool(doc, OptKeepDrawnEmpty, true));
     FragmentOptions options;
