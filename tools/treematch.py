@@ -19,9 +19,10 @@ Two modes:
 
 The comparison looks at element names with their namespace, attributes, and
 text other than white space, with white-space runs collapsed (plume may
-re-indent and re-wrap). Comments, the document type and the generator meta
-that plume adds are left out, and so are the empty elements plume trims by
-design: an element of the kinds in TRIMMED (span, b, i, font, p, ...) with
+re-indent and re-wrap). Comments, the document type, the generator meta
+that plume adds and the charset meta it writes where a page with
+characters beyond ASCII declared no encoding are left out, and so are
+the empty elements plume trims by design: an element of the kinds in TRIMMED (span, b, i, font, p, ...) with
 no attribute and nothing but white space in it draws nothing, and is left
 out of both trees (its white space stays where it stood). An empty element
 that carries an attribute, and the kinds a browser draws empty (li, td,
@@ -202,6 +203,12 @@ def prune_additions(actual, expected):
         if added:
             a.attrs = tuple(x for x in a.attrs if x not in added or x in e.attrs)
     head, wanted = find_head(actual), find_head(expected)
+    # The charset meta written first in a head whose page declared no
+    # encoding, so that a browser reads the characters as written.
+    if head is not None and not (wanted and any(not isinstance(c, str) and c.name == "meta" and
+                                                "charset" in dict(c.attrs) for c in wanted.children)):
+        head.children = [c for c in head.children
+                         if isinstance(c, str) or c.name != "meta" or [k for k, _ in c.attrs] != ["charset"]]
     if head is not None and not (wanted and any(not isinstance(c, str) and c.name == "title"
                                                 for c in wanted.children)):
         head.children = [c for c in head.children

@@ -201,6 +201,7 @@ int CleanAndRepair(Document* doc) {
     if (cfgBool(doc, OptClean) || cfgBool(doc, OptDropFontTags)) ConvertPresentation(doc);
     const EncodingId outEncoding = OptionEncoding(doc, OptOutputEncoding);
     if (outEncoding != EncRaw && outEncoding != EncIso2022) FixCharsetMeta(doc, nullptr);
+    DeclareOutputCharset(doc);
 
     CheckTreeIntegrity(doc);
 

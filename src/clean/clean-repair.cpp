@@ -206,6 +206,53 @@ void FixCharsetMeta(Document* doc, Node* head) {
 
 namespace {
 
+bool HasNonAscii(const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return true;
+    return false;
+}
+
+// Whether any text or attribute of the page is beyond ASCII: only then does
+// the reader's guess of the encoding matter.
+bool WritesNonAscii(Document* doc) {
+    const Lexer* lexer = doc->lexer;
+    if (lexer && lexer->text && HasNonAscii(lexer->text, lexer->textSize)) return true;
+    bool found = false;
+    WalkChain(doc->root, [&found](Node* n) {
+        if (found) return;
+        for (AttrValue* a = n->attributes; a && !found; a = a->next)
+            if (a->value && HasNonAscii(a->value, std::strlen(a->value))) found = true;
+    });
+    return found;
+}
+
+}  // namespace
+
+void DeclareOutputCharset(Document* doc) {
+    if (!Html5Profile(doc) || cfgBool(doc, OptOutputXml)) return;
+    const int32_t encoding = static_cast<int32_t>(cfg(doc, OptOutputEncoding));
+    // ASCII output writes every other character as a reference; UTF-16 is
+    // told by its byte-order mark; raw and ISO-2022 name nothing.
+    if (encoding == EncRaw || encoding == EncAscii || encoding == EncIso2022 || encoding == EncUtf16 ||
+        encoding == EncUtf16le || encoding == EncUtf16be)
+        return;
+    const char* label = EncodingCharsetName(encoding);
+    Node* head = FindHeadElement(doc);
+    if (!label || !head) return;
+    for (Node* meta = head->firstChild; meta; meta = meta->next) {
+        if (!IsCleanElement(meta) || !HasCleanTag(meta, TagMeta)) continue;
+        if (NodeAttrById(meta, AttrCharset)) return;
+        const char* equiv = ValueOf(NodeAttrById(meta, AttrHttpEquiv));
+        if (equiv && CompareTextNoCase(equiv, "Content-Type") == 0) return;
+    }
+    if (!WritesNonAscii(doc)) return;
+    Node* meta = CreateImpliedElement(doc, TagMeta);
+    AppendNewAttribute(doc, meta, "charset", label);
+    InsertFirstChild(head, meta);
+}
+
+namespace {
+
 // The lang / xml:lang agreement of one element.
 void PairLanguageOf(Document* doc, Node* n, Versions versions, bool wantXmlLang, bool wantLang) {
     if (!IsCleanElement(n) || !n->attributes) return;

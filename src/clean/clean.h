@@ -59,6 +59,10 @@ void EmphasisToLogical(Document* doc, Node* node);
 // The charset of every Content-Type meta of the head (null: looked up) names
 // the output encoding; no meta element is added.
 void FixCharsetMeta(Document* doc, Node* head);
+// Under the HTML5 profile, a page written in an encoding a browser would
+// not guess (UTF-8 and the like) with characters beyond ASCII gets a
+// charset meta first in its head when it declares none.
+void DeclareOutputCharset(Document* doc);
 // lang and xml:lang carried over to each other where wanted and allowed;
 // the unwanted one removed.
 void PairLanguageAttributes(Document* doc, Node* node, bool wantXmlLang, bool wantLang);

@@ -221,6 +221,20 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
                         continue;
                     }
                 }
+                if (IsElement(token) && HasContentModel(token, CM_LIST | CM_DEFLIST) && Html5Profile(doc)) {
+                    // A browser builds a list item where it stands, with
+                    // no list around it; it ends an open item of its kind.
+                    if (HasContentModel(element, CM_LIST | CM_DEFLIST)) {
+                        PushBackToken(doc);
+                        TrimBoundarySpaces(doc, element);
+                        return;
+                    }
+                    InsertLastChild(element, token);
+                    ParseChildElement(doc, token, LexModeSkipSpace);
+                    if (!pre) mode = LexModeSkipSpace;
+                    checkStack = true;
+                    continue;
+                }
                 if (!IsOptional(element) && !element->implied)
                     ReportStructureWarning(doc, element, token, 7);
                 PushBackToken(doc);

@@ -526,7 +526,10 @@ void ParseBodyContent(Document* doc, Node* body, LexMode) {
         // lone input in a form.
         const bool loneInput = NodeHasTag(token, TagInput) && !Html5Profile(doc);
         if (loneInput || !(model & (CM_BLOCK | CM_INLINE))) {
-            if (!(model & CM_HEAD)) ReportStructureWarning(doc, body, token, 11);
+            // A list item stands in the body as written, no list inferred
+            // around it (a browser builds none).
+            const bool itemInPlace = (model & (CM_LIST | CM_DEFLIST)) && Html5Profile(doc);
+            if (!(model & CM_HEAD) && !itemInPlace) ReportStructureWarning(doc, body, token, 11);
             if (model & CM_HTML) {
                 if (NodeHasTag(token, TagBody) && body->implied && !body->attributes && token->attributes) {
                     body->attributes = token->attributes;
@@ -539,7 +542,8 @@ void ParseBodyContent(Document* doc, Node* body, LexMode) {
                 MoveToHeadElement(doc, body, token);
                 continue;
             }
-            if (model & CM_LIST) {
+            if (itemInPlace) {
+            } else if (model & CM_LIST) {
                 PushBackToken(doc);
                 token = CreateImpliedElement(doc, TagUl);
                 StyleInferredList(doc, token);

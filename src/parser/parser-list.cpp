@@ -96,6 +96,13 @@ void ParseListItems(Document* doc, Node* list, LexMode /*mode*/) {
         }
         if (lexer->exiled && (HasContentModel(token, CM_TABLE | CM_ROWGP | CM_ROW) || NodeHasTag(token, TagTable)))
             return;
+        if (Html5Profile(doc) && (token->type == TextNode || HasContentModel(token, CM_BLOCK | CM_INLINE))) {
+            // A browser puts content between the items in the list itself.
+            token = NextParserToken(doc, LexModeSkipSpace);
+            InsertLastChild(list, token);
+            if (token->type != TextNode) ParseChildElement(doc, token, IsBlockElement(token) ? LexModeSkipSpace : LexModeMixed);
+            continue;
+        }
         Node* last = lastItem;
         if (last) {
             // The content joins the last item; the missing li is reported all
@@ -138,6 +145,14 @@ void ParseDefinitionList(Document* doc, Node* list, LexMode mode) {
         }
         if (AcceptMiscNode(doc, list, token)) continue;
         Node* pending = nullptr;  // a token pushed back for an inferred dt or dd
+        if (Html5Profile(doc) && (token->type == TextNode || (IsElement(token) && token->tag &&
+                                                              HasContentModel(token, CM_BLOCK | CM_INLINE) &&
+                                                              !NodeHasTag(token, TagDiv) && !NodeHasTag(token, TagCenter)))) {
+            // A browser puts content between the terms in the list itself.
+            InsertLastChild(list, token);
+            if (token->type != TextNode) ParseChildElement(doc, token, IsBlockElement(token) ? LexModeSkipSpace : LexModeMixed);
+            continue;
+        }
         if (token->type == TextNode) {
             pending = token;
             PushBackToken(doc);

@@ -113,6 +113,49 @@ TEST_F(RepairTest, ContentTypeMetaNamesTheOutputEncoding) {
     }
 }
 
+// A page with characters beyond ASCII, written in UTF-8 without saying so,
+// would be read by a browser in its own guess of the encoding.
+TEST_F(RepairTest, UndeclaredEncodingIsDeclaredUnderTheHtml5Profile) {
+    struct Case {
+        const char* name;
+        const char* head;
+        const char* body;
+        std::vector<Opt> options;
+        bool added;
+    } cases[] = {
+        {"text beyond ASCII", "", "<p>caf\xC3\xA9</p>", {{"html5", "yes"}}, true},
+        {"a reference read as such", "", "<p>&Gopf;</p>", {{"html5", "yes"}}, true},
+        {"only an attribute", "", "<p title=\"\xC3\xA9\">x</p>", {{"html5", "yes"}}, true},
+        {"ASCII only", "", "<p>x</p>", {{"html5", "yes"}}, false},
+        {"declared already", "<meta charset=\"utf-8\">", "<p>\xC3\xA9</p>", {{"html5", "yes"}}, false},
+        {"declared by content type", "<meta http-equiv=\"Content-Type\" content=\"text/html\">", "<p>\xC3\xA9</p>",
+         {{"html5", "yes"}}, false},
+        {"ASCII output writes references", "", "<p>\xC3\xA9</p>", {{"html5", "yes"}, {"output-encoding", "ascii"}},
+         false},
+        {"without the profile", "", "<p>\xC3\xA9</p>", {{"html5", "no"}}, false},
+    };
+    for (Case& c : cases) {
+        Document* d = NewDocument();
+        c.options.push_back({"input-encoding", "utf8"});
+        if (c.options.size() < 3) c.options.push_back({"output-encoding", "utf8"});
+        Run(d, std::string("<!DOCTYPE html><html><head>") + c.head + "<title>t</title></head><body>" + c.body +
+                   "</body></html>",
+            c.options);
+        // The declaration stands first, and once: the page's own or the added one.
+        int metas = 0;
+        for (Node* n = FindHeadElement(d)->firstChild; n; n = n->next) metas += NodeHasTag(n, TagMeta);
+        EXPECT_EQ(metas, c.added || *c.head ? 1 : 0) << c.name;
+        Node* first = FindHeadElement(d)->firstChild;
+        const AttrValue* charset = NodeHasTag(first, TagMeta) ? NodeAttrByName(first, "charset") : nullptr;
+        if (c.added) {
+            ASSERT_NE(charset, nullptr) << c.name;
+            EXPECT_STREQ(charset->value, "utf-8") << c.name;
+        }
+        ReleaseDocument(d);
+        ForgetDocument(d);
+    }
+}
+
 TEST_F(RepairTest, AnchorNamesAndIds) {
     std::string out =
         Run("<p><a name=top>t</a><a name=\"1x\">u</a><img name=x id=y src=a alt=b><a id=z>v</a></p>",

@@ -89,6 +89,13 @@ const RuleCase kRules[] = {
      "<script type=\"text/javascript\">\ns()\n</script>\n<table>\n<tr>\n<td>c</td>\n</tr>\n</table>\n"},
     // A pre holds a paragraph; its text keeps every space, no line end added.
     {"ParagraphInPre", "<pre>a <p> b </p> c</pre>", "<pre>\na <p> b </p> c\n</pre>\n", "<pre>\na <br> b  c\n</pre>\n"},
+    // Content between list items stands in the list, an item without a
+    // list in its place, a paragraph in a dl as written.
+    {"ListContentInPlace", "<ul><p>foo</ul>bar", "<ul>\n<p>foo</p>\n</ul>\nbar\n",
+     "<div style=\"margin-left: 2em\">\n<p>foo</p>\n</div>\nbar\n"},
+    {"ItemsWithoutList", "<li>a<li>b<dd>c", "<li>a</li>\n<li>b</li>\n<dd>c</dd>\n",
+     "<ul>\n<li>a</li>\n<li>b\n<dl>\n<dd>c</dd>\n</dl>\n</li>\n</ul>\n"},
+    {"ParagraphInDl", "<dl><p>foo</dl>", "<dl>\n<p>foo</p>\n</dl>\n", "<dl>\n<dd>\n<p>foo</p>\n</dd>\n</dl>\n"},
     // listing and xmp stay the elements a browser builds.
     {"ListingKept", "<listing>x</listing>", "<listing>\nx\n</listing>\n", "<pre>\nx\n</pre>\n"},
 };
