@@ -92,6 +92,21 @@ bool IsCustomElementName(const char* name, size_t length) {
     return true;
 }
 
+bool IsPrefixedElementName(const char* name, size_t length) {
+    if (!name || length < 3 || name[0] < 'a' || name[0] > 'z') return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(name);
+    bool colon = false;
+    for (size_t i = 1; i < length;) {
+        const uint32_t c = NextNameChar(s, length, &i);
+        if (c == ':' && !colon && i < length) {
+            colon = true;
+            continue;
+        }
+        if (!IsCustomNameChar(c)) return false;
+    }
+    return colon;
+}
+
 bool IsCustomElementTag(const TagDef* tag) {
     // Table rows have ids, declared tags are proprietary, foreign elements'
     // rows have no name.
@@ -279,7 +294,8 @@ static const TagDef* LookupOwnTag(Document* doc, const char* name, size_t length
     if (doc->tagDict.declaredTags) {
         if (const TagDef* tag = LookupDeclaredTag(doc, name, length)) return tag;
     }
-    if (!IsCustomElementName(name, length) || !Html5Profile(doc)) return nullptr;
+    if (!(IsCustomElementName(name, length) || IsPrefixedElementName(name, length)) || !Html5Profile(doc))
+        return nullptr;
     return LookupCustomTag(doc, name, length);
 }
 

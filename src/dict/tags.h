@@ -77,6 +77,9 @@ bool ReadsInlineContent(const TagDef* tag);
 // characters, and none of the names the SVG and MathML vocabularies took
 // before custom elements existed.
 bool IsCustomElementName(const char* name, size_t length);
+// A name with one prefix ("xyz:abc"), which a browser builds as an element
+// of that name; the HTML5 profile keeps it as it keeps a custom element.
+bool IsPrefixedElementName(const char* name, size_t length);
 // A row made for a custom element name (id 0, HTML5 only, its own name).
 bool IsCustomElementTag(const TagDef* tag);
 

@@ -26,6 +26,20 @@ bool IsValidAttributeName(const char* name) {
     return true;
 }
 
+namespace {
+
+// A browser takes any run of name characters as an attribute name, one
+// starting with a digit too ("123"); HTML output writes it back as read,
+// where XML output could not.
+bool IsHtml5OnlyName(Document* doc, const char* name) {
+    if (!*name || !Html5Profile(doc) || cfgBool(doc, OptOutputXhtml) || cfgBool(doc, OptOutputXml)) return false;
+    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(name); *p; ++p)
+        if (!IsNameCharacter(*p)) return false;
+    return true;
+}
+
+}  // namespace
+
 bool AtEndOfInput(Document* doc) {
     assert(doc->docIn != nullptr && "doc->docIn != NULL");
     if (doc->lexer && doc->lexer->textOverflow) return true;
@@ -658,7 +672,7 @@ AttrValue* ParseAttributes(Document* doc, bool* isEmpty) {
         attr->name = name;
         attr->value = value;
         attr->quote = quote;
-        const bool valid = xml ? IsValidXmlId(name) : IsValidAttributeName(name);
+        const bool valid = xml ? IsValidXmlId(name) : IsValidAttributeName(name) || IsHtml5OnlyName(doc, name);
         if (valid) {
             attr->def = looked ? def : FindAttrDef(doc, attr);
             last = AppendAttributeToList(&list, attr, last);

@@ -140,6 +140,11 @@ const CustomCase kCustom[] = {
     // Reserved and malformed names stay unknown.
     {"ReservedName", "<p>a<font-face>b</font-face>c</p>", "<p>abc</p>\n"},
     {"NoHyphen", "<p>a<mycard>b</mycard>c</p>", "<p>abc</p>\n"},
+    // A prefixed name is an element of that name for a browser too; a
+    // prefix without a local name is not.
+    {"PrefixedName", "<p>a<xyz:abc>b</xyz:abc>c<x:>d</p>", "<p>a<xyz:abc>b</xyz:abc>cd</p>\n"},
+    // An attribute name may start with a digit.
+    {"DigitAttributeName", "<p 123=\"4\">x</p>", "<p 123=\"4\">x</p>\n"},
 };
 
 class CustomTest : public Html5Test, public ::testing::WithParamInterface<CustomCase> {};
