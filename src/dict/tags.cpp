@@ -433,6 +433,10 @@ ParserFn Html5ParserFor(const Document* doc, const Node* element) {
         // Text with references but no markup, to their own end tag.
         case TagTitle: case TagTextarea:
             return Html5Profile(doc) ? ParseRcdataContent : parser;
+        // A caption and a summary hold flow content: a paragraph in either
+        // stays there.
+        case TagCaption: case TagSummary:
+            return Html5Profile(doc) ? ParseBlockContent : parser;
         // An a is transparent: where blocks may stand, it may hold them.
         case TagA:
             return Html5Profile(doc) && HoldsFlowContent(element->parent) ? ParseBlockContent : parser;

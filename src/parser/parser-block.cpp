@@ -201,6 +201,12 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
             } else {
                 // Neither inline nor block: list items, table parts, head
                 // elements and the like.
+                if (NodeHasTag(element, TagCaption) && HasContentModel(token, CM_TABLE | CM_ROWGP | CM_ROW)) {
+                    // The table goes on after its caption (read as flow).
+                    PushBackToken(doc);
+                    TrimBoundarySpaces(doc, element);
+                    return;
+                }
                 if (HasContentModel(token, CM_HEAD)) {
                     MoveToHeadElement(doc, element, token);
                     continue;

@@ -1,6 +1,7 @@
 // Form field parsers: select, optgroup, and the plain-text content of option
 // and textarea (markup inside them is dropped).
 #include "base/document.h"
+#include "config/config.h"
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"
@@ -21,6 +22,11 @@ void ParseSelectContent(Document* doc, Node* select, LexMode /*mode*/) {
             return;
         }
         if (AcceptMiscNode(doc, select, token)) continue;
+        if (token->type == TextNode && Html5Profile(doc)) {
+            // A browser keeps text in the select as written.
+            InsertLastChild(select, token);
+            continue;
+        }
         if (IsElement(token) &&
             (NodeHasTag(token, TagOption) || NodeHasTag(token, TagOptgroup) || NodeHasTag(token, TagScript))) {
             InsertLastChild(select, token);

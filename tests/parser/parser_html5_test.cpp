@@ -96,6 +96,16 @@ const RuleCase kRules[] = {
     {"ItemsWithoutList", "<li>a<li>b<dd>c", "<li>a</li>\n<li>b</li>\n<dd>c</dd>\n",
      "<ul>\n<li>a</li>\n<li>b\n<dl>\n<dd>c</dd>\n</dl>\n</li>\n</ul>\n"},
     {"ParagraphInDl", "<dl><p>foo</dl>", "<dl>\n<p>foo</p>\n</dl>\n", "<dl>\n<dd>\n<p>foo</p>\n</dd>\n</dl>\n"},
+    // A caption and a summary hold a paragraph; the table goes on after
+    // the caption.
+    {"ParagraphInCaption", "<table><caption>c<p>p</caption><tr><td>x</table>",
+     "<table>\n<caption>c\n<p>p</p>\n</caption>\n<tr>\n<td>x</td>\n</tr>\n</table>\n",
+     "<p>p</p>\n<table>\n<caption>c</caption>\n<tr>\n<td>x</td>\n</tr>\n</table>\n"},
+    {"ParagraphInSummary", "<details><summary><p>s</summary>d</details>",
+     "<details>\n<summary>\n<p>s</p>\n</summary>\nd</details>\n", "<p>sd</p>\n"},
+    // Text in a select stays.
+    {"TextInSelect", "<select>X<option>o</select>", "<select>X\n<option>o</option>\n</select>\n",
+     "<select>\n<option>o</option>\n</select>\n"},
     // listing and xmp stay the elements a browser builds.
     {"ListingKept", "<listing>x</listing>", "<listing>\nx\n</listing>\n", "<pre>\nx\n</pre>\n"},
 };
