@@ -320,7 +320,7 @@ int SaveStream(Document* doc, StreamOut* out) {
     if ((cfgBool(doc, OptClean) && cfgBool(doc, OptAsciiChars)) || bare) PlainPunctuation(doc, root);
     if (bare)
         ReplaceNbspBySpace(doc->lexer, root);
-    else
+    else if (!BrowserTree(doc))
         PlainSpacesInPre(doc, root);
 
     uint32_t sortRule = cfg(doc, OptSortAttributes);

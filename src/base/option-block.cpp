@@ -55,6 +55,10 @@ bool Html5Profile(const Document* doc) {
     return lexer == nullptr || (lexer->doctypeVersion & VersAll) == 0 || lexer->html5Elements;
 }
 
+bool BrowserTree(const Document* doc) {
+    return (cfgBool(doc, OptBrowserTree) && !cfgBool(doc, OptInputXml)) || Html5Profile(doc);
+}
+
 bool SettlesInOneRun(const Document* doc) { return cfgAutoBool(doc, OptHtml5) != AutoNo; }
 
 bool KeepsValuesAsWritten(const Document* doc) {

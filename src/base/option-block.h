@@ -108,6 +108,15 @@ bool Html5Profile(const Document* doc);
 // (It reads only the option block and the Lexer's DOCTYPE version, so every
 // part may ask it.)
 
+// Whether the tree is repaired as a browser builds it from the page, whatever
+// version the page declares: "browser-tree" yes (but for XML input, which a
+// browser reads as XML), or the HTML5 profile. A page held to HTML 4 or
+// XHTML 1 by its DOCTYPE is still drawn from the tree a browser builds, so
+// the repairs that keep that tree ask this rather than the profile alone.
+// (Like Html5Profile it reads only the option block and the Lexer, so the
+// tag dictionary asks it too.)
+bool BrowserTree(const Document* doc);
+
 // Whether the repairs that leave output a second run would change anyway are
 // made in the first: whenever "html5" is not no. With no, the library's
 // default, the rules stay as they have always been, byte for byte, even where

@@ -462,10 +462,6 @@ bool OptionsDifferFromSnapshot(Document* doc) {
     return doc != nullptr && DiffersFromSnapshot(doc);
 }
 
-bool BrowserTree(const Document* doc) {
-    return (cfgBool(doc, OptBrowserTree) && !cfgBool(doc, OptInputXml)) || Html5Profile(doc);
-}
-
 bool CopyAllOptions(Document* target, Document* source) {
     if (target == nullptr || source == nullptr) return false;
     CopyOptions(target, source);

@@ -100,14 +100,7 @@ bool ParseWord(Document* doc, const OptionDef* option);
 bool ParseClassPrefix(Document* doc, const OptionDef* option);
 bool ParseTagNameList(Document* doc, const OptionDef* option);
 
-// Html5Profile(doc): base/option-block.h.
-
-// Whether the tree is repaired as a browser builds it from the page, whatever
-// version the page declares: "browser-tree" yes (but for XML input, which a
-// browser reads as XML), or the HTML5 profile. A page held to HTML 4 or
-// XHTML 1 by its DOCTYPE is still drawn from the tree a browser builds, so
-// the repairs that keep that tree ask this rather than the profile alone.
-bool BrowserTree(const Document* doc);
+// Html5Profile(doc) and BrowserTree(doc): base/option-block.h.
 
 // Class prefix check of "css-prefix".
 bool IsCssIdentifier(const char* word);

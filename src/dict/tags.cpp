@@ -429,17 +429,17 @@ ParserFn Html5ParserFor(const Document* doc, const Node* element) {
     switch (tag->id) {
         // A browser reads these as raw text: markup inside is no markup.
         case TagIframe: case TagNoembed: case TagNoframes: case TagXmp:
-            return Html5Profile(doc) ? ParseKeptContent : parser;
+            return BrowserTree(doc) ? ParseKeptContent : parser;
         // Text with references but no markup, to their own end tag.
         case TagTitle: case TagTextarea:
-            return Html5Profile(doc) ? ParseRcdataContent : parser;
+            return BrowserTree(doc) ? ParseRcdataContent : parser;
         // A caption and a summary hold flow content: a paragraph in either
         // stays there.
         case TagCaption: case TagSummary:
             return Html5Profile(doc) ? ParseBlockContent : parser;
         // An a is transparent: where blocks may stand, it may hold them.
         case TagA:
-            return Html5Profile(doc) && HoldsFlowContent(element->parent) ? ParseBlockContent : parser;
+            return BrowserTree(doc) && HoldsFlowContent(element->parent) ? ParseBlockContent : parser;
         default: return parser;
     }
 }

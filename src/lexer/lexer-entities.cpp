@@ -135,7 +135,7 @@ void ReadEntityReference(Document* doc, LexMode mode, bool inAttributeValue) {
             AppendTextByte(lexer, ';');
         } else {
             TruncateText(lexer, start);
-            if (mode == LexModePre && code == 0xA0) code = ' ';
+            if (mode == LexModePre && code == 0xA0 && !BrowserTree(doc)) code = ' ';
             AppendTextChar(lexer, code);
             if (second != 0) AppendTextChar(lexer, second);
             if (code == '&' && !cfgBool(doc, OptQuoteAmpersand)) AppendTextString(lexer, "amp;");

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 #include "dict/attrs.h"
+#include "dict/foreign.h"
 #include "config/config.h"
 #include "base/document.h"
 #include "lexer/istack.h"
@@ -177,6 +178,14 @@ inline bool StartsTagName(const Document* doc, Char c) {
     return IsLetterChar(c) || ((c == '_' || c == ':') && cfgBool(doc, OptInputXml));
 }
 
+// A browser ends an element at the slash of "<x/>" only when the element is
+// void or foreign; "<p/>", "<a name=x/>" or "<iframe src=x/>" open their
+// element, which holds what follows up to its end tag.
+static bool SlashClosesElement(const Document* doc, const Node* token) {
+    if (!BrowserTree(doc) || doc->lexer->foreign || !token->tag) return true;
+    return (token->tag->model & CM_EMPTY) != 0 || IsForeignRoot(token);
+}
+
 // The rest of a start tag whose first letter is the last byte of the text.
 Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
     Lexer* lexer = doc->lexer;
@@ -189,8 +198,8 @@ Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
         if (c == '/') LexUngetChar(doc, c);
         bool isEmpty = false;
         AttrValue* attributes = ParseAttributes(doc, &isEmpty);
-        if (isEmpty) token->type = StartEndTag;
         token->attributes = attributes;
+        if (isEmpty && SlashClosesElement(doc, token)) token->type = StartEndTag;
     }
     // The name and the attribute text leave the buffer; server blocks read
     // inside the tag lie below textStart and stay.
@@ -417,7 +426,9 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
             lexer->lastWasWhite = true;
             lexer->pendingSpace = false;
         }
-        if (mode == LexModePre && c == 0xA0) c = ' ';
+        // A no-break space in preformatted text stays one where the tree is
+        // kept as a browser builds it.
+        if (mode == LexModePre && c == 0xA0 && !BrowserTree(doc)) c = ' ';
         const uint32_t charStart = lexer->textSize;
         AppendTextChar(lexer, c);
 

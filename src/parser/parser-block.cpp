@@ -94,9 +94,7 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
             if (token->tag->id == TagBr) {
                 token->type = StartTag;
             } else if (token->tag->id == TagP) {
-                // A stray </p> stands for an empty paragraph.
-                token->type = StartEndTag;
-                token->implied = true;
+                TakeStrayParagraphEnd(doc, element, token);
             } else if (HasAncestorTagDef(element, token->tag)) {
                 PushBackToken(doc);
                 break;

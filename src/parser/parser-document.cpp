@@ -575,8 +575,7 @@ void ParseBodyContent(Document* doc, Node* body, LexMode) {
             if (NodeHasTag(token, TagBr)) {
                 token->type = StartTag;
             } else if (NodeHasTag(token, TagP)) {
-                token->type = StartEndTag;
-                token->implied = true;
+                TakeStrayParagraphEnd(doc, body, token);
             } else if (IsInlineElement(token)) {
                 PopOpenInline(doc, token);
             }

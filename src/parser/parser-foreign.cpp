@@ -171,6 +171,9 @@ void ParseForeignContent(Document* doc, Node* root, LexMode /*mode*/) {
             if (BreaksOut(token)) {
                 // An HTML element: the foreign content ends before it.
                 FindTagForNode(doc, token);
+                // Read as HTML, "<p/>" opens its paragraph as anywhere else.
+                if (token->type == StartEndTag && BrowserTree(doc) && token->tag && !(token->tag->model & CM_EMPTY))
+                    token->type = StartTag;
                 open.Close(open.depth);
                 PushBackToken(doc);
                 break;

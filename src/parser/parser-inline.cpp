@@ -36,6 +36,29 @@ bool MayNestInItself(const Node* node) {
     }
 }
 
+// The elements a browser re-opens after a block or a misnested end tag; the
+// other inline elements (span, label, button, ...) end with the element
+// around them and are not re-opened.
+bool IsFormattingElement(const Node* node) {
+    switch (node->tag ? node->tag->id : 0) {
+    case TagA: case TagB: case TagBig: case TagCode: case TagEm: case TagFont: case TagI:
+    case TagNobr: case TagS: case TagSmall: case TagStrike: case TagStrong: case TagTt: case TagU:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The end tag, met in an inline element that is not re-opened, ends an
+// element around it within the same run of inline elements.
+bool EndsPlainInline(Document* doc, const Node* element, const Node* token) {
+    if (!token->tag || token->tag == element->tag || IsFormattingElement(element) || !BrowserTree(doc))
+        return false;
+    for (const Node* p = element->parent; p && IsInlineElement(p); p = p->parent)
+        if (p->tag == token->tag) return true;
+    return false;
+}
+
 // The last child is text that does not end in a space or a line feed.
 bool EndsInWordText(const Lexer* lexer, const Node* element) {
     const Node* last = element->lastChild;
@@ -200,6 +223,16 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
             continue;
         }
 
+        if (token->type == EndTag && IsInlineElement(element) && EndsPlainInline(doc, element, token)) {
+            // </label> in <label><span>: a browser ends the span there and
+            // the label with it, where no exchange re-opens the span.
+            ReportStructureWarning(doc, element, token, 7);
+            PopOpenInline(doc, element);
+            PushBackToken(doc);
+            trim(element);
+            return;
+        }
+
         if (token->type == EndTag && (token->tag->model & CM_INLINE) && token->tag->id != TagA &&
             !(token->tag->model & CM_OBJECT) && IsInlineElement(element)) {
             // An element refused an entry has none to exchange (another
@@ -254,7 +287,8 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
 
         if (token->tag->id == TagA && !token->implied &&
             (NodeHasTag(element, TagA) || HasAncestorTag(element, TagA))) {
-            if (token->type == EndTag || token->attributes) {
+            // A browser takes a bare <a> for a new anchor all the same.
+            if (token->type == EndTag || token->attributes || BrowserTree(doc)) {
                 PushBackToken(doc);
                 ReportStructureWarning(doc, element, token, 7);
                 trim(element);

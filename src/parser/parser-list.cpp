@@ -96,7 +96,7 @@ void ParseListItems(Document* doc, Node* list, LexMode /*mode*/) {
         }
         if (lexer->exiled && (HasContentModel(token, CM_TABLE | CM_ROWGP | CM_ROW) || NodeHasTag(token, TagTable)))
             return;
-        if (Html5Profile(doc) && (token->type == TextNode || HasContentModel(token, CM_BLOCK | CM_INLINE))) {
+        if (BrowserTree(doc) && (token->type == TextNode || HasContentModel(token, CM_BLOCK | CM_INLINE))) {
             // A browser puts content between the items in the list itself.
             token = NextParserToken(doc, LexModeSkipSpace);
             InsertLastChild(list, token);
@@ -145,9 +145,9 @@ void ParseDefinitionList(Document* doc, Node* list, LexMode mode) {
         }
         if (AcceptMiscNode(doc, list, token)) continue;
         Node* pending = nullptr;  // a token pushed back for an inferred dt or dd
-        if (Html5Profile(doc) && (token->type == TextNode || (IsElement(token) && token->tag &&
-                                                              HasContentModel(token, CM_BLOCK | CM_INLINE) &&
-                                                              !NodeHasTag(token, TagDiv) && !NodeHasTag(token, TagCenter)))) {
+        if (BrowserTree(doc) && (token->type == TextNode || (IsElement(token) && token->tag &&
+                                                             HasContentModel(token, CM_BLOCK | CM_INLINE) &&
+                                                             !NodeHasTag(token, TagDiv) && !NodeHasTag(token, TagCenter)))) {
             // A browser puts content between the terms in the list itself.
             InsertLastChild(list, token);
             if (token->type != TextNode) ParseChildElement(doc, token, IsBlockElement(token) ? LexModeSkipSpace : LexModeMixed);
@@ -187,7 +187,7 @@ void ParseDefinitionList(Document* doc, Node* list, LexMode mode) {
                 }
                 if (handled) continue;
             }
-            if (IsElement(token) && NodeHasTag(token, TagDiv) && Html5Profile(doc) &&
+            if (IsElement(token) && NodeHasTag(token, TagDiv) && BrowserTree(doc) &&
                 !NodeHasTag(list, TagDiv)) {
                 // HTML5 lets a div group one term's dt and dd elements;
                 // the group reads as the list does.

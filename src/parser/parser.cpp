@@ -223,6 +223,16 @@ bool IsInsidePreformatted(const Node* node) {
     return false;
 }
 
+void TakeStrayParagraphEnd(Document* doc, Node* parent, Node* token) {
+    token->type = StartEndTag;
+    if (BrowserTree(doc)) {
+        ReportStructureWarning(doc, parent, token, 15);
+        token->implied = false;
+    } else {
+        token->implied = true;
+    }
+}
+
 bool IsBlankText(const Lexer* lexer, const Node* node) {
     if (!node || node->type != TextNode) return false;
     if (node->textEnd <= node->textStart) return true;
@@ -270,6 +280,10 @@ bool IsPrunable(Document* doc, Node* element) {
     const TagDef* tag = element->tag;
     if (element->attributes && ((tag->model & CM_BLOCK) || tag->id == TagA)) return false;
     if (tag->id == TagP && !cfgBool(doc, OptDropEmptyParas)) return false;
+    // A browser keeps every paragraph the page opens, even one the next block
+    // closes at once ("<p><ol>") or one of white space only: it takes its
+    // margin, and later paragraphs keep their place among their siblings.
+    if (tag->id == TagP && !element->implied && BrowserTree(doc)) return false;
     if (tag->model & (CM_ROW | CM_EMPTY)) return false;
     if (tag->parser == ParseForeignContent) return false;  // an empty svg or math still takes its place
     // An HTML5 page uses empty elements on purpose: an icon's <i class>, an

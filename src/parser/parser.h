@@ -141,6 +141,11 @@ void NoteBadForm(Document* doc);
 // Release of a single token that belongs to no tree.
 void ReleaseToken(Document* doc, Node* node);
 
+// A </p> with no paragraph open, met where a paragraph may stand: it becomes
+// an empty paragraph. One a browser builds too stays (reported here, and no
+// longer inferred); otherwise it is inferred, to be trimmed or replaced.
+void TakeStrayParagraphEnd(Document* doc, Node* parent, Node* token);
+
 // ---- Predicates (parser.cpp) ----------------------------------------------------
 // The tree questions every part asks (HasAncestorTag, NodeHasTag, ...) are
 // the node module's (node.h); these are the parsers' own.

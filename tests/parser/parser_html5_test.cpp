@@ -141,8 +141,9 @@ const CustomCase kCustom[] = {
      "<x-outer><x-inner>\n<div>deep</div>\n</x-inner></x-outer>\n"},
     {"InsideATransparentA", "<a href=\"u\"><x-in><div>d</div></x-in></a>",
      "<a href=\"u\"><x-in>\n<div>d</div>\n</x-in></a>\n"},
-    // In a paragraph a block still ends the paragraph, custom element and all.
-    {"BlockInParagraph", "<p><x-in>t<div>d</div></x-in></p>", "<p><x-in>t</x-in></p>\n<div>d</div>\n"},
+    // In a paragraph a block still ends the paragraph, custom element and all;
+    // the </p> left over then stands for an empty paragraph, as in a browser.
+    {"BlockInParagraph", "<p><x-in>t<div>d</div></x-in></p>", "<p><x-in>t</x-in></p>\n<div>d</div>\n<p></p>\n"},
     // Empty on purpose: a script fills it.
     {"EmptyIsKept", "<p>a<my-icon></my-icon>b</p>", "<p>a<my-icon></my-icon>b</p>\n"},
     // The tokeniser lower-cases the name, as a browser does.
