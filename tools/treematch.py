@@ -19,15 +19,17 @@ Two modes:
 
 The comparison looks at element names with their namespace, attributes, and
 text other than white space, with white-space runs collapsed (plume may
-re-indent and re-wrap). Comments, the document type, the generator meta
-that plume adds and the charset meta it writes where a page with
-characters beyond ASCII declared no encoding are left out, and so are
-the empty elements plume trims by design: an element of the kinds in TRIMMED (span, b, i, font, p, ...) with
-no attribute and nothing but white space in it draws nothing, and is left
-out of both trees (its white space stays where it stood). An empty element
-that carries an attribute, and the kinds a browser draws empty (li, td,
-option, ...), still count. The reader is html5lib; use the interpreter
-that sees the system's packages (/usr/bin/python3 on Debian).
+re-indent and re-wrap). Left out are comments, the document type, and what
+plume adds or trims on purpose: its generator meta, the charset meta it
+writes where a page with characters beyond ASCII declared no encoding, the
+type it gives a style sheet or script without one (the language a browser
+assumes anyway), and the empty elements it trims by design: an element of
+the kinds in TRIMMED (span, b, i, font, code, p, div, ...) with no
+attribute and nothing but white space in it draws nothing, and is left out
+of both trees (its white space stays where it stood). An empty element that
+carries an attribute, and the kinds a browser draws empty (li, td, option,
+...), still count. The reader is html5lib; use the interpreter that sees
+the system's packages (/usr/bin/python3 on Debian).
 """
 import argparse
 import collections
@@ -172,6 +174,16 @@ DECLARED = {
 }
 
 
+# The type an HTML 4 page must give its style sheets and scripts, which
+# plume adds where it is missing: it names the language a browser assumes
+# without it, so the addition changes nothing.
+ASSUMED_TYPES = {
+    "style": ("type", "text/css"),
+    "link": ("type", "text/css"),
+    "script": ("type", "text/javascript"),
+}
+
+
 def element_pairs(actual, expected):
     """The elements of the two trees that stand in the same place."""
     pairs = [(actual, expected)]
@@ -191,8 +203,9 @@ def element_pairs(actual, expected):
 
 def prune_additions(actual, expected):
     """Leaves out what plume adds on purpose: its generator meta, the empty
-    title it gives a head that had none, and the namespace declarations of
-    XHTML output that the page did not have."""
+    title it gives a head that had none, the type of a style sheet or script
+    that names the language a browser assumes anyway, and the namespace
+    declarations of XHTML output that the page did not have."""
     stack = [actual]
     while stack:
         node = stack.pop()
@@ -202,6 +215,9 @@ def prune_additions(actual, expected):
         added = DECLARED.get(a.name)
         if added:
             a.attrs = tuple(x for x in a.attrs if x not in added or x in e.attrs)
+        assumed = ASSUMED_TYPES.get(a.name)
+        if assumed and not any(k == "type" for k, _ in e.attrs):
+            a.attrs = tuple(x for x in a.attrs if x != assumed)
     head, wanted = find_head(actual), find_head(expected)
     # The charset meta written first in a head whose page declared no
     # encoding, so that a browser reads the characters as written.

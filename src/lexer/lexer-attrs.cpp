@@ -91,7 +91,7 @@ bool KeepsOuterWhite(const char* name) {
 // included). True when the value ended there: at its closing quote or, for
 // a bare value, at a space (both read) or a '>' (left for the tag).
 // `delimiter` is the quote, 0 for a bare value.
-bool RunValueFrom(Document* doc, const ScanWindow& w, const uint8_t* p, Char delimiter, bool repair,
+bool RunValueFrom(Document* doc, const ScanWindow& w, const uint8_t* p, Char delimiter, bool collapse,
                   bool urlAttribute, bool foldCase, uint32_t start) {
     Lexer* lexer = doc->lexer;
     const uint32_t room = ScanTextRoom(lexer);
@@ -120,7 +120,7 @@ bool RunValueFrom(Document* doc, const ScanWindow& w, const uint8_t* p, Char del
         }
         if (b == ' ' && delimiter != 0) {
             // Inside quotes the repair keeps one space of a run.
-            if (repair && out > base + start && out[-1] == ' ') {
+            if (collapse && out > base + start && out[-1] == ' ') {
                 if (urlAttribute) break;  // reported by the character loop
             } else {
                 *out++ = ' ';
@@ -143,11 +143,11 @@ bool RunValueFrom(Document* doc, const ScanWindow& w, const uint8_t* p, Char del
 }
 
 // RunValueFrom at the read position, in a window opened for it.
-bool TakeValueRun(Document* doc, Char delimiter, bool repair, bool urlAttribute, bool foldCase,
+bool TakeValueRun(Document* doc, Char delimiter, bool collapse, bool urlAttribute, bool foldCase,
                   uint32_t start) {
     const ScanWindow w = OpenScanWindow(doc);
     if (w.next == nullptr) return false;
-    return RunValueFrom(doc, w, w.next, delimiter, repair, urlAttribute, foldCase, start);
+    return RunValueFrom(doc, w, w.next, delimiter, collapse, urlAttribute, foldCase, start);
 }
 
 // Bytes looked at in a window but not taken yet, handed from one step of
@@ -448,6 +448,10 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
                 bool instruction = false) {
     Lexer* lexer = doc->lexer;
     const bool repair = !cfgBool(doc, OptLiteralAttributes) && !lexer->foreign;
+    // A browser keeps every white-space character of a value in the tree
+    // (a title's line break shows in its tooltip, a run of spaces in a
+    // link's address is part of it): so does a repair of the browser's tree.
+    const bool collapse = repair && !BrowserTree(doc);
     *quote = '"';
 
     Char c;
@@ -499,9 +503,9 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
             // The window the quote was found in goes on with the value.
             const ScanWindow w = open;
             open.next = nullptr;
-            if (RunValueFrom(doc, w, after, delimiter, repair, urlAttribute, foldCase, start)) break;
+            if (RunValueFrom(doc, w, after, delimiter, collapse, urlAttribute, foldCase, start)) break;
         } else if ((delimiter != 0 || !instruction) &&
-                   TakeValueRun(doc, delimiter, repair, urlAttribute, foldCase, start)) {
+                   TakeValueRun(doc, delimiter, collapse, urlAttribute, foldCase, start)) {
             // A bare value in an instruction is read a character at a
             // time: the run would take the '?' of its end.
             break;
@@ -532,9 +536,10 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
             }
             if (c == '/') {
                 Char next = LexReadChar(doc);
-                // In foreign content, as browsers read it, a bare value
-                // takes the slash: "cx=12/>" is cx="12/", no empty tag.
-                if (next == '>' && !urlAttribute && !lexer->foreign) {
+                // As browsers read it, a bare value takes the slash:
+                // "cx=12/>" is cx="12/", no empty tag; so it is read in
+                // foreign content and in a repair of the browser's tree.
+                if (next == '>' && !urlAttribute && !lexer->foreign && !BrowserTree(doc)) {
                     LexUngetChar(doc, next);
                     *isEmpty = true;
                     break;
@@ -564,7 +569,7 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
             const uint32_t entity = lexer->textSize;
             AppendTextChar(lexer, c);
             ReadEntityReference(doc, LexModeSkipSpace, true);
-            if (repair) {
+            if (collapse) {
                 for (uint32_t i = entity; i < lexer->textSize; ++i) {
                     if (lexer->text[i] == '\n') lexer->text[i] = ' ';
                 }
@@ -582,7 +587,7 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
             continue;
         }
         if (IsWhiteChar(c)) {
-            if (repair) {
+            if (collapse) {
                 if (c == '\n' && urlAttribute) {
                     ReportForToken(doc, 65);
                     continue;
@@ -615,7 +620,7 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
         uint32_t end = lexer->textSize;
         // A browser keeps the white space around a value; so may the
         // repair (KeepsValuesAsWritten).
-        if (repair && !KeepsOuterWhite(name) && !KeepsValuesAsWritten(doc)) {
+        if (collapse && !KeepsOuterWhite(name) && !KeepsValuesAsWritten(doc)) {
             while (end > first && IsWhiteChar(static_cast<uint8_t>(lexer->text[end - 1]))) --end;
             while (first < end && IsWhiteChar(static_cast<uint8_t>(lexer->text[first]))) ++first;
         }

@@ -1399,7 +1399,9 @@ namespace {
     PrintBuffer* pb = PB(doc);
     bool quoteMarks = cfgBool(doc, OptQuoteMarks);
     bool trackLiterals = scriptAttr && cfgBool(doc, OptWrapScriptLiterals);
-    bool literalAttrs = cfgBool(doc, OptLiteralAttributes);
+    // A value read with its white space as written (a repair of the
+    // browser's tree keeps it) is written so: no indent after its line ends.
+    bool literalAttrs = cfgBool(doc, OptLiteralAttributes) || BrowserTree(doc);
     const EscapeFacts facts = ReadEscapeFacts(doc);
     const uint32_t width = cfg(doc, OptWrap);
     const bool cdata = (mode & ModeCData) != 0;

@@ -382,6 +382,45 @@ TEST_P(KeptValueTest, NoYesAndAuto) {
 
 INSTANTIATE_TEST_SUITE_P(Values, KeptValueTest, ::testing::ValuesIn(kKeptValues));
 
+// "browser-tree" keeps a value's white space as a browser does, inside it
+// too (indenting adds none after a line end in it), and gives a bare value
+// the slash before '>', on a page held to HTML 4.01 by its DOCTYPE; without
+// it the white space is collapsed and the slash closes the tag.
+TEST_F(DocumentTest, BrowserTreeKeepsValuesAsABrowserReadsThem) {
+    struct Case {
+        const char* markup;  // after the title
+        const char* off;
+        const char* on;
+    };
+    const Case cases[] = {
+        {"<p title=\"Ports in\n   MS-Windows\">x</p>", "title=\"Ports in MS-Windows\"",
+         "title=\"Ports in\n   MS-Windows\""},
+        {"<p class=\"a   b\">x</p>", "class=\"a b\"", "class=\"a   b\""},
+        {"<p><img src=\"a.png\" alt=\"A\n  flow   chart\" width=100%/>x</p>",
+         "alt=\"A flow chart\" width=\"100%\">", "alt=\"A\n  flow   chart\" width=\"100%/\">"},
+    };
+    for (const Case& c : cases) {
+        for (const int variant : {0, 1, 2}) {
+            const bool on = variant > 0;
+            const bool indent = variant == 2;
+            SCOPED_TRACE(std::string(on ? "yes " : "no ") + (indent ? "indented " : "") + c.markup);
+            Document* d = NewDocument();
+            ASSERT_TRUE(SetOptionBool(d, OptBrowserTree, on));
+            ASSERT_TRUE(SetOptionByKeyText(d, "indent", indent ? "auto" : "no"));
+            ASSERT_TRUE(SetOptionByKeyText(d, "newline", "LF"));
+            ASSERT_TRUE(SetOptionByKeyText(d, "wrap", "0"));
+            const DocumentRun run = RunDocument(
+                d, std::string("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><title>T</title>") +
+                       c.markup,
+                {.clean = true, .save = true});
+            const char* expected = on ? c.on : c.off;
+            EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+            ReleaseDocument(d);
+            ForgetDocument(d);
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace plume

@@ -1,6 +1,7 @@
-"""The tree comparison leaves out exactly the empty elements plume trims by
-design: each pair of pages below is read by the comparison's reader and
-compared as a page and its repair are.
+"""The tree comparison leaves out exactly what plume trims or adds by design
+(empty elements that draw nothing, the type a browser assumes): each pair of
+pages below is read by the comparison's reader and compared as a page and
+its repair are.
 
     treematch_test.py TOOLS-DIR
 """
@@ -29,6 +30,9 @@ CASES = [
     # Kinds a browser draws empty count; so does an element with content.
     ("<ul><li></li><li>x</li></ul>", "<ul><li>x</li></ul>", False),
     ("<p>a<b>c</b></p>", "<p>a</p>", False),
+    # The type a browser assumes, added, changes nothing; another type does.
+    ("<style>p{}</style>", '<style type="text/css">p{}</style>', True),
+    ("<script>x()</script>", '<script type="text/vbscript">x()</script>', False),
 ]
 
 
