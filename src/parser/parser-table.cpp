@@ -59,7 +59,9 @@ void MoveBeforeTable(Document* /*doc*/, Node* row, Node* node) {
 }
 
 void FillEmptyRow(Document* doc, Node* row) {
-    if (row->firstChild) return;
+    // A browser keeps an empty row empty and draws no cell for it: a cell
+    // added would draw its padding and borders.
+    if (row->firstChild || BrowserTree(doc)) return;
     Node* cell = CreateImpliedElement(doc, TagTd);
     InsertLastChild(row, cell);
     ReportStructureWarning(doc, row, cell, 12);

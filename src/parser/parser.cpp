@@ -285,6 +285,7 @@ bool IsPrunable(Document* doc, Node* element) {
     // margin, and later paragraphs keep their place among their siblings.
     if (tag->id == TagP && !element->implied && BrowserTree(doc)) return false;
     if (tag->model & (CM_ROW | CM_EMPTY)) return false;
+    if (tag->id == TagTr && BrowserTree(doc)) return false;  // kept empty, as a browser keeps it
     if (tag->parser == ParseForeignContent) return false;  // an empty svg or math still takes its place
     // An HTML5 page uses empty elements on purpose: an icon's <i class>, an
     // <option value> of a datalist, a <canvas> or <video> filled by script.

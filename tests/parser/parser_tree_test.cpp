@@ -96,6 +96,18 @@ TEST_F(DocumentTest, DrawnEmptyElementsKept) {
     }
 }
 
+// "browser-tree": a browser builds an empty row as it stands, with no cell
+// in it, and keeps it.
+TEST_F(DocumentTest, BrowserTreeKeepsAnEmptyRowEmpty) {
+    ASSERT_TRUE(SetOptionBool(doc, OptBrowserTree, true));
+    FragmentOptions options;
+    options.prune = true;
+    auto result = ParseFragment(doc, "<table><tr></tr><tr>\n</tr><tr><td>x</td></tr></table>", options);
+    EXPECT_TRUE(result.linksHold);
+    EXPECT_EQ(result.tree, "<table>\n  <tr>\n  <tr>\n  <tr>\n    <td>\n      \"x\"\n");
+    for (const auto& r : result.reports) EXPECT_EQ(r.find("<td>"), std::string::npos) << r;
+}
+
 TEST_F(DocumentTest, EmptyParagraphKeptWithoutDropEmptyParas) {
     ASSERT_TRUE(SetOptionBool(doc, OptDropEmptyParas, false));
     FragmentOptions options;
