@@ -300,6 +300,11 @@ bool IsTopOpenInline(Document* doc, const Node* element, const Node* node) {
 
 int32_t ScheduleReopen(Document* doc, Node* node) {
     Lexer* lexer = doc->lexer;
+    // A new anchor ends the one left open before the block: a browser does
+    // not re-open the old one first, where it would stand empty.
+    if (node && node->type == StartTag && node->tag && node->tag->id == TagA && lexer->inlineCount > lexer->inlineBase &&
+        lexer->inlineStack[lexer->inlineCount - 1].tag == node->tag && BrowserTree(doc))
+        PopInlineEntry(doc);
     uint32_t n = Reopenable(lexer);
     if (n > 0) {
         lexer->insertCursor = lexer->inlineStack + lexer->inlineBase;

@@ -191,7 +191,14 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
         }
 
         if (token->type == StartTag && NodeHasTag(token, TagP)) {
-            if (mode == LexModePre || NodeHasTag(element, TagDt) || HasAncestorTag(element, TagDt)) {
+            // A browser builds a paragraph in a term as anywhere else.
+            const bool inTerm = NodeHasTag(element, TagDt) || HasAncestorTag(element, TagDt);
+            if (inTerm && NodeHasTag(element, TagDt) && mode != LexModePre && BrowserTree(doc)) {
+                InsertLastChild(element, token);
+                RunElementParser(doc, token, mode);
+                continue;
+            }
+            if (mode == LexModePre || inTerm) {
                 RenameToBr(doc, token);
                 trim(element);
                 InsertLastChild(element, token);

@@ -278,6 +278,9 @@ bool IsPrunable(Document* doc, Node* element) {
     if (element->type == TextNode) return true;
     if (element->firstChild || !element->tag) return false;
     const TagDef* tag = element->tag;
+    // An anchor re-opened after a block that a new anchor ends at once: a
+    // browser re-opens none there.
+    if (tag->id == TagA && element->implied && BrowserTree(doc)) return true;
     if (element->attributes && ((tag->model & CM_BLOCK) || tag->id == TagA)) return false;
     if (tag->id == TagP && !cfgBool(doc, OptDropEmptyParas)) return false;
     // A browser keeps every paragraph the page opens, even one the next block

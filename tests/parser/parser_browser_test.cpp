@@ -1,8 +1,8 @@
 // "browser-tree" on a page held to HTML 4.01 by its DOCTYPE: the structure a
 // browser builds from the page is kept (paragraphs a block closes at once,
 // "<x/>" on an element that is not void, what stands in a list between its
-// items, inline elements a browser does not re-open), and the same page with
-// the option off comes out as it always has.
+// items, inline elements a browser does not re-open, a paragraph in a term),
+// and the same page with the option off comes out as it always has.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +61,14 @@ const TreeCase kTrees[] = {
      "<div><iframe src=\"f\"></div><p>x</p></iframe></div>\n", "<div><iframe src=\"f\"></iframe></div>\n<p>x</p>\n"},
     {"SlashEndsVoidElement", "<p>a<br/>b<img src=\"i\" alt=\"\"/>c</p>", "<p>a<br>\nb<img src=\"i\" alt=\"\">c</p>\n",
      "<p>a<br>\nb<img src=\"i\" alt=\"\">c</p>\n"},
+    // The anchor left open is not re-opened where a new anchor starts.
+    {"NewAnchorAfterOpenOne", "<h3><a href=\"#x\"/>T</h3><pre><a href=\"y\">Y</a> z</pre>",
+     "<h3><a href=\"#x\">T</a></h3>\n<pre>\n<a href=\"y\">Y</a> z\n</pre>\n", nullptr},
+    {"NewAnchorInBody", "<p><a href=\"#x\"/>T</p><a href=\"y\">Y</a>", "<p><a href=\"#x\">T</a></p>\n<a href=\"y\">Y</a>\n",
+     nullptr},
+    // A paragraph in a term stays one.
+    {"ParagraphInTerm", "<dl><dt><p>T</p><dd>x</dl>", "<dl>\n<dt>\n<p>T</p>\n</dt>\n<dd>x</dd>\n</dl>\n",
+     "<dl>\n<dt><br>\nT<br>\n<br></dt>\n<dd>x</dd>\n</dl>\n"},
     // A no-break space in preformatted text is no plain space.
     {"NoBreakSpaceInPre", "<pre>a&nbsp;b</pre>", "<pre>\na&nbsp;b\n</pre>\n", "<pre>\na b\n</pre>\n"},
     // What stands in a list between its items stays there, in no item.
