@@ -206,22 +206,34 @@ void FixCharsetMeta(Document* doc, Node* head) {
 
 namespace {
 
-bool HasNonAscii(const char* p, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80) return true;
+// A character beyond ASCII among the n bytes at p (UTF-8); a no-break space
+// counts only when it is written as itself, not as &nbsp;.
+bool HasNonAscii(const char* p, size_t n, bool nbspQuoted) {
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < 0x80) continue;
+        if (nbspQuoted && c == 0xC2 && i + 1 < n && static_cast<unsigned char>(p[i + 1]) == 0xA0) {
+            ++i;
+            continue;
+        }
+        return true;
+    }
     return false;
 }
 
 // Whether any text or attribute of the page is beyond ASCII: only then does
-// the reader's guess of the encoding matter.
+// the reader's guess of the encoding matter. A no-break space the printer
+// writes as a reference (one it made of a nobr's spaces too) does not count,
+// so that the output read again asks for no declaration either.
 bool WritesNonAscii(Document* doc) {
+    const bool nbspQuoted = cfgBool(doc, OptQuoteNbsp);
     const Lexer* lexer = doc->lexer;
-    if (lexer && lexer->text && HasNonAscii(lexer->text, lexer->textSize)) return true;
+    if (lexer && lexer->text && HasNonAscii(lexer->text, lexer->textSize, nbspQuoted)) return true;
     bool found = false;
-    WalkChain(doc->root, [&found](Node* n) {
+    WalkChain(doc->root, [&found, nbspQuoted](Node* n) {
         if (found) return;
         for (AttrValue* a = n->attributes; a && !found; a = a->next)
-            if (a->value && HasNonAscii(a->value, std::strlen(a->value))) found = true;
+            if (a->value && HasNonAscii(a->value, std::strlen(a->value), nbspQuoted)) found = true;
     });
     return found;
 }

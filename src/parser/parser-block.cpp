@@ -120,7 +120,8 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
         if (AcceptMiscNode(doc, element, token)) continue;
 
         if (NodeHasTag(token, TagParam)) {
-            if (HasContentModel(element, CM_PARAM) && IsElement(token)) {
+            // A browser builds a stray param where it stands.
+            if ((HasContentModel(element, CM_PARAM) || Html5Profile(doc)) && IsElement(token)) {
                 InsertLastChild(element, token);
             } else {
                 ReportStructureWarning(doc, element, token, 8);

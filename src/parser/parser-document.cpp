@@ -513,12 +513,14 @@ void ParseBodyContent(Document* doc, Node* body, LexMode) {
             InsertLateDoctype(doc, body, token);
             continue;
         }
-        if (!token->tag || NodeHasTag(token, TagParam)) {
+        // A browser builds a stray param where it stands.
+        if (!token->tag || (NodeHasTag(token, TagParam) && !(Html5Profile(doc) && IsElement(token)))) {
             ReportStructureWarning(doc, body, token, 8);
             ReleaseToken(doc, token);
             continue;
         }
 
+        if (Html5Profile(doc) && TakeMediaSource(doc, body, token)) continue;
         lexer->excludeBlocks = false;
         const ContentModel model = token->tag->model;
         // A form control needs no form around it in HTML5 (its form

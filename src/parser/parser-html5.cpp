@@ -52,7 +52,9 @@ bool IsMediaElement(const Node* element) {
 bool TakeMediaSource(Document* doc, Node* element, Node* token) {
     if (!NodeHasTag(token, TagSource) && !NodeHasTag(token, TagTrack)) return false;
     // A picture takes sources; audio and video take sources and tracks.
-    const bool fits = IsMediaElement(element) && (NodeHasTag(token, TagSource) || !NodeHasTag(element, TagPicture));
+    // A browser builds a stray one where it stands, where it draws nothing.
+    const bool fits = (IsMediaElement(element) && (NodeHasTag(token, TagSource) || !NodeHasTag(element, TagPicture))) ||
+                      Html5Profile(doc);
     if (fits && IsElement(token)) {
         InsertLastChild(element, token);
     } else {

@@ -212,7 +212,9 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
             }
         }
 
-        if (!token->tag || NodeHasTag(token, TagParam)) {
+        // A browser builds a stray param, source or track where it stands.
+        if (token->tag && Html5Profile(doc) && TakeMediaSource(doc, element, token)) continue;
+        if (!token->tag || (NodeHasTag(token, TagParam) && !(Html5Profile(doc) && IsElement(token)))) {
             ReportStructureWarning(doc, element, token, 8);
             ReleaseToken(doc, token);
             continue;

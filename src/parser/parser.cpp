@@ -259,6 +259,22 @@ static bool DrawnWhenEmpty(uint32_t id) {
     }
 }
 
+// The empty elements the HTML5 profile still trims: phrasing and plain
+// blocks that draw nothing without content. Any other element a page wrote
+// empty (a table, a form, a pre, a script, an optgroup) stays, as a
+// browser builds it.
+static bool DrawsNothingWhenEmpty(uint32_t id) {
+    switch (id) {
+    case TagA: case TagAbbr: case TagAcronym: case TagB: case TagBdo: case TagBig: case TagCite:
+    case TagCode: case TagDel: case TagDfn: case TagDiv: case TagEm: case TagFont: case TagI: case TagIns:
+    case TagKbd: case TagP: case TagQ: case TagS: case TagSamp: case TagSmall: case TagSpan: case TagStrike:
+    case TagStrong: case TagSub: case TagSup: case TagTt: case TagU: case TagVar:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Attributes by which a style sheet or a script finds an element: an empty
 // element that carries one is there to be drawn or filled (an icon's
 // <i class>, a placeholder's id, a bar drawn by its style).
@@ -292,7 +308,9 @@ bool IsPrunable(Document* doc, Node* element) {
     if (tag->parser == ParseForeignContent) return false;  // an empty svg or math still takes its place
     // An HTML5 page uses empty elements on purpose: an icon's <i class>, an
     // <option value> of a datalist, a <canvas> or <video> filled by script.
-    if (Html5Profile(doc) && (element->attributes || tag->versions == VersHTML5)) return false;
+    if (Html5Profile(doc) && (element->attributes || tag->versions == VersHTML5 ||
+                              (!element->implied && !DrawsNothingWhenEmpty(tag->id))))
+        return false;
     if (cfgBool(doc, OptKeepDrawnEmpty) && (DrawnWhenEmpty(tag->id) || CarriesHandle(element))) return false;
     switch (tag->id) {
     case TagApplet:

@@ -578,8 +578,14 @@ HtmlFrame MakeFrame(Node* node, HtmlKind kind, uint32_t mode, uint32_t indent, u
     return f;
 }
 
+// A source or track outside media (the HTML5 profile keeps it where a
+// browser does) stands in running text: a line end there is a space.
+bool IsStraySource(const Node* node) {
+    return (NodeHasTag(node, TagSource) || NodeHasTag(node, TagTrack)) && !IsMediaElement(node->parent);
+}
+
 void PrintEmptyElement(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
-    if (!IsInlineElement(node)) CondFlushLine(doc, indent);
+    if (!IsInlineElement(node) && !IsStraySource(node)) CondFlushLine(doc, indent);
     if (NodeHasTag(node, TagBr) && node->prev != nullptr && !NodeHasTag(node->prev, TagBr) &&
         (mode & ModePre) == 0 && cfgBool(doc, OptBreakBeforeBr))
         FlushLine(doc, indent);
@@ -593,7 +599,10 @@ void PrintEmptyElement(Document* doc, uint32_t mode, uint32_t indent, Node* node
         LexText(doc)[node->next->textStart] == '\n')
         FlushLine(doc, 0);
     if (node->next != nullptr) {
-        if (NodeHasTag(node, TagParam) || NodeHasTag(node, TagArea)) {
+        // A param among an object's params ends its line; a stray one the
+        // HTML5 profile keeps in running text adds no space there.
+        if ((NodeHasTag(node, TagParam) && (HasContentModel(node->parent, CM_PARAM) || !Html5Profile(doc))) ||
+            NodeHasTag(node, TagArea)) {
             CondFlushLine(doc, indent);
         } else if ((NodeHasTag(node, TagBr) && (mode & ModePre) == 0) || NodeHasTag(node, TagHr)) {
             FlushLine(doc, indent);
@@ -795,7 +804,7 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
 void BeforeChild(Document* doc, const HtmlFrame& f, const Node* child) {
     if (f.kind != KindBlock) return;
     if (child->tag != nullptr && (child->tag->model & CM_INLINE) == 0 && child->prev != nullptr &&
-        child->prev->type == TextNode && cfgAutoBool(doc, OptIndent) == 0)
+        child->prev->type == TextNode && cfgAutoBool(doc, OptIndent) == 0 && !IsStraySource(child))
         FlushLine(doc, f.childIndent);
 }
 

@@ -75,9 +75,17 @@ const RuleCase kRules[] = {
     // The summary is the label of its details and goes first.
     {"SummaryFirst", "<details><p>x</p><summary>s</summary></details>",
      "<details>\n<summary>s</summary>\n<p>x</p>\n</details>\n", "<p>x</p>\ns\n"},
-    // Sources and tracks stand in media elements and nowhere else.
+    // Sources and tracks stand in media elements; a stray one stays where
+    // a browser builds it, in running text with no line end around it.
     {"MediaSources", "<video><source src=\"a.webm\"><track src=\"a.vtt\">fallback</video><div><source src=\"b\"></div>",
-     "<video>\n<source src=\"a.webm\">\n<track src=\"a.vtt\">fallback</video>\n", "fallback\n"},
+     "<video>\n<source src=\"a.webm\">\n<track src=\"a.vtt\">fallback</video>\n<div><source src=\"b\"></div>\n",
+     "fallback\n"},
+    {"StrayVoidElements", "<p>a<source>b<param>c<track>d</p>", "<p>a<source>b<param>c<track>d</p>\n", "<p>abcd</p>\n"},
+    // Empty elements a page wrote (a table, a form, a row, a pre) stay;
+    // only the phrasing kinds that draw nothing go.
+    {"WrittenEmptyElementsStay", "<div><form></form><table><tr></tr></table><pre></pre><b></b></div>",
+     "<div>\n<form></form>\n<table>\n<tr></tr>\n</table>\n<pre>\n</pre></div>\n",
+     "<div>\n<table>\n<tr>\n<td></td>\n</tr>\n</table>\n</div>\n"},
     // An empty element with attributes is there on purpose.
     {"EmptyElementsWithAttributes", "<p><i class=\"icon\"></i>x</p>", "<p><i class=\"icon\"></i>x</p>\n", "<p>x</p>\n"},
     // Once the body is open, a head element stays where it stands.
