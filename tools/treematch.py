@@ -25,11 +25,13 @@ writes where a page with characters beyond ASCII declared no encoding, the
 type it gives a style sheet or script without one (the language a browser
 assumes anyway), and the empty elements it trims by design: an element of
 the kinds in TRIMMED (span, b, i, font, code, p, div, ...) with no
-attribute and nothing but white space in it draws nothing, and is left out
-of both trees (its white space stays where it stood). An empty element that
-carries an attribute, and the kinds a browser draws empty (li, td, option,
-...), still count. The reader is html5lib; use the interpreter that sees
-the system's packages (/usr/bin/python3 on Debian).
+attribute and nothing but white space in it draws nothing unless a style
+sheet reaches it through its parent, and is left out of both trees, whether
+plume trimmed it or kept it as all a styled parent holds (its white space
+stays where it stood). An empty element that carries an attribute, and the
+kinds a browser draws empty (li, td, option, ...), still count. The reader
+is html5lib; use the interpreter that sees the system's packages
+(/usr/bin/python3 on Debian).
 """
 import argparse
 import collections

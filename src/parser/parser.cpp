@@ -290,6 +290,18 @@ static bool CarriesHandle(const Node* node) {
     return false;
 }
 
+// Whether the element is all its parent holds, white space aside: the rules
+// of a style sheet that name the parent then draw it (a label's bars, a
+// button's icon). Only the neighbours are looked at, so that a parent of
+// many empty children costs no more than one.
+static bool SoleContent(const Lexer* lexer, const Node* node) {
+    const Node* prev = node->prev;
+    if (prev && IsBlankText(lexer, prev)) prev = prev->prev;
+    const Node* next = node->next;
+    if (next && IsBlankText(lexer, next)) next = next->next;
+    return prev == nullptr && next == nullptr;
+}
+
 bool IsPrunable(Document* doc, Node* element) {
     if (element->type == TextNode) return true;
     if (element->firstChild || !element->tag) return false;
@@ -311,7 +323,11 @@ bool IsPrunable(Document* doc, Node* element) {
     if (Html5Profile(doc) && (element->attributes || tag->versions == VersHTML5 ||
                               (!element->implied && !DrawsNothingWhenEmpty(tag->id))))
         return false;
-    if (cfgBool(doc, OptKeepDrawnEmpty) && (DrawnWhenEmpty(tag->id) || CarriesHandle(element))) return false;
+    if (cfgBool(doc, OptKeepDrawnEmpty) &&
+        (DrawnWhenEmpty(tag->id) || CarriesHandle(element) ||
+         (element->parent && element->parent->tag && CarriesHandle(element->parent) &&
+          SoleContent(doc->lexer, element))))
+        return false;
     switch (tag->id) {
     case TagApplet:
     case TagObject:

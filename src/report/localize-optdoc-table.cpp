@@ -162,7 +162,8 @@ constexpr const char* DocKeepDrawnEmpty =
     "form controls and options, media, frames and canvases, and any empty element that a style sheet or a "
     "script finds by its <code>class</code>, <code>id</code>, <code>style</code>, <code>role</code>, "
     "<code>aria-*</code> or <code>data-*</code> attribute (an icon's <code>&lt;i class&gt;</code>, a "
-    "placeholder); empty elements that draw nothing (a <code>span</code> or a <code>b</code> without "
+    "placeholder), or that is all such an element holds (the <code>span</code> a style sheet draws as a "
+    "label's bars); empty elements that draw nothing (a <code>span</code> or a <code>b</code> without "
     "attributes, an empty paragraph) are still dropped. With <code>no</code> (the "
     "default) every empty element that may go is dropped. The <code>plume</code> command defaults to "
     "<code>yes</code>.";

@@ -85,6 +85,12 @@ TEST_F(DocumentTest, DrawnEmptyElementsKept) {
          "<p>\n  <i class=\"icon\">\n  <span style=\"a\">\n  <em role=\"img\">\n"
          "  <b aria-hidden=\"true\">\n  <span data-n=\"1\">\n  \"x\"\n"},
         {"<div><span class=\"bar\"> </span></div>", "<div>\n  <span class=\"bar\">\n"},
+        // All that an element found by its class holds is drawn by its rules;
+        // beside other content an empty element draws nothing.
+        {"<p><label class=\"menu\"> <span></span> </label><a class=\"btn\" href=\"x\"><i></i></a>"
+         "<span class=\"x\">a<b></b></span></p>",
+         "<p>\n  <label class=\"menu\">\n    <span>\n  \" \"\n  <a class=\"btn\" href=\"x\">\n    <i>\n"
+         "  <span class=\"x\">\n    \"a\"\n"},
     };
     ASSERT_TRUE(SetOptionBool(doc, OptKeepDrawnEmpty, true));
     FragmentOptions options;
