@@ -591,7 +591,8 @@ void RelinkNode(Node* node) {
 // ---- Passes for every HTML document ------------------------------------------------------
 
 void DropRepeatedEmphasis(Document* doc, Node* node) {
-    if (!node) return;
+    // A browser keeps a b in a b as written; so does a repair of its tree.
+    if (!node || BrowserTree(doc)) return;
     const Node* top = node->parent;
     Node* cur = node;
     while (cur) {

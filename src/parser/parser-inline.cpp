@@ -156,7 +156,8 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
         if (token->type == StartTag && token->tag && token->tag == element->tag &&
             IsOpenInline(doc, token) && !token->implied && !element->implied &&
             IsInlineElement(token) && !MayNestInItself(token)) {
-            if (element->firstChild && !token->attributes && EndsInWordText(lexer, element)) {
+            // A browser nests the second one ("<code>a|<code>b</code></code>").
+            if (element->firstChild && !token->attributes && EndsInWordText(lexer, element) && !BrowserTree(doc)) {
                 // <b>bold<b> after text: meant as the end tag.
                 ReportStructureNote(doc, element, token, 85);
                 token->type = EndTag;

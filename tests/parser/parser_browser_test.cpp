@@ -87,6 +87,10 @@ const TreeCase kTrees[] = {
      "<p><b>a<span>b</span></b><span>c</span></p>\n"},
     {"EndOfButton", "<div><button><span>x</button><p>y</p></div>",
      "<div><button><span>x</span></button>\n<p>y</p>\n</div>\n", nullptr},
+    // An element started again inside itself nests, after text too.
+    {"CodeInCode", "<p><code>a|<code>b</code> c</code>", "<p><code>a|<code>b</code> c</code></p>\n",
+     "<p><code>a|</code>b c</p>\n"},
+    {"BoldInBold", "<p><b>x<b>y</b>z</b>", "<p><b>x<b>y</b>z</b></p>\n", "<p><b>x</b>yz</p>\n"},
     // A bare <a> in an anchor is a new anchor, not the first one's end.
     {"BareAnchorInAnchor", "<p><a href=\"x\">D<a>,</a> y", "<p><a href=\"x\">D</a><a>,</a> y</p>\n",
      "<p><a href=\"x\">D</a>, y</p>\n"},
