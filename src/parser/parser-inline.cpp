@@ -156,8 +156,10 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
         if (token->type == StartTag && token->tag && token->tag == element->tag &&
             IsOpenInline(doc, token) && !token->implied && !element->implied &&
             IsInlineElement(token) && !MayNestInItself(token)) {
-            // A browser nests the second one ("<code>a|<code>b</code></code>").
-            if (element->firstChild && !token->attributes && EndsInWordText(lexer, element) && !BrowserTree(doc)) {
+            // A browser nests the second one ("<code>a|<code>b</code></code>"),
+            // but for a nobr, which a second one ends.
+            const bool nests = BrowserTree(doc) && !NodeHasTag(token, TagNobr);
+            if (element->firstChild && !token->attributes && EndsInWordText(lexer, element) && !nests) {
                 // <b>bold<b> after text: meant as the end tag.
                 ReportStructureNote(doc, element, token, 85);
                 token->type = EndTag;
