@@ -154,7 +154,9 @@ constexpr const char* DocBrowserRawText =
 constexpr const char* DocBrowserTree =
     "When <code>yes</code>, the tree is repaired as a browser builds it from the page, whatever HTML or "
     "XHTML version its DOCTYPE declares, so that the page written out is read into the tree the page read "
-    "was; the <code>html5</code> profile implies it. With <code>no</code> (the default) a page held to an "
+    "was: attribute values keep their white space as written and a bare value the <code>/</code> before "
+    "<code>&gt;</code>, an empty table row stays empty, and elements stay where a browser puts them. The "
+    "<code>html5</code> profile implies it. With <code>no</code> (the default) a page held to an "
     "older version is repaired by that version's rules. The <code>plume</code> command defaults to "
     "<code>yes</code>.";
 constexpr const char* DocKeepDrawnEmpty =
