@@ -325,8 +325,8 @@ bool IsPrunable(Document* doc, Node* element) {
         return false;
     if (cfgBool(doc, OptKeepDrawnEmpty) &&
         (DrawnWhenEmpty(tag->id) || CarriesHandle(element) ||
-         (element->parent && element->parent->tag && CarriesHandle(element->parent) &&
-          SoleContent(doc->lexer, element))))
+         (element->parent && element->parent->tag && SoleContent(doc->lexer, element) &&
+          CarriesHandle(element->parent))))
         return false;
     switch (tag->id) {
     case TagApplet:
