@@ -433,6 +433,12 @@ ParserFn Html5ParserFor(const Document* doc, const Node* element) {
         // Text with references but no markup, to their own end tag.
         case TagTitle: case TagTextarea:
             return BrowserTree(doc) ? ParseRcdataContent : parser;
+        // Outside a select or datalist an option or optgroup is an element
+        // like any other for a browser, holding what is written in it.
+        case TagOption: case TagOptgroup:
+            if (!Html5Profile(doc) || HasAncestorTag(element, TagSelect) || HasAncestorTag(element, TagDatalist))
+                return parser;
+            return ParseBlockContent;
         // A caption and a summary hold flow content: a paragraph in either
         // stays there.
         case TagCaption: case TagSummary:

@@ -39,6 +39,24 @@ struct ObjectBase {
 
 bool IsOptional(const Node* element) { return HasContentModel(element, CM_OPT); }
 
+// Whether the item token ends the element or an item it stands in: a list
+// item ends the open item of its kind (an li an li, a dt or dd either) up
+// to the nearest list, table cell or body; an option ends an open option,
+// an optgroup an open option or optgroup.
+bool EndsOpenItem(const Node* element, const Node* token) {
+    if (NodeHasTag(token, TagOption) || NodeHasTag(token, TagOptgroup))
+        return NodeHasTag(element, TagOption) || (NodeHasTag(token, TagOptgroup) && NodeHasTag(element, TagOptgroup));
+    const bool li = NodeHasTag(token, TagLi);
+    for (const Node* p = element; p && p->tag; p = p->parent) {
+        if (li ? NodeHasTag(p, TagLi) : (NodeHasTag(p, TagDd) || NodeHasTag(p, TagDt))) return true;
+        const ParserFn parser = p->tag->parser;
+        if (parser == ParseListItems || parser == ParseDefinitionList || parser == ParseBodyContent ||
+            NodeHasTag(p, TagTd) || NodeHasTag(p, TagTh))
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
@@ -226,10 +244,12 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
                         continue;
                     }
                 }
-                if (IsElement(token) && HasContentModel(token, CM_LIST | CM_DEFLIST) && Html5Profile(doc)) {
-                    // A browser builds a list item where it stands, with
-                    // no list around it; it ends an open item of its kind.
-                    if (HasContentModel(element, CM_LIST | CM_DEFLIST)) {
+                const bool field = NodeHasTag(token, TagOption) || NodeHasTag(token, TagOptgroup);
+                if (IsElement(token) && (HasContentModel(token, CM_LIST | CM_DEFLIST) || field) && Html5Profile(doc)) {
+                    // A browser builds a list item, and outside a select an
+                    // option or optgroup, where it stands, with no list
+                    // around it; it ends an open item of its kind.
+                    if (EndsOpenItem(element, token)) {
                         PushBackToken(doc);
                         TrimBoundarySpaces(doc, element);
                         return;

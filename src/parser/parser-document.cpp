@@ -267,6 +267,13 @@ void ParseHtmlContent(Document* doc, Node* html, LexMode) {
                 ParseChildElement(doc, body, LexModeSkipSpace);
                 return;
             }
+            if (frameset->closed && Html5Profile(doc)) {
+                // After the frameset's end a browser builds the noframes
+                // beside it, raw text each, as many as were written.
+                InsertLastChild(html, token);
+                ParseChildElement(doc, token, LexModeSkipSpace);
+                continue;
+            }
             if (!noframes) {
                 noframes = token;
                 InsertLastChild(frameset, noframes);
@@ -355,8 +362,16 @@ void ParseHeadContent(Document* doc, Node* head, LexMode) {
             ReleaseToken(doc, token);
             continue;
         }
-        // noscript is kept in the head although it is no head element.
+        // noscript is kept in the head although it is no head element; so
+        // is noframes under the HTML5 profile, whose text a browser reads
+        // there as raw text.
         const bool noscript = IsStartOf(token, TagNoscript);
+        const bool noframes = IsStartOf(token, TagNoframes) && Html5Profile(doc);
+        if (noframes) {
+            InsertLastChild(head, token);
+            ParseChildElement(doc, token, LexModeSkipSpace);
+            continue;
+        }
         if (!HasContentModel(token, CM_HEAD) && !noscript) {
             if (lexer->isXhtml) ReportStructureWarning(doc, head, token, 11);
             PushBackToken(doc);
@@ -530,7 +545,9 @@ void ParseBodyContent(Document* doc, Node* body, LexMode) {
         if (loneInput || !(model & (CM_BLOCK | CM_INLINE))) {
             // A list item stands in the body as written, no list inferred
             // around it (a browser builds none).
-            const bool itemInPlace = (model & (CM_LIST | CM_DEFLIST)) && Html5Profile(doc);
+            const bool itemInPlace =
+                ((model & (CM_LIST | CM_DEFLIST)) || NodeHasTag(token, TagOption) || NodeHasTag(token, TagOptgroup)) &&
+                Html5Profile(doc);
             if (!(model & CM_HEAD) && !itemInPlace) ReportStructureWarning(doc, body, token, 11);
             if (model & CM_HTML) {
                 if (NodeHasTag(token, TagBody) && body->implied && !body->attributes && token->attributes) {

@@ -101,7 +101,7 @@ const RuleCase kRules[] = {
     // list in its place, a paragraph in a dl as written.
     {"ListContentInPlace", "<ul><p>foo</ul>bar", "<ul>\n<p>foo</p>\n</ul>\nbar\n",
      "<div style=\"margin-left: 2em\">\n<p>foo</p>\n</div>\nbar\n"},
-    {"ItemsWithoutList", "<li>a<li>b<dd>c", "<li>a</li>\n<li>b</li>\n<dd>c</dd>\n",
+    {"ItemsWithoutList", "<li>a<li>b<dd>c", "<li>a</li>\n<li>b\n<dd>c</dd>\n</li>\n",
      "<ul>\n<li>a</li>\n<li>b\n<dl>\n<dd>c</dd>\n</dl>\n</li>\n</ul>\n"},
     {"ParagraphInDl", "<dl><p>foo</dl>", "<dl>\n<p>foo</p>\n</dl>\n", "<dl>\n<dd>\n<p>foo</p>\n</dd>\n</dl>\n"},
     // A caption and a summary hold a paragraph; the table goes on after
@@ -114,6 +114,10 @@ const RuleCase kRules[] = {
     // Text in a select stays.
     {"TextInSelect", "<select>X<option>o</select>", "<select>X\n<option>o</option>\n</select>\n",
      "<select>\n<option>o</option>\n</select>\n"},
+    // An item ends the open one of its kind, other elements between; an
+    // option or optgroup outside a select is an element like any other.
+    {"ItemEndsOpenItem", "<dd><optgroup><option>o</optgroup><dd>d",
+     "<dd>\n<optgroup>\n<option>o</option>\n</optgroup>\n</dd>\n<dd>d</dd>\n", "o\n<dl>\n<dd>d</dd>\n</dl>\n"},
     // listing and xmp stay the elements a browser builds.
     {"ListingKept", "<listing>x</listing>", "<listing>\nx\n</listing>\n", "<pre>\nx\n</pre>\n"},
 };
@@ -278,6 +282,18 @@ TEST_F(Html5Test, RawTextIsKeptAsWritten) {
     // xmp is raw text too, kept as the element a browser builds and written
     // as read: escaped, its markup would read as entity text.
     EXPECT_EQ(Body("<xmp><b>x</b> &amp;</xmp>", "yes"), "<xmp><b>x</b> &amp;</xmp>\n");
+}
+
+// After the frameset a noframes stands beside it, and in the head it is
+// raw text, as a browser reads both.
+TEST_F(Html5Test, NoframesWhereABrowserBuildsThem) {
+    const std::string after = Run("<!DOCTYPE html><title>t</title><frameset></frameset><noframes>a<b>b</b></noframes>",
+                                  {{"html5", "yes"}});
+    EXPECT_NE(after.find("</frameset>\n<noframes>a<b>b</b></noframes>\n</html>"), std::string::npos) << after;
+    const std::string head = Run("<!DOCTYPE html><noframes><p>x</p></noframes><title>t</title><p>y",
+                                 {{"html5", "yes"}});
+    EXPECT_NE(head.find("<head>\n<noframes><p>x</p></noframes>\n<title>t</title>"), std::string::npos) << head;
+    EXPECT_NE(head.find("<body>\n<p>y</p>"), std::string::npos) << head;
 }
 
 // ---- Obsolete elements -----------------------------------------------------------
