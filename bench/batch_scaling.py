@@ -7,13 +7,17 @@ CORPUS is a folder with filelist.txt (the pages, relative to it; default
 /work/corpus or $PLUME_CORPUS); the pages are reached through a tree of
 links so that the batch walks exactly those. Each round runs 1 worker then
 4 on a fresh output folder; the best round of each counts, since the
-machine may be shared. The whole command is timed, and the part of it the
-pages take once the cluster is up (the batch's own figure).
+machine may be shared, and so does the median of the rounds' own ratios
+(1 worker against the 4 that ran right after it). The whole command is
+timed, and the part of it the pages take once the cluster is up (the
+batch's own figure). The machine's load (one-minute average) is shown with
+each round, since the ratio falls when other work takes the cores.
 """
 
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -51,7 +55,9 @@ def main(argv):
                 os.makedirs(os.path.dirname(link), exist_ok=True)
                 os.symlink(os.path.join(os.path.abspath(corpus), rel), link)
         best = {}
+        loads, ratios = [], []
         for round in range(rounds):
+            loads.append(os.getloadavg()[0])
             for jobs in (1, 4):
                 # A fresh folder each run: the file system's work for the
                 # outputs of the last run removed would fall into this one.
@@ -64,12 +70,21 @@ def main(argv):
                 if run.returncode != 0:
                     sys.exit("plume.batch failed: " + run.stderr)
                 pages_time = float(re.search(r"\(([0-9.]+) s for the pages", line).group(1))
+                if jobs == 1:
+                    single = wall
+                else:
+                    ratios.append(single / wall)
                 old = best.get(jobs, (1e9, 1e9))
                 best[jobs] = (min(old[0], wall), min(old[1], pages_time))
-                print("jobs %d: %.2f s, pages %.2f s" % (jobs, wall, pages_time), flush=True)
-        print("%d pages x %d, best of %d: 1 worker %.2f s (pages %.2f s), 4 workers %.2f s (pages %.2f s)"
-              % (len(pages), copies, rounds, best[1][0], best[1][1], best[4][0], best[4][1]))
-        print("ratio 1/4: command %.2f, pages %.2f" % (best[1][0] / best[4][0], best[1][1] / best[4][1]))
+                print("jobs %d: %.2f s, pages %.2f s (load %.1f)" % (jobs, wall, pages_time, os.getloadavg()[0]),
+                      flush=True)
+        print("%d pages x %d, best of %d (load %.1f to %.1f on %d cores): 1 worker %.2f s (pages %.2f s), "
+              "4 workers %.2f s (pages %.2f s)"
+              % (len(pages), copies, rounds, min(loads), max(loads), os.cpu_count(), best[1][0], best[1][1],
+                 best[4][0], best[4][1]))
+        print("ratio 1/4: command %.2f, pages %.2f; the rounds' own command ratios: median %.2f, %s"
+              % (best[1][0] / best[4][0], best[1][1] / best[4][1], statistics.median(ratios),
+                 " ".join("%.2f" % r for r in ratios)))
 
         differ = 0
         for rel in pages:

@@ -218,25 +218,59 @@ def find_pages(src, skip):
     return pages
 
 
+# A page's weight in a task: its size, and what reading, writing and
+# reporting it cost whatever its size, about as much as repairing 4 KB.
+PAGE_COST = 4096
+# The smallest task, about 4 ms of work: smaller ones would cost the
+# scheduler's round trip more than they balance the end of the run.
+CHUNK_FLOOR = 256 * 1024
+
+
 def make_chunks(pages, workers):
-    """Tasks of about equal work, each a run of pages in page order (so that
-    their findings files follow one another in the order of the pages),
-    the heaviest first so that no large page is left alone at the end. Small
-    pages go many to a task, since each task costs a round trip to the
-    scheduler."""
-    total = sum(size for _, size, _ in pages)
-    target = max(total // max(1, workers * 16), 64 * 1024)
+    """The tasks, each a run of pages in page order (so that their findings
+    files follow one another in the order of the pages). Each task takes a
+    share of the work that remains, down to a floor: few large tasks while
+    much remains, many small ones at the end, so that the workers end
+    together and the run pays few round trips. The share is 1/(4 x workers),
+    since a worker holds two tasks at a time, the next one ready when the
+    first ends. The heaviest go first, so that a large page is not left
+    alone at the end."""
+    share = 4 * max(1, workers)
+    remaining = sum(size + PAGE_COST for _, size, _ in pages)
     chunks, chunk, weight = [], [], 0
+    target = max(remaining // share, CHUNK_FLOOR)
     for rel, size, _ in pages:
         chunk.append(rel)
-        weight += size
-        if weight >= target or len(chunk) >= 100:
+        weight += size + PAGE_COST
+        if weight >= target or len(chunk) >= 1000:
             chunks.append((weight, chunk))
+            remaining -= weight
             chunk, weight = [], 0
+            target = max(remaining // share, CHUNK_FLOOR)
     if chunk:
         chunks.append((weight, chunk))
     chunks.sort(key=lambda c: -c[0])
     return [chunk for _, chunk in chunks]
+
+
+def _copy_range(source, target, offset, count):
+    """Appends COUNT bytes of the file SOURCE from OFFSET to the file TARGET
+    (descriptors), in the system where it can."""
+    while count > 0:
+        try:
+            done = os.copy_file_range(source, target, count, offset)
+        except (AttributeError, OSError):  # an older system, or another file system
+            done = 0
+        if done <= 0:
+            data = os.pread(source, count, offset)
+            if not data:
+                raise OSError("findings file shorter than its tasks said")
+            view = memoryview(data)
+            while view:
+                view = view[os.write(target, view):]
+            done = len(data)
+        offset += done
+        count -= done
 
 
 def read_findings(path):
@@ -319,52 +353,24 @@ def _progress(total):
     return tqdm(total=total, unit="page", file=sys.stderr, dynamic_ncols=True)
 
 
-class _Cluster:
-    """The local cluster, brought up on a thread of its own from the moment
-    the run's settings are known: importing Dask and starting the workers
-    take about as long as the client's own work before the first task (the
-    walk of SRC, the stat of every output, the last run's findings), and the
-    two go on side by side. With a scheduler, only the connection."""
+class _Remote:
+    """The workers of a running scheduler: only the connection, made on a
+    thread of its own while the tree is walked."""
 
-    def __init__(self, jobs, scheduler):
+    def __init__(self, address):
         import threading
 
-        self.jobs, self.scheduler = jobs, scheduler
-        self.cluster = self.client = self.error = self.closing = None
-        if not scheduler:
-            # The forkserver imports Dask and the package for the workers in
-            # a process of its own, alongside the client's own import of
-            # Dask; each worker is then forked from it, ready. This module
-            # is not among them: each worker runs it as its main module
-            # anyway, which finding it imported already would run it twice.
-            import multiprocessing
-            from multiprocessing import forkserver
-
-            multiprocessing.set_forkserver_preload(["distributed", "plume"])
-            forkserver.ensure_running()
+        self.address = address
+        self.client = self.error = None
         self.thread = threading.Thread(target=self._start, daemon=True)
         self.thread.start()
 
     def _start(self):
         try:
-            if self.scheduler:
-                from dask.distributed import Client
+            from dask.distributed import Client
 
-                self.client = Client(self.scheduler)
-                self.workers = max(1, len(self.client.scheduler_info().get("workers", {})))
-                return
-            import dask
-            import distributed.utils
-            from dask.distributed import Client, LocalCluster
-
-            dask.config.set({"distributed.worker.multiprocessing-method": "forkserver"})
-            # The forkserver is running with its preloads: Dask's own choice
-            # of them would only import every optional package here.
-            distributed.utils._forkserver_preload_set = True
-            self.workers = self.jobs or os.cpu_count() or 1
-            self.cluster = LocalCluster(n_workers=self.workers, threads_per_worker=1, processes=True,
-                                        dashboard_address=None)
-            self.client = Client(self.cluster)
+            self.client = Client(self.address)
+            self.workers = max(1, len(self.client.scheduler_info().get("workers", {})))
         except BaseException as e:  # raised again on the main thread
             self.error = e
 
@@ -374,60 +380,352 @@ class _Cluster:
             raise self.error
         return self.client, self.workers
 
-    def close(self):
-        """Closes the cluster on a thread of its own: the findings are
-        gathered meanwhile. Answers the thread to join."""
+    def track(self, futures):
+        pass
+
+    def task_done(self):
+        pass
+
+    def lost(self):
+        return None
+
+    def stop(self):
+        pass
+
+    def close(self, exiting=False):
+        self.thread.join()
+        if self.client is not None:
+            try:
+                self.client.close()
+            except Exception:
+                pass
+
+
+# A local worker: a Dask worker of one thread in a process of its own, fed
+# by a pipe from the client: first the scheduler's address, then nothing
+# until the pipe's end (the client done, or gone without a word), which ends
+# the worker at once, so that no worker outlives its run. A worker started
+# again after a death runs this in a new interpreter, its pipe on its
+# standard input.
+_WORKER = "import sys; from plume.batch import _serve; _serve(0, *sys.argv[1:])"
+
+
+def _serve(fd, directory, name):
+    import asyncio
+    import logging
+    import signal
+    import threading
+
+    # An interrupt from the terminal reaches the whole group: the client
+    # answers it, and stops its workers.
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+
+    import dask
+    from distributed import Worker
+
+    line = b""
+    while not line.endswith(b"\n"):
+        part = os.read(fd, 256)
+        if not part:
+            return
+        line += part
+
+    def orphaned():
+        while os.read(fd, 256):
+            pass
+        os._exit(0)
+
+    threading.Thread(target=orphaned, daemon=True).start()
+    logging.getLogger("distributed").setLevel(logging.ERROR)
+    # A batch worker serves no dashboard, keeps no data and needs no
+    # statistical profile of its tasks, which would sample its thread every
+    # few milliseconds.
+    dask.config.set({"distributed.worker.http.routes": [], "distributed.worker.profile.enabled": False})
+
+    async def serve():
+        worker = await Worker(line.decode("ascii").strip(), nthreads=1, name=name, host="127.0.0.1",
+                              local_directory=directory, memory_limit=0, dashboard_address="127.0.0.1:0")
+        await worker.finished()
+
+    asyncio.run(serve())
+
+
+class _WorkerProcess:
+    """A local worker's process id, the pipe that feeds it, and its wait
+    status once it has ended."""
+
+    __slots__ = ("pid", "pipe", "status")
+
+    def __init__(self, pid, pipe):
+        self.pid, self.pipe, self.status = pid, pipe, None
+
+
+def _import_dask():
+    import dask  # noqa: F401
+    import distributed.versions
+
+    # Each worker describes its system to the scheduler when it joins,
+    # which asks an outside command for the processor's name: asked once
+    # here, the answer is inherited by every worker forked from this
+    # process.
+    distributed.versions.get_versions()
+
+
+class _Local:
+    """The local cluster: a Dask scheduler on a thread of this process and
+    JOBS worker processes. Dask is imported first, on a thread of its own
+    while the tree is walked; the workers are then forked from this process,
+    ready, before any other thread runs in it. (Where this process already
+    ran threads of its own before the run, the workers are new interpreters
+    started at once, which import Dask beside the client.) A worker that dies
+    (a page that brought it down) is started again, as a nanny would; when
+    workers die again and again with no task done in between, the run stops
+    instead of waiting for ever."""
+
+    def __init__(self, jobs):
+        import tempfile
         import threading
 
-        if self.closing is not None:
-            return self.closing
+        import plume
 
-        def close():
-            self.thread.join()
-            for part in (self.client, self.cluster):
-                if part is not None:
-                    try:
-                        part.close()
-                    except Exception:
-                        pass
+        self.workers = jobs or os.cpu_count() or 1
+        self.client = self.runner = self.scheduler = self.address = self.error = None
+        self.failure = None  # why the workers could not be kept going
+        self.futures = set()
+        self.procs = []
+        self.watchers = []
+        self.stopping = False
+        self.deaths = 0
+        self.lock = threading.Lock()
+        self.directory = tempfile.mkdtemp(prefix="plume-batch-")
+        # A new interpreter finds this package where the client found it.
+        root = os.path.dirname(os.path.dirname(os.path.abspath(plume.__file__)))
+        path = os.environ.get("PYTHONPATH")
+        self.env = dict(os.environ, PYTHONPATH=root + os.pathsep + path if path else root)
+        self.importing = threading.Thread(target=self._import, daemon=True)
+        if not self._may_fork():
+            self.procs = [self._spawn(i) for i in range(self.workers)]
+            self._watch_all()
+        self.importing.start()
 
-        self.closing = threading.Thread(target=close, daemon=True)
-        self.closing.start()
-        return self.closing
+    def _may_fork(self):
+        """Whether the workers can be forked from this process: only while
+        no other thread runs in it, which could hold a lock that the copy
+        would then wait on for ever."""
+        import threading
+
+        return hasattr(os, "fork") and threading.active_count() == 1 and not self.procs
+
+    def _watch_all(self):
+        import threading
+
+        for i in range(self.workers):
+            self.watchers.append(threading.Thread(target=self._watch, args=(i,), daemon=True))
+            self.watchers[-1].start()
+
+    def _import(self):
+        try:
+            _import_dask()
+        except BaseException as e:  # raised again on the main thread
+            self.error = e
+
+    def _fork(self, i):
+        read, write = os.pipe()
+        pid = os.fork()
+        if pid == 0:
+            status = 1
+            try:
+                os.close(write)
+                for proc in self.procs:
+                    os.close(proc.pipe)
+                null = os.open(os.devnull, os.O_WRONLY)
+                os.dup2(null, 1)
+                os.close(null)
+                _serve(read, self.directory, "plume-%d" % i)
+                status = 0
+            except BaseException:
+                import traceback
+
+                traceback.print_exc()
+            finally:
+                os._exit(status)
+        os.close(read)
+        return _WorkerProcess(pid, write)
+
+    def _spawn(self, i):
+        read, write = os.pipe()
+        try:
+            argv = [sys.executable, "-c", _WORKER, self.directory, "plume-%d" % i]
+            pid = os.posix_spawn(sys.executable, argv, self.env,
+                                 file_actions=[(os.POSIX_SPAWN_DUP2, read, 0),
+                                               (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
+        except BaseException:
+            os.close(write)
+            raise
+        finally:
+            os.close(read)
+        proc = _WorkerProcess(pid, write)
+        if self.address is not None:
+            self._tell(proc)
+        return proc
+
+    def _tell(self, proc):
+        """Gives PROC the scheduler's address; called with the lock held, so
+        that its pipe is not closed meanwhile."""
+        if proc.status is not None:
+            return
+        try:
+            os.write(proc.pipe, self.address.encode("ascii") + b"\n")
+        except OSError:  # it died already: its watcher starts another
+            pass
+
+    def wait(self):
+        """Starts the workers (forked now that Dask is imported) and the
+        scheduler; answers the client and the number of workers."""
+        self.importing.join()
+        if self.error is not None:
+            raise self.error
+        import logging
+
+        import dask
+        from distributed import Client, Scheduler
+        from distributed.utils import LoopRunner, sync
+
+        if self._may_fork():
+            sys.stdout.flush()
+            sys.stderr.flush()
+            for i in range(self.workers):
+                self.procs.append(self._fork(i))
+            self._watch_all()
+        elif not self.procs:
+            self.procs = [self._spawn(i) for i in range(self.workers)]
+            self._watch_all()
+        logging.getLogger("distributed").setLevel(logging.ERROR)
+        with dask.config.set({"distributed.scheduler.http.routes": []}):
+            self.runner = LoopRunner(asynchronous=False)
+            self.runner.start()
+
+            # A task whose worker died is tried once more before it fails: a
+            # task of many pages then runs again page by page, so that a page
+            # which brings its worker down costs few deaths.
+            async def start():
+                return await Scheduler(host="127.0.0.1", port=0, dashboard_address="127.0.0.1:0",
+                                       allowed_failures=1)
+
+            self.scheduler = sync(self.runner.loop, start)
+        with self.lock:
+            self.address = self.scheduler.address
+            for proc in self.procs:
+                self._tell(proc)
+        self.client = Client(self.address, loop=self.runner.loop, set_as_default=False)
+        return self.client, self.workers
+
+    def _watch(self, i):
+        while True:
+            proc = self.procs[i]
+            # Waited for without being reaped, so that its id cannot pass to
+            # another process while the lock is not held.
+            os.waitid(os.P_PID, proc.pid, os.WEXITED | os.WNOWAIT)
+            with self.lock:
+                proc.status = os.waitpid(proc.pid, 0)[1]
+                os.close(proc.pipe)
+                if self.stopping:
+                    return
+                self.deaths += 1
+                if self.deaths <= 2 * self.workers + 2:
+                    self.procs[i] = self._spawn(i)
+                    continue
+                code = os.waitstatus_to_exitcode(proc.status)
+                self.failure = "the workers keep dying (the last with status %d)" % code
+            self._cancel_when_none_left()
+            return
+
+    def _cancel_when_none_left(self):
+        """With the workers given up and none left, the tasks would wait for
+        ever: they are cancelled, and their pages listed as failed."""
+        with self.lock:
+            if self.failure is None or self.client is None or any(p.status is None for p in self.procs):
+                return
+            futures = list(self.futures)
+        self.client.cancel(futures)
+
+    def track(self, futures):
+        with self.lock:
+            self.futures.update(futures)
+        self._cancel_when_none_left()
+
+    def task_done(self):
+        with self.lock:
+            self.deaths = 0
+
+    def lost(self):
+        """Why no worker is left, or None while some are."""
+        with self.lock:
+            if self.failure is not None and all(p.status is not None for p in self.procs):
+                return self.failure
+        return None
+
+    def stop(self):
+        """Stops the workers at once: they hold nothing the run still needs,
+        and a graceful farewell would cost more than their whole start. Their
+        end is not waited for here: the system's release of their memory
+        goes on while the findings are gathered."""
+        import signal
+
+        with self.lock:
+            if self.stopping:
+                return
+            self.stopping = True
+            for proc in self.procs:
+                if proc.status is None:  # not reaped: its id is still its own
+                    os.kill(proc.pid, signal.SIGKILL)
+
+    def close(self, exiting=False):
+        """Stops the workers and waits for their end, then closes the client
+        and the scheduler, unless this process is about to end anyway
+        (EXITING)."""
+        import shutil
+
+        self.stop()
+        for watcher in self.watchers:
+            watcher.join()
+        shutil.rmtree(self.directory, ignore_errors=True)
+        if exiting:
+            return
+        if self.client is not None:
+            self.client.close()
+        if self.scheduler is not None:
+            from distributed.utils import sync
+
+            sync(self.runner.loop, self.scheduler.close)
+        if self.runner is not None:
+            self.runner.stop()
 
 
 def _repair_on_cluster(todo, src, dest, options, cluster, found):
     """Repairs the pages TODO on the cluster and enters what their tasks
     answer in FOUND; answers the number of workers and the seconds the
     pages took once the cluster was up."""
-    from dask.distributed import as_completed
-
     client, workers = cluster.wait()
+    import dask
+    from dask.distributed import as_completed
+    from distributed.scheduler import KilledWorker
+
     ready = time.monotonic()
     bar = _progress(len(todo))
 
     # One call for all the tasks: the client looks at its caller's code
     # once a call, which would cost more than a small task itself.
     def submit(chunks):
-        futures = client.map(repair_pages, chunks, src=src, dest=dest, options=options, pure=False)
+        # The client would otherwise look up the source of its caller's code
+        # at each call, through every module loaded: longer than the tasks'
+        # own submission.
+        with dask.config.set({"distributed.diagnostics.computations.ignore-modules": [""]}):
+            futures = client.map(repair_pages, chunks, src=src, dest=dest, options=options, pure=False)
+        cluster.track(futures)
         return dict(zip(futures, chunks))
 
-    task = submit(make_chunks(todo, workers))
-    pending = as_completed(list(task))
-    for future in pending:
-        chunk = task.pop(future)
-        try:
-            part, answers = future.result()
-        except Exception as e:
-            if len(chunk) > 1:
-                # One page can bring a worker down: each page of the task
-                # goes again on its own, so that only that page fails.
-                again = submit([[rel] for rel in chunk])
-                task.update(again)
-                pending.update(again)
-                continue
-            why = _reason("cannot repair", e)
-            part, answers = None, [(chunk[0], FAILED, _failure_line(chunk[0], why))]
+    def enter(part, answers):
         offset = 0
         for rel, state, length in answers:
             found[rel] = (state, part, offset, length)
@@ -435,12 +733,53 @@ def _repair_on_cluster(todo, src, dest, options, cluster, found):
                 offset += length
         if bar is not None:
             bar.update(len(answers))
+
+    def failed(chunk, why):
+        enter(None, [(rel, FAILED, _failure_line(rel, why)) for rel in chunk])
+
+    suspects = []
+    task = submit(make_chunks(todo, workers))
+    # The answers are fetched as the tasks end, on the client's own thread.
+    pending = as_completed(list(task), loop=client.loop, with_results=True, raise_errors=False)
+    for future, result in pending:
+        chunk = task.pop(future)
+        if future.status == "finished":
+            enter(*result)
+            cluster.task_done()
+            continue
+        error = result[1] if future.status == "error" else result  # (type, error, traceback)
+        lost = cluster.lost()
+        if lost is not None:
+            failed(chunk, "cannot repair: " + lost)
+        elif len(chunk) > 1:
+            # One page can bring a worker down: each page of the task goes
+            # again on its own, so that only that page fails.
+            again = submit([[rel] for rel in chunk])
+            task.update(again)
+            pending.update(again)
+        elif isinstance(error, KilledWorker):
+            # A worker's death is laid on every task it held, the one next
+            # in line too: the page is tried again at the end, alone.
+            suspects.append(chunk)
+        else:
+            failed(chunk, _reason("cannot repair", error))
+    for chunk in suspects:
+        (future,) = submit([chunk])
+        try:
+            enter(*future.result())
+            continue
+        except Exception as e:
+            lost = cluster.lost()
+            failed(chunk, "cannot repair: " + lost if lost is not None else _reason("cannot repair", e))
     if bar is not None:
         bar.close()
     return workers, time.monotonic() - ready
 
 
-def run(src, dest, jobs, scheduler, force, options):
+def run(src, dest, jobs, scheduler, force, options, exiting=False):
+    """Repairs the tree SRC into DEST; answers the exit status. EXITING: this
+    process ends when the run does, and the cluster's own parts in it need
+    no closing."""
     import plume
 
     try:
@@ -458,11 +797,11 @@ def run(src, dest, jobs, scheduler, force, options):
     if os.path.samefile(src, dest):
         raise UsageError("DEST must not be SRC: the pages would be written over")
     started = time.monotonic()
-    cluster = _Cluster(jobs, scheduler)
+    cluster = _Remote(scheduler) if scheduler else _Local(jobs)
     try:
         return _run(src, dest, force, options, started, cluster)
     finally:
-        cluster.close().join()
+        cluster.close(exiting)
 
 
 def _run(src, dest, force, options, started, cluster):
@@ -485,26 +824,39 @@ def _run(src, dest, force, options, started, cluster):
     os.makedirs(work)
 
     workers, seconds = _repair_on_cluster(todo, src, dest, options, cluster, found) if todo else (0, 0.0)
-    cluster.close()
+    cluster.stop()
 
     # The findings in page order; a skipped page keeps the last run's.
     findings_path = os.path.join(dest, FINDINGS)
     count = {REPAIRED: 0, SKIPPED: 0, NO_OUTPUT: 0, FAILED: 0}
     tmp = findings_path + ".part"
     with open(tmp, "wb") as f:
-        part_name, part = None, b""
+        # The tasks' pages follow one another in their findings files: each
+        # stretch of a file is copied whole, by the system where it can.
+        stretch = [None, 0, 0]  # findings file, start, end
+
+        def copy():
+            name, start, end = stretch
+            if name is not None and end > start:
+                f.flush()
+                with open(name, "rb") as part:
+                    _copy_range(part.fileno(), f.fileno(), start, end - start)
+            stretch[0] = None
+
         for rel, _, _ in pages:
             state, name, offset, length = found[rel]
             count[state] += 1
+            if name is not None and name == stretch[0] and offset == stretch[2]:
+                stretch[2] += length
+                continue
+            copy()
             if state == SKIPPED:
                 f.write(old.get(rel, b""))
             elif name is None:
                 f.write(length.encode("ascii"))
             else:
-                if name != part_name:  # the tasks' pages follow one another
-                    with open(name, "rb") as p:
-                        part_name, part = name, p.read()
-                f.write(memoryview(part)[offset : offset + length])
+                stretch[:] = [name, offset, offset + length]
+        copy()
     os.replace(tmp, findings_path)
     shutil.rmtree(work, ignore_errors=True)
     print(
@@ -517,9 +869,9 @@ def _run(src, dest, force, options, started, cluster):
     return 1 if count[FAILED] else 0
 
 
-def main(argv=None):
+def main(argv=None, exiting=False):
     try:
-        return run(*parse_args(sys.argv[1:] if argv is None else argv))
+        return run(*parse_args(sys.argv[1:] if argv is None else argv), exiting=exiting)
     except UsageError as e:
         print("plume.batch: %s\n%s" % (e, USAGE), file=sys.stderr)
         return 2
@@ -530,4 +882,9 @@ if __name__ == "__main__":
     # functions under the module's own name.
     from plume.batch import main as _main
 
-    sys.exit(_main())
+    status = _main(exiting=True)
+    # The interpreter's own farewell to the cluster's threads and to every
+    # module Dask loaded takes longer than the findings' whole gathering.
+    sys.stdout.flush()
+    sys.stderr.flush()
+    os._exit(status)

@@ -147,6 +147,67 @@ def test_local_cluster_then_reruns(site, expected, tmp_path):
     check_tree(dest, site, expected)
 
 
+def at_start_up(tmp_path, code):
+    """An environment in which every interpreter, the client's and each
+    worker's, runs CODE first."""
+    folder = tmp_path / "start-up"
+    folder.mkdir()
+    (folder / "sitecustomize.py").write_text("import os\nimport plume.batch as b\n" + code)
+    return dict(os.environ, PYTHONPATH=os.pathsep.join([str(folder), os.environ.get("PYTHONPATH", "")]))
+
+
+def test_local_worker_deaths(site, expected, tmp_path):
+    src, pages, unreadable = site
+    # A page that brings its worker down, every time: the worker is started
+    # again, the page's task runs again page by page, and only that page is
+    # listed.
+    doomed = pages[17]
+    env = at_start_up(tmp_path, "def fail(src, dest, rel, *rest, repair=b.repair_page):\n"
+                                "    if rel == %r: os._exit(70)\n"
+                                "    return repair(src, dest, rel, *rest)\n"
+                                "b.repair_page = fail\n" % doomed)
+    run = run_batch(src, tmp_path / "out", "--jobs", "2", *ARGS, env=env)
+    assert run.returncode == 1, run.stderr
+    failing = {rel: "cannot read" for rel in unreadable}
+    failing[doomed] = "cannot repair"
+    check_tree(tmp_path / "out", site, {rel: r for rel, r in expected.items() if rel != doomed}, failing)
+
+    # Workers that die as they start, again and again: the run gives them
+    # up and lists every page, instead of waiting for ever.
+    env = at_start_up(tmp_path / "out", "b._serve = lambda *args: os._exit(3)\n")
+    run = run_batch(src, tmp_path / "none", "--jobs", "2", *ARGS, env=env)
+    assert run.returncode == 1, run.stderr
+    findings = read_findings(tmp_path / "none")
+    assert set(findings) == set(pages) | set(unreadable)
+    for rel in pages:
+        (record,) = findings[rel]
+        assert record["message"].startswith("cannot repair: the workers keep dying"), record
+
+
+@pytest.mark.filterwarnings("ignore::DeprecationWarning")  # the event loop library's own
+def test_called_from_a_program_with_threads(site, expected, tmp_path):
+    """Where the caller runs threads of its own, no worker is forked from
+    it (a copy of a lock another thread holds would never be released): the
+    workers are new interpreters, and the run closes everything it started
+    before it returns."""
+    import threading
+
+    from plume import batch
+
+    done = threading.Event()
+    other = threading.Thread(target=done.wait)
+    other.start()
+    try:
+        status = batch.main([str(site[0]), str(tmp_path / "out"), "--jobs", "2", *ARGS])
+    finally:
+        done.set()
+        other.join()
+    assert status == 1
+    check_tree(tmp_path / "out", site, expected)
+    with pytest.raises(ChildProcessError):
+        os.waitpid(-1, os.WNOHANG)
+
+
 def test_bad_use_stops_before_any_page(site, tmp_path):
     src, _, _ = site
     for args in (["--no-such-option", "1"], ["--wrap", "wide"], ["--jobs", "0"], []):
