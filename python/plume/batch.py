@@ -702,10 +702,10 @@ class _Local:
             self.runner.stop()
 
 
-def _repair_on_cluster(todo, src, dest, options, cluster, found):
+def _repair_on_cluster(todo, src, dest, options, cluster, found, findings):
     """Repairs the pages TODO on the cluster and enters what their tasks
-    answer in FOUND; answers the number of workers and the seconds the
-    pages took once the cluster was up."""
+    answer in FOUND, and so in FINDINGS; answers the number of workers and
+    the seconds the pages took once the cluster was up."""
     client, workers = cluster.wait()
     import dask
     from dask.distributed import as_completed
@@ -731,6 +731,7 @@ def _repair_on_cluster(todo, src, dest, options, cluster, found):
             found[rel] = (state, part, offset, length)
             if part is not None:
                 offset += length
+        findings.advance()
         if bar is not None:
             bar.update(len(answers))
 
@@ -804,6 +805,55 @@ def run(src, dest, jobs, scheduler, force, options, exiting=False):
         cluster.close(exiting)
 
 
+class _FindingsWriter:
+    """findings.jsonl, written in page order while the tasks end: a page's
+    findings go out as soon as those of every page before it are known, so
+    that little is left to write when the last task ends. A skipped page
+    keeps the last run's findings (OLD); the others' are stretches of the
+    tasks' findings files, each copied whole, by the system where it can,
+    since a task's pages follow one another in its file."""
+
+    def __init__(self, path, pages, found, old):
+        self.path, self.pages, self.found, self.old = path, pages, found, old
+        self.file = open(path, "wb")
+        self.next = 0  # the first page not written
+        self.stretch = [None, 0, 0]  # findings file, start, end: not yet copied
+
+    def _copy(self):
+        name, start, end = self.stretch
+        if name is not None and end > start:
+            self.file.flush()
+            with open(name, "rb") as part:
+                _copy_range(part.fileno(), self.file.fileno(), start, end - start)
+        self.stretch[0] = None
+
+    def advance(self):
+        stretch = self.stretch
+        while self.next < len(self.pages):
+            entry = self.found.get(self.pages[self.next][0])
+            if entry is None:
+                return
+            state, name, offset, length = entry
+            self.next += 1
+            if name is not None and name == stretch[0] and offset == stretch[2]:
+                stretch[2] += length
+                continue
+            self._copy()
+            if state == SKIPPED:
+                self.file.write(self.old.get(self.pages[self.next - 1][0], b""))
+            elif name is None:
+                self.file.write(length.encode("ascii"))
+            else:
+                stretch[:] = [name, offset, offset + length]
+
+    def close(self):
+        try:
+            self.advance()
+            self._copy()
+        finally:
+            self.file.close()
+
+
 def _run(src, dest, force, options, started, cluster):
     pages = find_pages(src, os.stat(dest))
     old = {} if force else read_findings(os.path.join(dest, FINDINGS))
@@ -823,41 +873,22 @@ def _run(src, dest, force, options, started, cluster):
     shutil.rmtree(work, ignore_errors=True)  # what a stopped run left
     os.makedirs(work)
 
-    workers, seconds = _repair_on_cluster(todo, src, dest, options, cluster, found) if todo else (0, 0.0)
-    cluster.stop()
-
-    # The findings in page order; a skipped page keeps the last run's.
     findings_path = os.path.join(dest, FINDINGS)
+    findings = _FindingsWriter(findings_path + ".part", pages, found, old)
+    try:
+        workers, seconds = 0, 0.0
+        if todo:
+            workers, seconds = _repair_on_cluster(todo, src, dest, options, cluster, found, findings)
+        cluster.stop()
+        findings.close()
+    except BaseException:
+        findings.file.close()
+        os.unlink(findings.path)
+        raise
+    os.replace(findings.path, findings_path)
     count = {REPAIRED: 0, SKIPPED: 0, NO_OUTPUT: 0, FAILED: 0}
-    tmp = findings_path + ".part"
-    with open(tmp, "wb") as f:
-        # The tasks' pages follow one another in their findings files: each
-        # stretch of a file is copied whole, by the system where it can.
-        stretch = [None, 0, 0]  # findings file, start, end
-
-        def copy():
-            name, start, end = stretch
-            if name is not None and end > start:
-                f.flush()
-                with open(name, "rb") as part:
-                    _copy_range(part.fileno(), f.fileno(), start, end - start)
-            stretch[0] = None
-
-        for rel, _, _ in pages:
-            state, name, offset, length = found[rel]
-            count[state] += 1
-            if name is not None and name == stretch[0] and offset == stretch[2]:
-                stretch[2] += length
-                continue
-            copy()
-            if state == SKIPPED:
-                f.write(old.get(rel, b""))
-            elif name is None:
-                f.write(length.encode("ascii"))
-            else:
-                stretch[:] = [name, offset, offset + length]
-        copy()
-    os.replace(tmp, findings_path)
+    for state, _, _, _ in found.values():
+        count[state] += 1
     shutil.rmtree(work, ignore_errors=True)
     print(
         "plume.batch: %d pages: %d repaired, %d skipped (output newer), %d without output (errors), "
