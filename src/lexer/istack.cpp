@@ -2,6 +2,7 @@
 #include "lexer/istack.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/alloc.h"
 #include "dict/attrs.h"
@@ -376,6 +377,39 @@ bool ScheduleReopenFrom(Document* doc, Node* node, Node* element) {
         }
     }
     return false;
+}
+
+bool IsFormattingTagId(uint32_t tagId) {
+    switch (tagId) {
+    case TagA: case TagB: case TagBig: case TagCode: case TagEm: case TagFont: case TagI:
+    case TagNobr: case TagS: case TagSmall: case TagStrike: case TagStrong: case TagTt: case TagU:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Node* ReopenAfterAnchor(Document* doc) {
+    Lexer* lexer = doc->lexer;
+    if (!lexer || lexer->insertCursor || lexer->insertNode || lexer->inlineCount < lexer->inlineBase + 2) return nullptr;
+    IStack* stack = lexer->inlineStack;
+    const uint32_t top = lexer->inlineCount - 1;
+    const TagDef* anchor = stack[top - 1].tag;
+    const TagDef* inner = stack[top].tag;
+    if (!anchor || anchor->id != TagA || !inner || inner->id == TagA || !IsFormattingTagId(inner->id)) return nullptr;
+    // The anchor's entry goes to the top, where it is popped.
+    std::swap(stack[top - 1], stack[top]);
+    PopInlineEntry(doc);
+    return ReopenTopEntry(doc);
+}
+
+Node* ReopenTopEntry(Document* doc) {
+    Lexer* lexer = doc->lexer;
+    if (!lexer || lexer->insertCursor || lexer->insertNode || lexer->inlineCount == 0) return nullptr;
+    const TagDef* tag = lexer->inlineStack[lexer->inlineCount - 1].tag;
+    if (!tag || tag->id == TagA || !IsFormattingTagId(tag->id)) return nullptr;
+    lexer->insertCursor = lexer->inlineStack + lexer->inlineCount - 1;
+    return MakeReopenedToken(doc);  // the last entry: the cursor is cleared
 }
 
 }  // namespace plume

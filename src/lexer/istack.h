@@ -107,4 +107,20 @@ bool SwapOpenInlines(Document* doc, Node* element, Node* node);
 // Answers whether such an entry was found.
 bool ScheduleReopenFrom(Document* doc, Node* node, Node* element);
 
+// The elements a browser re-opens after a block or a misnested end tag (a,
+// b, em, code, font, ...); the other inline elements it does not.
+bool IsFormattingTagId(uint32_t tagId);
+
+// A new anchor met in an open one, right inside which a formatting element
+// (em, code, ...) was open: drops the anchor's entry and answers the
+// formatting element re-opened, whose entry it takes. Null, changing
+// nothing, when the top two entries are not such a pair or a re-opening is
+// pending.
+Node* ReopenAfterAnchor(Document* doc);
+
+// The top entry re-opened, when it is a formatting element other than an
+// anchor and no re-opening is pending; the entry stays the element's. Null
+// otherwise.
+Node* ReopenTopEntry(Document* doc);
+
 }  // namespace plume

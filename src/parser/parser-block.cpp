@@ -153,8 +153,22 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
         if (NodeHasTag(element, TagA) && IsElement(token) && NodeHasTag(token, TagA)) {
             ReportStructureWarning(doc, element, token, 7);
             PushBackToken(doc);
-            base.RestoreWithPop(doc);
+            // <a><code>x<a>: the code open in the first anchor opens again
+            // after it, around the new anchor, as a browser builds them.
+            Node* again = nullptr;
+            if (base.active && lexer->inlineCount == lexer->inlineBase + 1 && element->parent && BrowserTree(doc)) {
+                base.RestoreValue(doc);
+                again = ReopenTopEntry(doc);
+                if (!again) PopOpenInline(doc, nullptr);
+            } else {
+                base.RestoreWithPop(doc);
+            }
             TrimBoundarySpaces(doc, element);
+            if (again) {
+                InsertAfter(element, again);
+                ReportStructureWarning(doc, element->parent, again, 15);
+                ParseChildElement(doc, again, LexModeMixed);
+            }
             return;
         }
         if (NodeHasTag(token, TagArea)) {

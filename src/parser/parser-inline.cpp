@@ -39,15 +39,7 @@ bool MayNestInItself(const Node* node) {
 // The elements a browser re-opens after a block or a misnested end tag; the
 // other inline elements (span, label, button, ...) end with the element
 // around them and are not re-opened.
-bool IsFormattingElement(const Node* node) {
-    switch (node->tag ? node->tag->id : 0) {
-    case TagA: case TagB: case TagBig: case TagCode: case TagEm: case TagFont: case TagI:
-    case TagNobr: case TagS: case TagSmall: case TagStrike: case TagStrong: case TagTt: case TagU:
-        return true;
-    default:
-        return false;
-    }
-}
+bool IsFormattingElement(const Node* node) { return node->tag && IsFormattingTagId(node->tag->id); }
 
 // The end tag, met in an inline element that is not re-opened, ends an
 // element around it within the same run of inline elements.
@@ -301,9 +293,20 @@ void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
             (NodeHasTag(element, TagA) || HasAncestorTag(element, TagA))) {
             // A browser takes a bare <a> for a new anchor all the same.
             if (token->type == EndTag || token->attributes || BrowserTree(doc)) {
-                PushBackToken(doc);
                 ReportStructureWarning(doc, element, token, 7);
                 trim(element);
+                // <a><em>x<a>: the first anchor ends, and the em open in it
+                // opens again after it, around the new anchor, as a browser
+                // builds them.
+                Node* again = token->type != EndTag && NodeHasTag(element, TagA) && element->parent && BrowserTree(doc)
+                                  ? ReopenAfterAnchor(doc)
+                                  : nullptr;
+                PushBackToken(doc);
+                if (again) {
+                    InsertAfter(element, again);
+                    ReportStructureWarning(doc, element->parent, again, 15);
+                    ParseChildElement(doc, again, mode);
+                }
                 return;
             }
             // A bare <a> inside an a is taken as the a's end tag.

@@ -66,6 +66,15 @@ const TreeCase kTrees[] = {
      "<h3><a href=\"#x\">T</a></h3>\n<pre>\n<a href=\"y\">Y</a> z\n</pre>\n", nullptr},
     {"NewAnchorInBody", "<p><a href=\"#x\"/>T</p><a href=\"y\">Y</a>", "<p><a href=\"#x\">T</a></p>\n<a href=\"y\">Y</a>\n",
      nullptr},
+    // An anchor inside an em or code inside an anchor: the first anchor ends
+    // and the em or code opens again around the new one; a span does not.
+    {"AnchorInEmphasis", "<p><a href=\"x\"><em>t<a href=\"y\">d</a></em></a> z",
+     "<p><a href=\"x\"><em>t</em></a><em><a href=\"y\">d</a></em> z</p>\n",
+     "<p><a href=\"x\"><em>t</em></a><a href=\"y\">d</a> z</p>\n"},
+    {"AnchorInCodeOfItemAnchor", "<ul><li><a href=\"#f\">Using <code>m<a href=\"m\">mod</a></code></a></ul>",
+     "<ul>\n<li><a href=\"#f\">Using <code>m</code></a><code><a href=\"m\">mod</a></code></li>\n</ul>\n", nullptr},
+    {"AnchorInSpan", "<p><a href=\"x\"><span>t<a href=\"y\">d</a></span></a> z",
+     "<p><a href=\"x\"><span>t</span></a><a href=\"y\">d</a> z</p>\n", nullptr},
     // A paragraph in a term stays one.
     {"ParagraphInTerm", "<dl><dt><p>T</p><dd>x</dl>", "<dl>\n<dt>\n<p>T</p>\n</dt>\n<dd>x</dd>\n</dl>\n",
      "<dl>\n<dt><br>\nT<br>\n<br></dt>\n<dd>x</dd>\n</dl>\n"},
