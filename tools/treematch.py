@@ -10,7 +10,9 @@ Two modes:
       context or scripting variant is a conforming document; plume repairs
       its input and the output, read back by a WHATWG parser, must build the
       test's #document tree. Prints the share that match; exits 1 below the
-      bar.
+      bar. It also prints the share among the documents whose tree the
+      reader builds at all, from the input or from the tree written out with
+      every tag explicit: no output of plume can do better for the rest.
 
   treematch.py --pages DIR --plume PLUME [--bar PERCENT] [-- PLUME-ARGS...]
       Every *.html / *.htm page under DIR is read by the same parser before
@@ -354,6 +356,39 @@ def read_tests(path):
     return tests
 
 
+# ---- The tree written out --------------------------------------------------------
+
+VOID = frozenset("area base basefont bgsound br col embed frame hr img input keygen link meta param "
+                 "source track wbr".split())
+RAW_TEXT = frozenset("script style xmp iframe noembed noframes plaintext".split())
+
+
+def write_out(top):
+    """The tree as HTML with every tag explicit and its text escaped: the
+    most unambiguous writing plume could give it."""
+    out = ["<!DOCTYPE html>"]
+    stack = [(top, 0)]
+    while stack:
+        node, i = stack.pop()
+        if i == len(node.children):
+            if node is not top:
+                local = node.name.split(" ")[-1]
+                if not (local in VOID and not node.children):
+                    out.append("</%s>" % local)
+            continue
+        stack.append((node, i + 1))
+        child = node.children[i]
+        if isinstance(child, str):
+            raw = node.name in RAW_TEXT
+            out.append(child if raw else child.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;"))
+            continue
+        attrs = "".join(' %s="%s"' % (k.replace(" ", ":"), v.replace("&", "&amp;").replace('"', "&quot;"))
+                        for k, v in child.attrs)
+        out.append("<%s%s>" % (child.name.split(" ")[-1], attrs))
+        stack.append((child, 0))
+    return "".join(out).encode("utf-8")
+
+
 # ---- Running plume ---------------------------------------------------------------
 
 def run_plume(plume, args, data):
@@ -440,13 +475,20 @@ def main():
 
     matched = 0
     readable = 0  # suite documents whose own input the reader reads as the test says
+    # Suite documents whose tree the reader builds at all: from that tree
+    # written out with explicit tags. No output can do better for the rest.
+    buildable = 0
+    buildable_matched = 0
     shown = 0
     classes = collections.Counter()
     for label, data, expected in cases:
         if expected is None:
             expected = read_tree(data)
-        elif normal(read_tree(data)) == normal(expected):
-            readable += 1
+        else:
+            can_build = normal(read_tree(data)) == normal(expected)
+            readable += can_build
+            can_build = can_build or normal(read_tree(write_out(expected))) == normal(expected)
+            buildable += can_build
         out = run_plume(opts.plume, opts.plume_args, data)
         ok = False
         why = "plume failed"
@@ -457,6 +499,7 @@ def main():
                 why = first_difference(normal(expected), normal(actual)) or "differs"
         if ok:
             matched += 1
+            buildable_matched += opts.suite is not None and can_build
             continue
         if opts.classes:
             classes[re.sub(r"^[^:]*/([^/:]*): ", r"\1: ", why)[:70]] += 1
@@ -468,6 +511,9 @@ def main():
           % (matched, len(cases), share, opts.bar))
     if opts.suite:
         print("treematch: the reader itself builds the expected tree from %d of the inputs" % readable)
+        print("treematch: it builds the expected tree at all (from the input, or from the tree written out "
+              "with explicit tags) for %d; of these %d keep their tree (%.1f%%)"
+              % (buildable, buildable_matched, 100.0 * buildable_matched / buildable if buildable else 0.0))
     for what, count in classes.most_common(25):
         print("  %5d  %s" % (count, what))
     return 0 if share >= opts.bar else 1

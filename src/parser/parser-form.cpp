@@ -27,6 +27,12 @@ void ParseSelectContent(Document* doc, Node* select, LexMode /*mode*/) {
             InsertLastChild(select, token);
             continue;
         }
+        if (Html5Profile(doc) && IsElement(token) && token->tag && token->tag->parser == ParseForeignContent) {
+            // A browser of today keeps an svg or math in a select.
+            InsertLastChild(select, token);
+            ParseChildElement(doc, token, LexModeSkipSpace);
+            continue;
+        }
         if (IsElement(token) &&
             (NodeHasTag(token, TagOption) || NodeHasTag(token, TagOptgroup) || NodeHasTag(token, TagScript))) {
             InsertLastChild(select, token);
@@ -81,6 +87,15 @@ void ParsePlainTextContent(Document* doc, Node* field, LexMode /*mode*/) {
                 InsertLastChild(field, token);
             else
                 ReleaseToken(doc, token);
+            continue;
+        }
+        if (optional && Html5Profile(doc) && IsElement(token) && token->tag &&
+            (token->tag->parser == ParseForeignContent ||
+             (HasContentModel(token, CM_INLINE) && !HasContentModel(token, CM_FIELD)))) {
+            // A browser of today keeps the phrasing of an option, svg and
+            // math among it, as written.
+            InsertLastChild(field, token);
+            ParseChildElement(doc, token, mode);
             continue;
         }
         if (HasContentModel(token, CM_INLINE) && !HasContentModel(token, CM_FIELD)) {

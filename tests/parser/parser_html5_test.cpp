@@ -111,6 +111,10 @@ const RuleCase kRules[] = {
      "<p>p</p>\n<table>\n<caption>c</caption>\n<tr>\n<td>x</td>\n</tr>\n</table>\n"},
     {"ParagraphInSummary", "<details><summary><p>s</summary>d</details>",
      "<details>\n<summary>\n<p>s</p>\n</summary>\nd</details>\n", "<p>sd</p>\n"},
+    // A select keeps an svg, an option its phrasing, as browsers of today
+    // build them.
+    {"ForeignAndPhrasingInSelect", "<select><svg></svg><option>x<i>i</i>y</select>",
+     "<select><svg />\n<option>x<i>i</i>y</option>\n</select>\n", "<select>\n<option>xiy</option>\n</select>\n"},
     // Text in a select stays.
     {"TextInSelect", "<select>X<option>o</select>", "<select>X\n<option>o</option>\n</select>\n",
      "<select>\n<option>o</option>\n</select>\n"},

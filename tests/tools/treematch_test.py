@@ -33,6 +33,19 @@ CASES = [
     # The type a browser assumes, added, changes nothing; another type does.
     ("<style>p{}</style>", '<style type="text/css">p{}</style>', True),
     ("<script>x()</script>", '<script type="text/vbscript">x()</script>', False),
+    # The charset meta written where the page declared none changes nothing;
+    # any other meta added does.
+    ("<p>caf&eacute;</p>", '<head><meta charset="utf-8"></head><p>caf&eacute;</p>', True),
+    ("<p>x</p>", '<head><meta name="x"></head><p>x</p>', False),
+]
+
+# Trees written out with every tag explicit, and whether the reader builds
+# them back: it does for foreign names and attributes, raw text and escaped
+# text; it cannot keep an svg in a select, whatever is written.
+WRITTEN = [
+    ('<svg viewBox="0 0 1 1"><a xlink:href="#x"><text>a &lt; b</text></a></svg><script>if (a < b) f()</script>',
+     True),
+    ("<select><svg></svg></select>", False),
 ]
 
 
@@ -43,6 +56,25 @@ def main():
         if got != same:
             failures += 1
             print("FAIL: %r against %r: %s, expected %s" % (read, written, got, same))
+    for page, builds in WRITTEN:
+        tree = treematch.read_tree(page.encode())
+        if builds:
+            again = treematch.read_tree(treematch.write_out(tree))
+        else:
+            # The tree the newer rules build: the svg stays in the select.
+            select = treematch.Elem("select", ())
+            select.children.append(treematch.Elem("svg svg", ()))
+            body = treematch.Elem("body", ())
+            body.children.append(select)
+            html = treematch.Elem("html", ())
+            html.children += [treematch.Elem("head", ()), body]
+            tree = treematch.Elem("#document", ())
+            tree.children.append(html)
+            again = treematch.read_tree(treematch.write_out(tree))
+        got = treematch.normal(again) == treematch.normal(tree)
+        if got != builds:
+            failures += 1
+            print("FAIL: %r written out and read back: %s, expected %s" % (page, got, builds))
     print("treematch_test: %d failures" % failures)
     return 1 if failures else 0
 
