@@ -509,12 +509,7 @@ class _Local:
         self.importing.start()
 
     def _may_fork(self):
-        """Whether the workers can be forked from this process: only while
-        no other thread runs in it, which could hold a lock that the copy
-        would then wait on for ever."""
-        import threading
-
-        return hasattr(os, "fork") and threading.active_count() == 1 and not self.procs
+        return _may_fork() and not self.procs
 
     def _watch_all(self):
         import threading
@@ -682,13 +677,15 @@ class _Local:
 
     def close(self, exiting=False):
         """Stops the workers and waits for their end, then closes the client
-        and the scheduler, unless this process is about to end anyway
-        (EXITING)."""
+        and the scheduler; when this process is about to end anyway
+        (EXITING), none of that is waited for: a killed worker writes no
+        more, and the system reaps it."""
         import shutil
 
         self.stop()
-        for watcher in self.watchers:
-            watcher.join()
+        if not exiting:
+            for watcher in self.watchers:
+                watcher.join()
         shutil.rmtree(self.directory, ignore_errors=True)
         if exiting:
             return
@@ -777,6 +774,82 @@ def _repair_on_cluster(todo, src, dest, options, cluster, found, findings):
     return workers, time.monotonic() - ready
 
 
+def survey(src, dest, force):
+    """The pages under SRC (see find_pages), and the set of those whose
+    output in DEST is newer than them, which this run skips (none with
+    FORCE)."""
+    pages = find_pages(src, os.stat(dest))
+    skipped = set()
+    if not force:
+        for rel, _, changed in pages:
+            try:
+                if changed is not None and os.stat(os.path.join(dest, rel)).st_mtime_ns > changed:
+                    skipped.add(rel)
+            except OSError:
+                pass
+    return pages, skipped
+
+
+class _Survey:
+    """The survey of the tree, made by a process of its own forked at the
+    start, beside the import of Dask: in this process the two would take
+    turns at the interpreter's lock, a turn at each of the walk's thousands
+    of system calls, and the import, which the start waits for, would take a
+    fifth longer. Made here when no process can be forked."""
+
+    def __init__(self, src, dest, force, may_fork):
+        self.args = (src, dest, force)
+        self.pid = self.pipe = None
+        if not may_fork:
+            return
+        read, write = os.pipe()
+        sys.stdout.flush()
+        sys.stderr.flush()
+        pid = os.fork()
+        if pid == 0:
+            status = 1
+            try:
+                os.close(read)
+                import pickle
+
+                data = memoryview(pickle.dumps(survey(*self.args), protocol=pickle.HIGHEST_PROTOCOL))
+                while data:
+                    data = data[os.write(write, data) :]
+                status = 0
+            finally:
+                os._exit(status)
+        os.close(write)
+        self.pid, self.pipe = pid, read
+
+    def result(self):
+        if self.pid is None:
+            return survey(*self.args)
+        import pickle
+
+        parts = []
+        try:
+            while True:
+                part = os.read(self.pipe, 1 << 20)
+                if not part:
+                    break
+                parts.append(part)
+        finally:
+            os.close(self.pipe)
+            status = os.waitpid(self.pid, 0)[1]
+        if status != 0:  # it could not finish: made again here, where its error shows
+            return survey(*self.args)
+        return pickle.loads(b"".join(parts))
+
+
+def _may_fork():
+    """Whether a copy of this process can be forked: only while no other
+    thread runs in it, which could hold a lock that the copy would then
+    wait on for ever."""
+    import threading
+
+    return hasattr(os, "fork") and threading.active_count() == 1
+
+
 def run(src, dest, jobs, scheduler, force, options, exiting=False):
     """Repairs the tree SRC into DEST; answers the exit status. EXITING: this
     process ends when the run does, and the cluster's own parts in it need
@@ -798,9 +871,10 @@ def run(src, dest, jobs, scheduler, force, options, exiting=False):
     if os.path.samefile(src, dest):
         raise UsageError("DEST must not be SRC: the pages would be written over")
     started = time.monotonic()
+    tree = _Survey(src, dest, force, _may_fork())
     cluster = _Remote(scheduler) if scheduler else _Local(jobs)
     try:
-        return _run(src, dest, force, options, started, cluster)
+        return _run(src, dest, force, options, started, tree, cluster)
     finally:
         cluster.close(exiting)
 
@@ -809,12 +883,14 @@ class _FindingsWriter:
     """findings.jsonl, written in page order while the tasks end: a page's
     findings go out as soon as those of every page before it are known, so
     that little is left to write when the last task ends. A skipped page
-    keeps the last run's findings (OLD); the others' are stretches of the
+    keeps the last run's findings (in the file OLD, read when first needed,
+    while the tasks run); the others' are stretches of the
     tasks' findings files, each copied whole, by the system where it can,
     since a task's pages follow one another in its file."""
 
     def __init__(self, path, pages, found, old):
-        self.path, self.pages, self.found, self.old = path, pages, found, old
+        self.path, self.pages, self.found, self.old_path = path, pages, found, old
+        self.old = None
         self.file = open(path, "wb")
         self.next = 0  # the first page not written
         self.stretch = [None, 0, 0]  # findings file, start, end: not yet copied
@@ -840,6 +916,8 @@ class _FindingsWriter:
                 continue
             self._copy()
             if state == SKIPPED:
+                if self.old is None:
+                    self.old = read_findings(self.old_path)
                 self.file.write(self.old.get(self.pages[self.next - 1][0], b""))
             elif name is None:
                 self.file.write(length.encode("ascii"))
@@ -854,27 +932,20 @@ class _FindingsWriter:
             self.file.close()
 
 
-def _run(src, dest, force, options, started, cluster):
-    pages = find_pages(src, os.stat(dest))
-    old = {} if force else read_findings(os.path.join(dest, FINDINGS))
+def _run(src, dest, force, options, started, tree, cluster):
     # Which pages are done is settled here, before any task runs: a task
     # that runs again (its worker lost, or split up) then redoes its pages
     # instead of taking the outputs of its first attempt for an older run's.
-    found = {}  # rel -> (state, findings file or None, offset, length or the lines)
-    if not force:
-        for rel, _, changed in pages:
-            try:
-                if changed is not None and os.stat(os.path.join(dest, rel)).st_mtime_ns > changed:
-                    found[rel] = (SKIPPED, None, 0, "")
-            except OSError:
-                pass
+    pages, skipped = tree.result()
+    # rel -> (state, findings file or None, offset, length or the lines)
+    found = {rel: (SKIPPED, None, 0, "") for rel in skipped}
     todo = [page for page in pages if page[0] not in found]
     work = os.path.join(dest, WORK)
     shutil.rmtree(work, ignore_errors=True)  # what a stopped run left
     os.makedirs(work)
 
     findings_path = os.path.join(dest, FINDINGS)
-    findings = _FindingsWriter(findings_path + ".part", pages, found, old)
+    findings = _FindingsWriter(findings_path + ".part", pages, found, findings_path)
     try:
         workers, seconds = 0, 0.0
         if todo:
