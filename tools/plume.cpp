@@ -224,7 +224,7 @@ void PrintHelp() {
         "  --help, -h              this text\n"
         "  --version               the library's release date\n\n"
         "Library options (--KEY VALUE or --KEY=VALUE). plume's own defaults differ\n"
-        "from the library's in nine places: --char-encoding utf8, --newline LF,\n"
+        "from the library's in ten places: --char-encoding utf8, --newline LF,\n"
         "--input-encoding auto (each page is read in the encoding its byte-order\n"
         "mark, meta element or XML declaration names, else as UTF-8 when its\n"
         "bytes are valid UTF-8 and windows-1252 when not; an explicit\n"
@@ -234,7 +234,8 @@ void PrintHelp() {
         "browser draws the page as it drew the input, --doctype keep,\n"
         "--browser-raw-text yes, --keep-tabs yes, --keep-drawn-empty yes and\n"
         "--browser-tree yes (the tree is repaired as browsers build it from the\n"
-        "page, whatever its version).\n\n",
+        "page, whatever its version) and --repeated-attributes keep-first (of\n"
+        "two attributes of one name, the first counts, as in a browser).\n\n",
         kProgram);
     Document* doc = CreateDocument();
     OptionIterator it = FirstOption(doc);
@@ -435,6 +436,9 @@ bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool 
     // The tree is repaired as browsers build it from the page, whatever
     // version the page declares.
     SetOptionByKeyText(doc, "browser-tree", "yes");
+    // A browser takes the first of two attributes of one name and ignores
+    // the second.
+    SetOptionByKeyText(doc, "repeated-attributes", "keep-first");
     // Reports go to standard error in UTF-8 with LF line ends, like the output.
     static int sinkTag;
     OutputSink reportSink{};

@@ -325,6 +325,17 @@ TEST_F(PlumeCli, ModernPagesByDefault) {
     EXPECT_NE(r.err.find("<main> is not recognized!"), std::string::npos) << r.err;
 }
 
+// Of two attributes of one name a browser takes the first: so does plume,
+// unless told otherwise.
+TEST_F(PlumeCli, RepeatedAttributesKeepTheFirstByDefault) {
+    Write("twice.html", "<title>t</title><p class=x class=\"module\">a</p>\n");
+    Outcome r = Plume("--quiet yes " + Path("twice.html"));
+    EXPECT_NE(r.out.find("<p class=\"x\">"), std::string::npos) << r.out;
+    r = Plume("--quiet yes --repeated-attributes keep-last " + Path("twice.html"));
+    EXPECT_NE(r.out.find("<p class=\"module\">"), std::string::npos) << r.out;
+    EXPECT_NE(Plume("--help").out.find("--repeated-attributes keep-first"), std::string::npos);
+}
+
 // ---- Saves -------------------------------------------------------------------
 
 // A save that cannot write every byte (here a file size limit, which any
