@@ -320,8 +320,10 @@ bool IsPrunable(Document* doc, Node* element) {
     if (tag->parser == ParseForeignContent) return false;  // an empty svg or math still takes its place
     // An HTML5 page uses empty elements on purpose: an icon's <i class>, an
     // <option value> of a datalist, a <canvas> or <video> filled by script.
+    // A frameset that found itself in the body is none a browser builds.
     if (Html5Profile(doc) && (element->attributes || tag->versions == VersHTML5 ||
-                              (!element->implied && !DrawsNothingWhenEmpty(tag->id))))
+                              (!element->implied && !DrawsNothingWhenEmpty(tag->id) &&
+                               !(tag->id == TagFrameset && HasAncestorTag(element, TagBody)))))
         return false;
     if (cfgBool(doc, OptKeepDrawnEmpty) &&
         (DrawnWhenEmpty(tag->id) || CarriesHandle(element) ||

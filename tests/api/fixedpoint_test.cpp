@@ -137,7 +137,7 @@ TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
     // What the sets still reach short of every document; lowered as causes
     // are fixed.
     const std::vector<std::pair<const char*, size_t>> allowed = {
-        {"default", 51}, {"indent", 52}, {"xhtml", 51}, {"clean", 55}, {"wrap0", 51}, {"html4", 380},
+        {"default", 49}, {"indent", 50}, {"xhtml", 49}, {"clean", 53}, {"wrap0", 49}, {"html4", 380},
     };
     std::vector<std::pair<std::string, std::string>> docs;
     for (const auto& path : files) {
