@@ -460,9 +460,27 @@ class _WorkerProcess:
         self.pid, self.pipe, self.status = pid, pipe, None
 
 
-def _import_dask():
-    import dask  # noqa: F401
-    import distributed.versions
+def _import_dask(bare):
+    """Imports Dask. BARE: for a process that ends with the run. The event
+    loop library under Dask reads the system's certificate authorities when
+    it is imported, for HTTPS clients of its own that nothing in such a
+    process opens (the cluster's own connections name their certificates
+    when they use any): told where to find none, it saves a tenth of the
+    import."""
+    names = ("SSL_CERT_FILE", "SSL_CERT_DIR")
+    saved = {name: os.environ.get(name) for name in names}
+    if bare:
+        os.environ.update(dict.fromkeys(names, os.devnull))
+    try:
+        import dask  # noqa: F401
+        import distributed.versions
+    finally:
+        if bare:
+            for name, value in saved.items():
+                if value is None:
+                    del os.environ[name]
+                else:
+                    os.environ[name] = value
 
     # Each worker describes its system to the scheduler when it joins,
     # which asks an outside command for the processor's name: asked once
@@ -482,13 +500,14 @@ class _Local:
     workers die again and again with no task done in between, the run stops
     instead of waiting for ever."""
 
-    def __init__(self, jobs):
+    def __init__(self, jobs, exiting):
         import tempfile
         import threading
 
         import plume
 
         self.workers = jobs or os.cpu_count() or 1
+        self.exiting = exiting
         self.client = self.runner = self.scheduler = self.address = self.error = None
         self.failure = None  # why the workers could not be kept going
         self.futures = set()
@@ -520,7 +539,7 @@ class _Local:
 
     def _import(self):
         try:
-            _import_dask()
+            _import_dask(self.exiting)
         except BaseException as e:  # raised again on the main thread
             self.error = e
 
@@ -591,10 +610,8 @@ class _Local:
             sys.stderr.flush()
             for i in range(self.workers):
                 self.procs.append(self._fork(i))
-            self._watch_all()
         elif not self.procs:
             self.procs = [self._spawn(i) for i in range(self.workers)]
-            self._watch_all()
         logging.getLogger("distributed").setLevel(logging.ERROR)
         with dask.config.set({"distributed.scheduler.http.routes": []}):
             self.runner = LoopRunner(asynchronous=False)
@@ -613,6 +630,10 @@ class _Local:
             for proc in self.procs:
                 self._tell(proc)
         self.client = Client(self.address, loop=self.runner.loop, set_as_default=False)
+        if not self.watchers:
+            # Last, while the workers join: a worker dead before is a zombie
+            # still, seen as soon as its watcher starts.
+            self._watch_all()
         return self.client, self.workers
 
     def _watch(self, i):
@@ -686,6 +707,9 @@ class _Local:
         if not exiting:
             for watcher in self.watchers:
                 watcher.join()
+            if not self.watchers:  # the start failed before they were watched
+                for proc in self.procs:
+                    os.waitpid(proc.pid, 0)
         shutil.rmtree(self.directory, ignore_errors=True)
         if exiting:
             return
@@ -872,7 +896,7 @@ def run(src, dest, jobs, scheduler, force, options, exiting=False):
         raise UsageError("DEST must not be SRC: the pages would be written over")
     started = time.monotonic()
     tree = _Survey(src, dest, force, _may_fork())
-    cluster = _Remote(scheduler) if scheduler else _Local(jobs)
+    cluster = _Remote(scheduler) if scheduler else _Local(jobs, exiting)
     try:
         return _run(src, dest, force, options, started, tree, cluster)
     finally:
