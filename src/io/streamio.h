@@ -207,7 +207,7 @@ inline Char PopStreamChar(StreamIn* s) {
 // mapped source (without the byte echo). The count is 0 otherwise; the bytes
 // are only valid until the next read. Only printable ASCII (0x20 to 0x7F)
 // and LF among them mean themselves: the caller stops before any other byte.
-inline uint32_t PeekPlainBytes(StreamIn* s, const uint8_t** bytes) {
+[[gnu::always_inline]] inline uint32_t PeekPlainBytes(StreamIn* s, const uint8_t** bytes) {
     // (One test for the four states in which the stream has characters of
     // its own to deliver first.)
     if ((static_cast<uint32_t>(s->hasPushed) | static_cast<uint32_t>(s->hasPendingRaw) |
@@ -267,6 +267,19 @@ inline void TakePlainBytes(StreamIn* s, uint32_t count) {
     s->ringTop = static_cast<uint16_t>(newTop);
     s->ringBottom = static_cast<uint16_t>((newTop - kept) & mask);
     s->column = column + static_cast<int32_t>(count);
+}
+
+// As TakePlainBytes, for the few bytes that open a tag ("<" and a letter,
+// "</" and a letter): the ring and the column move as for that many reads.
+[[gnu::always_inline]] inline void TakeFewPlainBytes(StreamIn* s, uint32_t count) {
+    if (s->source.getByte == MappedSourceGetByte) static_cast<MappedSource*>(s->source.data)->cursor += count;
+    else static_cast<Buffer*>(s->source.data)->next += count;
+    for (uint32_t i = 0; i < count; ++i) {
+        s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
+        if (s->ringTop == s->ringBottom)
+            s->ringBottom = static_cast<uint16_t>((s->ringBottom + 1) % StreamColumnRingSize);
+        s->colRing[s->ringTop] = s->column++;
+    }
 }
 
 // Character or EndOfStream. Inline for its common case, printable ASCII or

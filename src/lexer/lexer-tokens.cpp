@@ -240,6 +240,26 @@ Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
     return token;
 }
 
+// The rest of an end tag whose first letter is the last byte of the text:
+// its token, or null when the input ends inside it (the tag is dropped).
+Node* ReadEndTagAfterLetter(Document* doc) {
+    Lexer* lexer = doc->lexer;
+    lexer->textStart = lexer->textSize - 1;
+    Char d = ReadTagName(doc);
+    Node* token = CreateTagToken(doc, EndTag);
+    lexer->textSize = lexer->textEnd = lexer->textStart;
+    lexer->text[lexer->textSize] = 0;
+    // Attributes in end tags are dropped silently.
+    while (d != '>' && d != EndOfStream) d = LexReadChar(doc);
+    if (d == EndOfStream) {
+        ReleaseNodeChain(doc, token);
+        return nullptr;
+    }
+    FinishMarkup(lexer);
+    lexer->token = token;
+    return token;
+}
+
 Node* ReadStartTag(Document* doc, LexMode mode) {
     // The '<' has been read again; the letter follows and takes its place.
     const Char c = LexReadChar(doc);
@@ -349,6 +369,63 @@ bool TakePlainTextRun(Document* doc, Lexer* lexer, bool folding) {
     return white;
 }
 
+// A tag that begins the token in place: "<" and the letter that opens a
+// name, or "</" and that letter, with room in the text for the two bytes
+// the steps one character at a time would append before they drop them.
+// Those steps would read the bytes, append the letter where the '<' stood
+// and go on to the name: so does this, without the trips through the
+// state machine. `state` is StateText, or StateStartTag when the text
+// before the tag has been handed out. Null (nothing read) where that is
+// not so, and where an end tag is cut off by the end of the input, whose
+// steps the caller then finishes (the state says so).
+Node* TagInPlace(Document* doc, Lexer* lexer, LexMode mode) {
+    const ScanWindow w = OpenScanWindow(doc);
+    if (w.next == nullptr || w.end - w.next < 3 || w.next[0] != '<' || ScanTextRoom(lexer) < 2) return nullptr;
+    const bool endTag = w.next[1] == '/' && lexer->state == StateText;
+    const uint8_t letter = endTag ? w.next[2] : w.next[1];
+    if (!StartsTagName(doc, letter)) return nullptr;
+    if (!endTag && lexer->state == StateText && mode == LexModeNoMarkup) return nullptr;
+    TakeFewPlainBytes(doc->docIn, endTag ? 3 : 2);
+    lexer->textEnd = lexer->textSize;
+    AppendTextByte(lexer, letter);
+    if (endTag) {
+        lexer->state = StateEndTag;
+        return ReadEndTagAfterLetter(doc);
+    }
+    lexer->state = StateStartTag;
+    return ReadStartTagAfterLetter(doc, mode);
+}
+
+// Text collected so far that a tag follows in place: "<" and the letter
+// that opens a name, or "</" and that letter. One character at a time they
+// would be read and given back (a start tag's two, an end tag's letter
+// with its "</" left behind a column moved back), and the text handed out;
+// the next call would then read them again. Here the text goes out before
+// them, as it would have then, and the next call reads the tag from its
+// '<' through the same steps: the stream ends every call where it would.
+// Null where that is not so (no window, markup read as text, no text).
+// Called after a run of text, when no space is owed any more.
+Node* TextBeforeTagInPlace(Document* doc, Lexer* lexer, LexMode mode) {
+    if (mode == LexModeNoMarkup || lexer->state != StateText) return nullptr;
+    // (A space owed before the next character went in with the text.)
+    assert(!lexer->pendingSpace && "a space still owed after text was read");
+    if (lexer->textSize == lexer->textStart) return nullptr;
+    const ScanWindow w = OpenScanWindow(doc);
+    if (w.next == nullptr || w.end - w.next < 3 || w.next[0] != '<') return nullptr;
+    const bool endTag = w.next[1] == '/';
+    if (!StartsTagName(doc, endTag ? w.next[2] : w.next[1])) return nullptr;
+    lexer->textEnd = lexer->textSize;
+    if (endTag) {
+        if (mode == LexModeSkipSpace && TextEndsInSpace(lexer)) {
+            TruncateText(lexer, lexer->textSize - 1);
+            lexer->textEnd = lexer->textSize;
+        }
+    } else {
+        lexer->state = StateStartTag;
+    }
+    return ReturnText(doc);
+}
+
 }  // namespace
 
 Node* ReadTokenFromStream(Document* doc, LexMode mode) {
@@ -368,6 +445,10 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
     bool reported36 = false;
 
     for (;;) {
+        if (lexer->textSize == lexer->textStart && !lexer->pendingSpace &&
+            (lexer->state == StateText || lexer->state == StateStartTag)) {
+            if (Node* tag = TagInPlace(doc, lexer, mode)) return tag;
+        }
         Char c = LexReadChar(doc);
         if (c == EndOfStream) {
             switch (lexer->state) {
@@ -463,6 +544,7 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                     // character at a time.
                     if (!keepWhite && SkipWhiteRun(doc, lexer) && lexer->textSize == lexer->textStart)
                         SyncLexerPosition(doc, lexer);
+                    if (Node* text = TextBeforeTagInPlace(doc, lexer, mode)) return text;
                     continue;
                 }
                 if (c == '&' && mode != LexModeNoMarkup) {
@@ -477,11 +559,26 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                 lexer->lastWasWhite =
                     !lexer->pendingSpace &&
                     TakePlainTextRun(doc, lexer, mode != LexModePre && mode != LexModeNoMarkup);
+                if (Node* text = TextBeforeTagInPlace(doc, lexer, mode)) return text;
                 continue;
             }
 
             case StateMarkupOpen: {
                 if (c == '/') {
+                    // No text before it and a letter next in place: read one
+                    // character at a time, the letter would be read, given
+                    // back and read again, and the column moved back and
+                    // forth, which leaves the stream as reading it once.
+                    const int32_t next = markupStart == lexer->textStart ? PeekScanByte(doc) : -1;
+                    if (next >= 0 && StartsTagName(doc, static_cast<Char>(next))) {
+                        const Char letter = LexReadChar(doc);
+                        TruncateText(lexer, markupStart);
+                        lexer->textEnd = lexer->textSize;
+                        lexer->state = StateEndTag;
+                        AppendTextChar(lexer, letter);
+                        if (Node* token = ReadEndTagAfterLetter(doc)) return token;
+                        continue;
+                    }
                     Char c2 = LexReadChar(doc);
                     if (c2 == EndOfStream) {
                         LexUngetChar(doc, c2);
@@ -588,21 +685,9 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                 return ReadStartTag(doc, mode);
 
             case StateEndTag: {
-                lexer->textStart = lexer->textSize - 1;
                 LexMoveStreamColumn(doc, 2);
-                Char d = ReadTagName(doc);
-                Node* token = CreateTagToken(doc, EndTag);
-                lexer->textSize = lexer->textEnd = lexer->textStart;
-                lexer->text[lexer->textSize] = 0;
-                // Attributes in end tags are dropped silently.
-                while (d != '>' && d != EndOfStream) d = LexReadChar(doc);
-                if (d == EndOfStream) {
-                    ReleaseNodeChain(doc, token);
-                    continue;
-                }
-                FinishMarkup(lexer);
-                lexer->token = token;
-                return token;
+                if (Node* token = ReadEndTagAfterLetter(doc)) return token;
+                continue;
             }
 
             case StateComment: {

@@ -108,6 +108,14 @@ TEST_F(TokenPaths, BulkAndByteReadingAgree) {
         // bytes beyond ASCII at its last place, in text and in pre.
         "<p>x abcdefghijklmno pqrstuvwxyzabcd  efghijklmnopqrs\x7ftuvwxyzabcdefg<b>h</b>ijklmnopqrstuvw&amp;"
         "xyzabcdefghijkl\xc3\xa9mnop</p><pre>x abcdefghijklmno pqrstuvwxyzabcd  efghijklmnopqrs   t</pre>",
+        // Tags right after text, read in place from their '<': start and
+        // end tags, unknown ones and stray ends whose findings give their
+        // positions, the space an inline element's end gives to what
+        // follows, a '<' before no letter, and tags cut off by the end.
+        "<p>a<b>b</b>c</i>d</bogus x=1>e<q>f</q> g <em>h </em><b>i </b></p>j< k<1 l</ m</p>",
+        "<p>cut</b",
+        "<p>cut <b",
+        "<ul><li>one<li>two </ul>x</p>",
         // Long runs over many lines, then findings whose line and column
         // follow from them.
         "<p>" + std::string(40, 'a') + "\n" + std::string(70, 'b') + "\n\n" + std::string(100, ' ') +
