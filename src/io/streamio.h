@@ -249,7 +249,11 @@ inline void TakePlainBytes(StreamIn* s, uint32_t count) {
     // else only its last ring-full of columns can still be asked for.
     const uint32_t slot = (top + 1) & mask;
     const int32_t column = s->column;
-    if (count <= StreamColumnRingSize - slot) {
+    if (count <= 8) {
+        // Most runs are a name or a word: a few stores, without the set-up
+        // of the long loops below.
+        for (uint32_t i = 0; i < count; ++i) s->colRing[(slot + i) & mask] = column + static_cast<int32_t>(i);
+    } else if (count <= StreamColumnRingSize - slot) {
         int32_t* const ring = s->colRing + slot;
         for (uint32_t i = 0; i < count; ++i) ring[i] = column + static_cast<int32_t>(i);
     } else {
