@@ -52,9 +52,7 @@ void ReleaseDocument(Document* doc) {
     // The anchors go first and all at once: the tree released after them
     // then finds no anchor of its nodes to give up one by one.
     FreeAnchors(doc);
-    ReleaseNodeChain(doc, doc->root);
-    GivePoolRecord(doc, &doc->nodePool, doc->root);
-    doc->root = nullptr;
+    ReleaseDocumentTree(doc);
 
     DocFree(doc, doc->declaredDoctype);
     doc->declaredDoctype = nullptr;

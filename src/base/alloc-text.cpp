@@ -108,6 +108,11 @@ char* TakeSlabText(Document* doc, size_t bytes) {
 #endif
 }
 
+bool IsSlabText(Document* doc, const void* text) {
+    TextSlab& slab = doc->textSlab;
+    return slab.chunkCount != 0 && ChunkOf(slab, text) >= 0;
+}
+
 void ReleaseTextSlab(Document* doc) {
     if (doc->textSlab.chunkCount != 0) FreeChunks(doc, &doc->textSlab);
 }

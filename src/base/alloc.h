@@ -73,6 +73,8 @@ struct TextSlab {
 // Room for `bytes` bytes (at most TextSlabLargest), or null when short
 // texts are not carved in this build.
 char* TakeSlabText(Document* doc, size_t bytes);
+// Whether `text` is one of the slab's texts (not a heap block of its own).
+bool IsSlabText(Document* doc, const void* text);
 // Every chunk is returned, whatever is still handed out (the Document's
 // release, last).
 void ReleaseTextSlab(Document* doc);

@@ -111,6 +111,17 @@ void* TakePoolRecordSlow(Document* doc, RecordPool* pool, size_t size) {
 #endif
 }
 
+bool ReleaseRecordPool(Document* doc, RecordPool* pool) {
+#if PLUME_POOL_RECORDS
+    ReleasePool(doc, pool);
+    return true;
+#else
+    (void)doc;
+    (void)pool;
+    return false;
+#endif
+}
+
 void GivePoolRecordSlow(Document* doc, RecordPool* pool, void* record) {
     if (record == nullptr) return;
 #if PLUME_POOL_RECORDS

@@ -319,6 +319,43 @@ void ReleaseNodeChain(Document* doc, Node* node) {
     ReleaseWholeChain(doc, node);
 }
 
+void ReleaseDocumentTree(Document* doc) {
+    Node* root = doc->root;
+    if (root == nullptr) return;
+    doc->root = nullptr;
+#if PLUME_POOL_RECORDS
+    // When the Document goes, its pools hold nothing but the tree's records
+    // (the lexer, the anchors and the tokens went before), and they and the
+    // text slab are released whole: each node's own texts are freed where
+    // they are blocks of their own, and its records and short texts are not
+    // given back one at a time to pools about to go. The walk is
+    // ReleaseWholeChain's.
+    const auto freeText = [doc](void* text) {
+        if (text != nullptr && !IsSlabText(doc, text)) FreeBlock(doc->allocator, text);
+    };
+    Node* pending = SpliceBefore(root->firstChild, nullptr);
+    while (pending != nullptr) {
+        Node* n = pending;
+        Node* rest = n->next;
+        for (AttrValue* a = n->attributes; a != nullptr; a = a->next) {
+            rest = SpliceBefore(a->aspNode, rest);
+            rest = SpliceBefore(a->phpNode, rest);
+            freeText(a->name);
+            freeText(a->value);
+        }
+        pending = SpliceBefore(n->firstChild, rest);
+        if (NameRecord* record = n->elementName.Record(); record != nullptr && !n->borrowedName)
+            freeText(record->text);
+    }
+    ReleaseRecordPool(doc, &doc->nodePool);
+    ReleaseRecordPool(doc, &doc->attrPool);
+    ReleaseRecordPool(doc, &doc->namePool);
+#else
+    ReleaseNodeChain(doc, root);
+    GivePoolRecord(doc, &doc->nodePool, root);
+#endif
+}
+
 void ReleaseAttribute(Document* doc, AttrValue* attr) {
     if (attr == nullptr) return;
     ReleaseNodeChain(doc, attr->aspNode);

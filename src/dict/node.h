@@ -25,6 +25,9 @@ inline bool IsTableRow(const TagDef* tag) {
 // parts below take and give back records through the free list.
 void* TakePoolRecordSlow(Document* doc, RecordPool* pool, size_t size);
 void GivePoolRecordSlow(Document* doc, RecordPool* pool, void* record);
+// Returns every block of the pool at once, whatever records are still out:
+// false (nothing done) where records are heap blocks of their own.
+bool ReleaseRecordPool(Document* doc, RecordPool* pool);
 // A record of `size` bytes (the same for every call on one pool), not
 // cleared; null only when the allocator refused and its panic returned.
 inline void* TakePoolRecord(Document* doc, RecordPool* pool, size_t size) {
@@ -91,6 +94,9 @@ void FreeElementName(Document* doc, Node* node);
 // Releases the node, its subtree and every following sibling; a RootNode is
 // kept (only its children go). Works without recursion at any depth.
 void ReleaseNodeChain(Document* doc, Node* node);
+// Releases the Document's tree when the Document itself goes (its anchors
+// gone first): the root's children and all they own, and the root.
+void ReleaseDocumentTree(Document* doc);
 // Releases the whole attribute list of the node (anchors of id/name on anchor
 // elements are removed first).
 void ReleaseAttributes(Document* doc, Node* node);

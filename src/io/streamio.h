@@ -232,7 +232,7 @@ inline Char PopStreamChar(StreamIn* s) {
 // Consumes `count` bytes that PeekPlainBytes showed, every one printable
 // ASCII (0x20 to 0x7F): the line stays, the column and the column ring end
 // as reading them one at a time would leave them.
-inline void TakePlainBytes(StreamIn* s, uint32_t count) {
+[[gnu::always_inline]] inline void TakePlainBytes(StreamIn* s, uint32_t count) {
     if (count == 0) return;
     if (s->source.getByte == MappedSourceGetByte) static_cast<MappedSource*>(s->source.data)->cursor += count;
     else static_cast<Buffer*>(s->source.data)->next += count;
