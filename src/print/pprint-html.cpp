@@ -56,10 +56,26 @@ inline const char* LexText(Document* doc) {
 // Decodes the character at text[i] (never reading past `end`) and answers
 // the number of bytes it took.
 inline uint32_t DecodeAt(const char* text, uint32_t i, uint32_t end, Char* c) {
-    uint8_t b = static_cast<uint8_t>(text[i]);
+    const auto* s = reinterpret_cast<const uint8_t*>(text + i);
+    const uint8_t b = s[0];
     if (b < 0x80) {
         *c = b;
         return 1;
+    }
+    // Most other characters of a page are two or three bytes of a
+    // well-formed sequence: decoded here to the value and length the
+    // decoder gives them (which refuses an overlong form and U+FFFE and
+    // U+FFFF); anything else goes to it.
+    if (b >= 0xC2 && b <= 0xDF && end - i >= 2 && (s[1] & 0xC0) == 0x80) {
+        *c = (static_cast<Char>(b & 0x1F) << 6) | (s[1] & 0x3Fu);
+        return 2;
+    }
+    if (b >= 0xE0 && b <= 0xEF && end - i >= 3 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
+        const Char v = (static_cast<Char>(b & 0x0F) << 12) | (static_cast<Char>(s[1] & 0x3F) << 6) | (s[2] & 0x3Fu);
+        if (v >= 0x800 && v != 0xFFFE && v != 0xFFFF) {
+            *c = v;
+            return 3;
+        }
     }
     uint32_t used = static_cast<uint32_t>(GetUtf8Char(text + i, c)) + 1;
     if (used > end - i) {

@@ -220,6 +220,27 @@ TEST_F(HtmlPrintTest, EscapesByOutputEncoding) {
     }
 }
 
+// Each character of a text as the printer decodes it, shown as a numeric
+// reference: two- and three-byte forms, the forms the decoder refuses
+// (overlong, U+FFFE and U+FFFF), a four-byte one, and forms cut short.
+TEST_F(HtmlPrintTest, DecodesEachCharacterOfATextOnce) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a\xC2\x80\xDF\xBF\xC3\xA9", "a&#128;&#2047;&#233;"},
+        {"\xE0\xA0\x80\xE2\x82\xAC\xED\x9F\xBF\xEF\xBF\xBD", "&#2048;&#8364;&#55295;&#65533;"},
+        {"\xED\xA0\x80|\xEF\xBF\xBE|\xEF\xBF\xBF", "&#55296;|&#65533;|&#65533;"},
+        {"\xC0\xAF|\xC1\xBF|\xE0\x80\x80|\xE0\x9F\xBF", "&#65533;|&#65533;|&#65533;|&#65533;"},
+        {"\xF0\x9F\x98\x80|\xC3|\xE2\x82|\xE2\x82z|\xC3z", "&#128512;|&#65533;|&#65533;|&#65533;z|&#65533;z"},
+    };
+    Set(OptOutputEncoding, EncAscii);
+    Set(OptNumericEntities, 1);
+    for (const auto& [text, expected] : cases) {
+        Node* t = Text(Root(), text);
+        EXPECT_EQ(Print(t), std::string(expected) + "\n") << text;
+        UnlinkNode(t);
+        ReleaseNodeChain(doc, t);
+    }
+}
+
 // XML has no form for most control characters: XML and XHTML output leave
 // them out, and keep TAB, LF and CR.
 TEST_F(HtmlPrintTest, XmlOutputLeavesOutControlCharacters) {
