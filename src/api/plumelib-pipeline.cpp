@@ -109,6 +109,7 @@ int ParseStream(Document* doc, StreamIn* in) {
         int32_t bom = DetectByteOrderMark(in);
         if (bom != static_cast<int32_t>(EndOfStream)) {
             in->encoding = static_cast<EncodingId>(bom);
+            ForgetPlainWindow(in);
             SetIntValue(doc, OptInputEncoding, static_cast<uint32_t>(bom));
             doc->inputBomSeen = true;
         }

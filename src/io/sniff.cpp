@@ -579,6 +579,7 @@ int PrepareSniffedInput(Document* doc, StreamIn* in) {
     }
     doc->inputBomSeen = bomLength > 0;
     in->encoding = reading;
+    ForgetPlainWindow(in);
     SetIntValue(doc, OptInputEncoding, static_cast<uint32_t>(reading));
     return 0;
 }
@@ -587,6 +588,7 @@ void FinishSniffedInput(Document* doc, StreamIn* in) {
     SniffedInput* sniffed = in->sniffed;
     if (sniffed == nullptr) return;
     in->source = sniffed->own;
+    ForgetPlainWindow(in);
     DeleteInputDecoder(sniffed->decoder);
     BufferFree(&sniffed->whole);
     IoFree(doc->allocator, sniffed);

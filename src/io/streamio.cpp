@@ -118,6 +118,7 @@ static inline int StreamGetByte(StreamIn* s) {
 // take back more than it can.
 static inline void StreamUngetByte(StreamIn* s, uint8_t byte) {
     assert(s->byteBackCount < StreamByteBackCap && "stream byte push-back full");
+    ForgetPlainWindow(s);
     if (s->byteBackCount < StreamByteBackCap) s->byteBack[s->byteBackCount++] = byte;
 }
 
@@ -275,6 +276,7 @@ Char ReadStreamCharFull(StreamIn* s) {
                 return '\t';
             }
             s->tabSpaces = TabSpacesOwed(s);
+            ForgetPlainWindow(s);
             ++s->column;
             return ' ';
         }
@@ -284,6 +286,7 @@ Char ReadStreamCharFull(StreamIn* s) {
             Char d = ReadRawChar(s);
             if (d != '\n' && d != EndOfStream) {
                 s->hasPendingRaw = true;
+                ForgetPlainWindow(s);
                 s->pendingRaw = d;
             }
             s->column = 1;
@@ -349,6 +352,7 @@ void UngetStreamChar(Char c, StreamIn* s) {
     assert(s != nullptr);
     if (c == EndOfStream) return;
     s->hasPushed = true;
+    ForgetPlainWindow(s);
     if (s->bufpos + 1 >= s->pushCap) {
         // Doubling rather than one entry at a time: a lexer that backs up a
         // long way costs linear, not quadratic, time.

@@ -44,9 +44,24 @@ inline constexpr uint32_t StreamInitialPushCap = 5;
 // gives back, with room to spare.
 inline constexpr uint32_t StreamByteBackCap = 8;
 
+// Where a stream last found its bytes readable in place (PeekPlainBytes):
+// the source's record, which the next look reads without asking again.
+enum PlainKind : uint8_t {
+    PlainUnknown = 0,   // ask: the stream may have characters of its own first
+    PlainMapped = 1,    // plainData is the mapped source
+    PlainBuffer = 2,    // plainData is the Buffer
+};
+
 struct StreamIn {
     IsoState isoState;
     bool hasPushed;             // pushBuf holds characters
+    // What the last look for bytes in place found, until something gives
+    // the stream characters of its own to deliver first (a character or a
+    // byte given back, a tab being expanded, a character after a lone CR)
+    // or changes its encoding or source: each of those forgets it
+    // (ForgetPlainWindow), and the next look asks again.
+    PlainKind plainKind;
+    void* plainData;
     Allocator* allocator;       // the Document's; record and push-back array
     Char* pushBuf;              // push-back stack of characters
     uint32_t bufpos;            // characters in pushBuf
@@ -207,26 +222,39 @@ inline Char PopStreamChar(StreamIn* s) {
 // mapped source (without the byte echo). The count is 0 otherwise; the bytes
 // are only valid until the next read. Only printable ASCII (0x20 to 0x7F)
 // and LF among them mean themselves: the caller stops before any other byte.
-[[gnu::always_inline]] inline uint32_t PeekPlainBytes(StreamIn* s, const uint8_t** bytes) {
+inline void ForgetPlainWindow(StreamIn* s) { s->plainKind = PlainUnknown; }
+// Whether the stream's bytes can be read in place now; notes the source
+// for the next looks when they can.
+inline bool LearnPlainWindow(StreamIn* s) {
     // (One test for the four states in which the stream has characters of
     // its own to deliver first.)
     if ((static_cast<uint32_t>(s->hasPushed) | static_cast<uint32_t>(s->hasPendingRaw) |
          static_cast<uint32_t>(s->tabSpaces) | s->byteBackCount) != 0 ||
         ((AsciiAsItselfEncodings >> (s->encoding & 31)) & 1u) == 0)
-        return 0;
+        return false;
     if (s->source.getByte == MappedSourceGetByte) {
-        const auto* m = static_cast<const MappedSource*>(s->source.data);
-        if (m->echo || m->cursor >= m->end) return 0;
+        if (static_cast<const MappedSource*>(s->source.data)->echo) return false;
+        s->plainKind = PlainMapped;
+    } else if (s->source.getByte == BufferSourceGetByte) {
+        s->plainKind = PlainBuffer;
+    } else {
+        return false;
+    }
+    s->plainData = s->source.data;
+    return true;
+}
+[[gnu::always_inline]] inline uint32_t PeekPlainBytes(StreamIn* s, const uint8_t** bytes) {
+    if (s->plainKind == PlainUnknown && !LearnPlainWindow(s)) return 0;
+    if (s->plainKind == PlainMapped) {
+        const auto* m = static_cast<const MappedSource*>(s->plainData);
+        if (m->cursor >= m->end) return 0;
         *bytes = m->cursor;
         return static_cast<uint32_t>(m->end - m->cursor);
     }
-    if (s->source.getByte == BufferSourceGetByte) {
-        const auto* b = static_cast<const Buffer*>(s->source.data);
-        if (b->next >= b->length) return 0;
-        *bytes = b->bp + b->next;
-        return b->length - b->next;
-    }
-    return 0;
+    const auto* b = static_cast<const Buffer*>(s->plainData);
+    if (b->next >= b->length) return 0;
+    *bytes = b->bp + b->next;
+    return b->length - b->next;
 }
 
 // Consumes `count` bytes that PeekPlainBytes showed, every one printable
