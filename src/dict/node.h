@@ -37,6 +37,15 @@ inline void* TakePoolRecord(Document* doc, RecordPool* pool, size_t size) {
         ++pool->live;
         return record;
     }
+    // Then the unused records of the newest block, as the slow path carves
+    // them (records follow each other at pointer alignment).
+    const size_t step = (size + alignof(void*) - 1) / alignof(void*) * alignof(void*);
+    if (static_cast<size_t>(pool->carveEnd - pool->carve) >= step) {
+        void* record = pool->carve;
+        pool->carve += step;
+        ++pool->live;
+        return record;
+    }
 #endif
     return TakePoolRecordSlow(doc, pool, size);
 }

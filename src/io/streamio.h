@@ -161,14 +161,20 @@ Char ReadStreamCharFull(StreamIn* stream);
 inline constexpr uint32_t AsciiAsItselfEncodings =
     ~((1u << EncIso2022) | (1u << EncUtf16le) | (1u << EncUtf16be) | (1u << EncUtf16));
 
+// Moves the read position over `count` bytes that PeekPlainBytes showed
+// (which noted the source they lie in).
+[[gnu::always_inline]] inline void SkipPlainBytes(StreamIn* s, uint32_t count) {
+    if (s->plainKind == PlainMapped) static_cast<MappedSource*>(s->plainData)->cursor += count;
+    else static_cast<Buffer*>(s->plainData)->next += count;
+}
+
 // As TakePlainBytes, for a run that may hold LF as well: each LF starts a
 // new line. Only the last ring-full of columns can still be asked for, so
 // only the last bytes' columns are written; the lines are counted, and the
 // column the last bytes start at is found from the LF before them.
 inline void TakeTextBytes(StreamIn* s, const uint8_t* bytes, uint32_t count) {
     if (count == 0) return;
-    if (s->source.getByte == MappedSourceGetByte) static_cast<MappedSource*>(s->source.data)->cursor += count;
-    else static_cast<Buffer*>(s->source.data)->next += count;
+    SkipPlainBytes(s, count);
     static_assert((StreamColumnRingSize & (StreamColumnRingSize - 1)) == 0, "ring size is a power of two");
     constexpr uint32_t mask = StreamColumnRingSize - 1;
     uint32_t lines = 0;
@@ -262,8 +268,7 @@ inline bool LearnPlainWindow(StreamIn* s) {
 // as reading them one at a time would leave them.
 [[gnu::always_inline]] inline void TakePlainBytes(StreamIn* s, uint32_t count) {
     if (count == 0) return;
-    if (s->source.getByte == MappedSourceGetByte) static_cast<MappedSource*>(s->source.data)->cursor += count;
-    else static_cast<Buffer*>(s->source.data)->next += count;
+    SkipPlainBytes(s, count);
     static_assert((StreamColumnRingSize & (StreamColumnRingSize - 1)) == 0, "ring size is a power of two");
     constexpr uint32_t mask = StreamColumnRingSize - 1;
     // Each read moves the top up one and, on a full ring, the bottom with
@@ -304,8 +309,7 @@ inline bool LearnPlainWindow(StreamIn* s) {
 // As TakePlainBytes, for the few bytes that open a tag ("<" and a letter,
 // "</" and a letter): the ring and the column move as for that many reads.
 [[gnu::always_inline]] inline void TakeFewPlainBytes(StreamIn* s, uint32_t count) {
-    if (s->source.getByte == MappedSourceGetByte) static_cast<MappedSource*>(s->source.data)->cursor += count;
-    else static_cast<Buffer*>(s->source.data)->next += count;
+    SkipPlainBytes(s, count);
     for (uint32_t i = 0; i < count; ++i) {
         s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
         if (s->ringTop == s->ringBottom)
@@ -324,8 +328,7 @@ inline Char ReadStreamChar(StreamIn* s) {
     const uint8_t* p;
     if (PeekPlainBytes(s, &p) != 0 && ((*p >= 0x20 && *p < 0x80) || *p == '\n')) {
         const Char c = *p;
-        if (s->source.getByte == MappedSourceGetByte) ++static_cast<MappedSource*>(s->source.data)->cursor;
-        else ++static_cast<Buffer*>(s->source.data)->next;
+        SkipPlainBytes(s, 1);
         s->ringTop = static_cast<uint16_t>((s->ringTop + 1) % StreamColumnRingSize);
         if (s->ringTop == s->ringBottom)
             s->ringBottom = static_cast<uint16_t>((s->ringBottom + 1) % StreamColumnRingSize);

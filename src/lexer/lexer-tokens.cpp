@@ -387,7 +387,9 @@ Node* TagInPlace(Document* doc, Lexer* lexer, LexMode mode) {
     if (!endTag && lexer->state == StateText && mode == LexModeNoMarkup) return nullptr;
     TakeFewPlainBytes(doc->docIn, endTag ? 3 : 2);
     lexer->textEnd = lexer->textSize;
-    AppendTextByte(lexer, letter);
+    // (AppendTextByte, with the room known.)
+    lexer->text[lexer->textSize++] = static_cast<char>(letter);
+    lexer->text[lexer->textSize] = 0;
     if (endTag) {
         lexer->state = StateEndTag;
         return ReadEndTagAfterLetter(doc);
