@@ -147,6 +147,29 @@ def test_local_cluster_then_reruns(site, expected, tmp_path):
     check_tree(dest, site, expected)
 
 
+def test_tasks_are_runs_of_pages_that_shrink_to_the_end():
+    from plume.batch import CHUNK_FLOOR, PAGE_COST, make_chunks
+
+    # 3,000 pages of 20 KB, and one of 2 MB among the last.
+    pages = [("p%04d.html" % i, 2_000_000 if i == 2990 else 20_000, 0) for i in range(3000)]
+    weight_of = {rel: size + PAGE_COST for rel, size, _ in pages}
+    for workers in (1, 4, 16):
+        chunks = make_chunks(pages, workers)
+        # Every page once, each task a run in page order, so that the tasks'
+        # findings files follow one another.
+        assert [rel for chunk in sorted(chunks) for rel in chunk] == [rel for rel, _, _ in pages]
+        # Large tasks first, the last ones at the floor; and while a large
+        # task runs, the tasks after it keep the other workers busy: the large
+        # page is not left alone at the end.
+        weights = [sum(weight_of[rel] for rel in chunk) for chunk in chunks]
+        assert weights[0] >= 4 * CHUNK_FLOOR
+        assert workers == 1 or max(weights[-3:]) <= 2 * CHUNK_FLOOR, (workers, weights)
+        after = sum(weights)
+        for weight in weights:
+            after -= weight
+            assert weight <= 2 * CHUNK_FLOOR or after >= (workers - 1) * weight, (workers, weights)
+
+
 def at_start_up(tmp_path, code):
     """An environment in which every interpreter, the client's and each
     worker's, runs CODE first."""
