@@ -35,7 +35,7 @@ inline const FuzzOptions kFuzzOptions[] = {
     {"quote-marks", kYesNo},    {"numeric-entities", kYesNo},  {"hide-comments", kYesNo},
     {"escape-cdata", kYesNo},   {"enclose-text", kYesNo},      {"html5", kAuto},
     {"browser-raw-text", kYesNo}, {"keep-tabs", kYesNo},       {"keep-drawn-empty", kYesNo},
-    {"browser-tree", kYesNo},
+    {"browser-tree", kYesNo},       {"keep-inline-spaces", kYesNo},
 };
 inline constexpr size_t kSelectors = 4;
 inline constexpr size_t kSelectorBytes = 2 * kSelectors;

@@ -224,7 +224,7 @@ void PrintHelp() {
         "  --help, -h              this text\n"
         "  --version               the library's release date\n\n"
         "Library options (--KEY VALUE or --KEY=VALUE). plume's own defaults differ\n"
-        "from the library's in ten places: --char-encoding utf8, --newline LF,\n"
+        "from the library's in eleven places: --char-encoding utf8, --newline LF,\n"
         "--input-encoding auto (each page is read in the encoding its byte-order\n"
         "mark, meta element or XML declaration names, else as UTF-8 when its\n"
         "bytes are valid UTF-8 and windows-1252 when not; an explicit\n"
@@ -232,10 +232,12 @@ void PrintHelp() {
         "read as HTML5 unless they are XML or declare an older HTML or XHTML\n"
         "version; --html5 no gives the library's behaviour), and, so that a\n"
         "browser draws the page as it drew the input, --doctype keep,\n"
-        "--browser-raw-text yes, --keep-tabs yes, --keep-drawn-empty yes and\n"
+        "--browser-raw-text yes, --keep-tabs yes, --keep-drawn-empty yes,\n"
         "--browser-tree yes (the tree is repaired as browsers build it from the\n"
-        "page, whatever its version) and --repeated-attributes keep-first (of\n"
-        "two attributes of one name, the first counts, as in a browser).\n\n",
+        "page, whatever its version), --repeated-attributes keep-first (of\n"
+        "two attributes of one name, the first counts, as in a browser) and\n"
+        "--keep-inline-spaces yes (a space at an inline element's edge stays\n"
+        "inside it, and lines break only at white space of the text).\n\n",
         kProgram);
     Document* doc = CreateDocument();
     OptionIterator it = FirstOption(doc);
@@ -428,11 +430,13 @@ bool Configure(Document* doc, const CommandLine& cl, std::string* problem, bool 
     SetOptionByKeyText(doc, "html5", "auto");
     // What a browser draws from the page stays as it was: the DOCTYPE that
     // picks its layout mode, the places where scripts end, the tabs of
-    // preformatted text and the empty cells, items and controls it shows.
+    // preformatted text, the empty cells, items and controls it shows, and
+    // the spaces at the edges of links and other inline elements.
     SetOptionByKeyText(doc, "doctype", "keep");
     SetOptionByKeyText(doc, "browser-raw-text", "yes");
     SetOptionByKeyText(doc, "keep-tabs", "yes");
     SetOptionByKeyText(doc, "keep-drawn-empty", "yes");
+    SetOptionByKeyText(doc, "keep-inline-spaces", "yes");
     // The tree is repaired as browsers build it from the page, whatever
     // version the page declares.
     SetOptionByKeyText(doc, "browser-tree", "yes");

@@ -4,11 +4,11 @@
 // Every behaviour switch of the library is an option, named in configuration
 // files and through the interface by its key ("indent-spaces"); the code names
 // it by its id (OptIndentSpaces). Row 0 ("unknown!") is a placeholder, so the
-// 91 real options have the ids 1 to 91; N_PLUME_OPTIONS (92) stands for "no
+// 92 real options have the ids 1 to 92; N_PLUME_OPTIONS (93) stands for "no
 // option". The accessors that read, set, reset, snapshot and copy option values
 // by id or key are declared in <plume/query.h> (GetOptionInt, SetOptionInt,
 // GetOptionBool, SetOptionBool, GetOptionText, SetOptionText,
-// SetOptionByKeyText, OptionIdForKey, ResetOption, ...); an id of 92 or more
+// SetOptionByKeyText, OptionIdForKey, ResetOption, ...); an id of 93 or more
 // is refused there with the neutral result.
 #pragma once
 #include <plume/export.h>
@@ -113,7 +113,8 @@ enum PlumeOptionId : uint32_t {
     OptKeepTabs = 89,
     OptKeepDrawnEmpty = 90,
     OptBrowserTree = 91,
-    N_PLUME_OPTIONS = 92,
+    OptKeepInlineSpaces = 92,
+    N_PLUME_OPTIONS = 93,
 };
 
 // Value types. Booleans store 0 (no) or 1 (yes); the yes/no/auto options

@@ -22,12 +22,12 @@ written as UTF-8 with LF line ends, read in the encoding it declares (a bytes
 page; ``input_encoding="auto"``), and taken as HTML5 unless it is XML or
 declares an older HTML or XHTML version (``html5="auto"``), with what a
 browser draws from it kept (``doctype="keep"``, ``browser_raw_text=True``,
-``keep_tabs=True``, ``keep_drawn_empty=True``) and its tree repaired as
-browsers build it whatever its version (``browser_tree=True``, and of two
-attributes of one name the first kept, ``repeated_attributes="keep-first"``);
-options change each of these (``char_encoding="latin1"``,
-``newline="CRLF"``, ``html5=False``; the encodings for bytes pages only,
-since a str page is UTF-8 by nature).
+``keep_tabs=True``, ``keep_drawn_empty=True``, ``keep_inline_spaces=True``) and
+its tree repaired as browsers build it whatever its version
+(``browser_tree=True``, and of two attributes of one name the first kept,
+``repeated_attributes="keep-first"``); options change each of these
+(``char_encoding="latin1"``, ``newline="CRLF"``, ``html5=False``; the
+encodings for bytes pages only, since a str page is UTF-8 by nature).
 
 The page is repaired with the interpreter's lock released: threads repair
 pages side by side. ``python3 -m plume.batch`` repairs a whole tree of pages
@@ -83,7 +83,7 @@ class Result(NamedTuple):
 # options come after them and win.
 _DEFAULTS = (("char-encoding", "utf8"), ("input-encoding", "auto"), ("newline", "LF"), ("html5", "auto"),
              ("doctype", "keep"), ("browser-raw-text", "yes"), ("keep-tabs", "yes"), ("keep-drawn-empty", "yes"),
-             ("browser-tree", "yes"), ("repeated-attributes", "keep-first"))
+             ("browser-tree", "yes"), ("repeated-attributes", "keep-first"), ("keep-inline-spaces", "yes"))
 
 _ENCODING_KEYS = ("char-encoding", "input-encoding", "output-encoding")
 

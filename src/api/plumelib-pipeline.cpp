@@ -319,9 +319,11 @@ int SaveStream(Document* doc, StreamOut* out) {
     }
     const bool bare = cfgBool(doc, OptBare);
     if ((cfgBool(doc, OptClean) && cfgBool(doc, OptAsciiChars)) || bare) PlainPunctuation(doc, root);
+    // With keep-inline-spaces a no-break space of preformatted text stays
+    // one: it is text a browser shows and copies as it is.
     if (bare)
         ReplaceNbspBySpace(doc->lexer, root);
-    else if (!BrowserTree(doc))
+    else if (!BrowserTree(doc) && !cfgBool(doc, OptKeepInlineSpaces))
         PlainSpacesInPre(doc, root);
 
     uint32_t sortRule = cfg(doc, OptSortAttributes);

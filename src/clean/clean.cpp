@@ -542,6 +542,13 @@ void RenameElement(Document* doc, Node* node, uint32_t tagId) {
     BorrowElementName(doc, node, tag->name);
 }
 
+// With keep-inline-spaces an inline element keeps the spaces at its edges;
+// once its content stands at the edge of a block instead, they are spaces a
+// block does not show, which the next reading drops: they go now.
+static void SettleBlockEdges(Document* doc, Node* parent) {
+    if (parent && !IsInlineElement(parent) && cfgBool(doc, OptKeepInlineSpaces)) TrimBoundarySpaces(doc, parent);
+}
+
 void AbsorbOnlyChild(Document* doc, Node* node) {
     Node* child = node->firstChild;
     if (!child) return;
@@ -550,6 +557,7 @@ void AbsorbOnlyChild(Document* doc, Node* node) {
     for (Node* grandchild = child->firstChild; grandchild; grandchild = grandchild->next)
         grandchild->parent = node;
     ReleaseBareNode(doc, child);
+    SettleBlockEdges(doc, node);
 }
 
 void UnwrapElement(Document* doc, Node* node, Node** next) {
@@ -573,6 +581,7 @@ void UnwrapElement(Document* doc, Node* node, Node** next) {
     else if (parent)
         parent->lastChild = last;
     ReleaseBareNode(doc, node);
+    if (first->prev == nullptr || last->next == nullptr) SettleBlockEdges(doc, parent);
     if (next) *next = first;
 }
 

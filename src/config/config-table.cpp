@@ -115,6 +115,7 @@ const OptionDef option_defs[N_PLUME_OPTIONS + 1] = {
     {OptKeepTabs, CatMarkup, "keep-tabs", PlumeBoolean, 0, ParseYesNo, YesNoPicks, nullptr},
     {OptKeepDrawnEmpty, CatMarkup, "keep-drawn-empty", PlumeBoolean, 0, ParseYesNo, YesNoPicks, nullptr},
     {OptBrowserTree, CatMarkup, "browser-tree", PlumeBoolean, 0, ParseYesNo, YesNoPicks, nullptr},
+    {OptKeepInlineSpaces, CatMarkup, "keep-inline-spaces", PlumeBoolean, 0, ParseYesNo, YesNoPicks, nullptr},
     {N_PLUME_OPTIONS, OptionNoneMark, nullptr, OptionNoneMark, 0, nullptr, nullptr, nullptr},
 };
 // clang-format on

@@ -26,7 +26,7 @@ uint32_t TagKindOfOption(uint32_t optId);
 
 // ---- Table access ---------------------------------------------------------------
 const OptionDef* FindOptionByKey(const char* key);    // ASCII case ignored; null if none
-// Steps an option iteration (ids 1 to 91, then 0).
+// Steps an option iteration (ids 1 to 92, then 0).
 const OptionDef* NextOption(OptionIterator* iter);
 // Steps a pick-list iteration (1-based; 0 ends). Null option: null, iter 0.
 const char* NextPick(const OptionDef* option, OptionIterator* iter);

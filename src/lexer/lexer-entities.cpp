@@ -135,7 +135,10 @@ void ReadEntityReference(Document* doc, LexMode mode, bool inAttributeValue) {
             AppendTextByte(lexer, ';');
         } else {
             TruncateText(lexer, start);
-            if (mode == LexModePre && code == 0xA0 && !BrowserTree(doc)) code = ' ';
+            // Preformatted text keeps a no-break space where the tree is kept
+            // as a browser builds it, and with keep-inline-spaces.
+            if (mode == LexModePre && code == 0xA0 && !BrowserTree(doc) && !cfgBool(doc, OptKeepInlineSpaces))
+                code = ' ';
             AppendTextChar(lexer, code);
             if (second != 0) AppendTextChar(lexer, second);
             if (code == '&' && !cfgBool(doc, OptQuoteAmpersand)) AppendTextString(lexer, "amp;");

@@ -213,9 +213,18 @@ Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
         // that line end (a printable byte would only be read and given back).
         const bool inlineText = HoldsInlineText(doc, token);
         const uint8_t* next = nullptr;
-        const uint32_t peeked = !lexer->textOverflow ? PeekPlainBytes(doc->docIn, &next) : 0;
+        // With keep-inline-spaces the line end after an inline start tag is
+        // white space of the element's text even before markup: between
+        // "a<b>" and "<i>x" it is all that keeps the words apart. After a
+        // script or style start tag it is the first character of the text,
+        // and after a br in preformatted text a line of its own, as a
+        // browser reads them.
+        const bool keepLineEnd = (inlineText || IsTagId(token, TagScript) || IsTagId(token, TagStyle) ||
+                                  (mode == LexModePre && IsTagId(token, TagBr))) &&
+                                 cfgBool(doc, OptKeepInlineSpaces);
+        const uint32_t peeked = !keepLineEnd && !lexer->textOverflow ? PeekPlainBytes(doc->docIn, &next) : 0;
         const int32_t ahead = peeked != 0 ? next[0] : -1;
-        if (ahead >= 0x20 && ahead < 0x80) {
+        if (keepLineEnd || (ahead >= 0x20 && ahead < 0x80)) {
             // Neither LF nor FF: it stays unread.
         } else if (ahead == '\n' && (!inlineText || (peeked >= 2 && MeansItself(next[1])))) {
             if (!inlineText || next[1] == '<') TakeTextBytes(doc->docIn, next, 1);
@@ -510,8 +519,9 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
             lexer->pendingSpace = false;
         }
         // A no-break space in preformatted text stays one where the tree is
-        // kept as a browser builds it.
-        if (mode == LexModePre && c == 0xA0 && !BrowserTree(doc)) c = ' ';
+        // kept as a browser builds it, and with keep-inline-spaces (a
+        // browser neither breaks nor folds it).
+        if (mode == LexModePre && c == 0xA0 && !BrowserTree(doc) && !cfgBool(doc, OptKeepInlineSpaces)) c = ' ';
         const uint32_t charStart = lexer->textSize;
         AppendTextChar(lexer, c);
 

@@ -79,9 +79,15 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
     if (!mixed) ScheduleReopen(doc, nullptr);
 
     // A block in preformatted text (HTML5 nests one in a pre) keeps every
-    // space of its text, as the pre does.
+    // space of its text, as the pre does. An inline element read as blocks
+    // (an a holding blocks, a custom element, a button) starts in running
+    // text: with keep-inline-spaces the white space it begins with is its
+    // text's, as it is after the word before it.
     const bool pre = mode == LexModePre && Html5Profile(doc);
-    mode = pre ? LexModePre : LexModeSkipSpace;
+    mode = pre ? LexModePre
+               : cfgBool(doc, OptKeepInlineSpaces) && IsInlineElement(element) && !IsBlockElement(element)
+                     ? LexModeMixed
+                     : LexModeSkipSpace;
     bool checkStack = true;
     Node* token;
     while ((token = NextParserToken(doc, mode)) != nullptr) {

@@ -170,6 +170,10 @@ void CleanTextSpaces(Document* doc, Node* node) {
     // Whether the chain as a whole lies in preformatted text is asked once;
     // below it the walk counts the preformatted elements it is inside.
     const bool preAbove = IsInsidePreformatted(node);
+    // With keep-inline-spaces the white space at an inline element's own
+    // edges is part of its text and stays; white space at a line start or
+    // end inside it (after a br, beside a block) still goes.
+    const bool keepEdges = cfgBool(doc, OptKeepInlineSpaces);
     uint32_t preOpen = 0;
     Node* cur = node;
     while (cur) {
@@ -178,9 +182,11 @@ void CleanTextSpaces(Document* doc, Node* node) {
             // that has white space at that end to drop.
             // Content kept as written keeps its white space as well.
             const bool inPre = preAbove || preOpen != 0 || IsKeptAsWritten(doc, cur->parent);
-            if (StartsWithWhite(lexer, cur) && MayDropLeadingWhite(cur, inPre))
+            const bool atInlineEdge = keepEdges && IsInlineElement(cur->parent) &&
+                                      !HasContentModel(cur->parent, CM_FIELD);
+            if (StartsWithWhite(lexer, cur) && !(atInlineEdge && !cur->prev) && MayDropLeadingWhite(cur, inPre))
                 while (StartsWithWhite(lexer, cur)) ++cur->textStart;
-            if (EndsWithWhite(lexer, cur)) {
+            if (EndsWithWhite(lexer, cur) && !(atInlineEdge && !cur->next)) {
                 const bool moves = MovesTrailingWhiteOut(lexer, cur, inPre);
                 if (moves || MayDropTrailingWhite(lexer, cur, inPre)) {
                     while (EndsWithWhite(lexer, cur)) --cur->textEnd;

@@ -371,9 +371,18 @@ static void AppendSpaceToText(Lexer* lexer, Node* text) {
     text->textEnd = lexer->textSize;
 }
 
+// With keep-inline-spaces a space at the edge of an inline element is part
+// of the element's text (what a link underlines, what a script or a
+// selector reads), so it stays where it was read. A field's text is the
+// control's own and is trimmed either way.
+static bool KeepsEdgeSpaces(Document* doc, const Node* element) {
+    return cfgBool(doc, OptKeepInlineSpaces) && IsInlineElement(element) && !HasContentModel(element, CM_FIELD);
+}
+
 void TrimLeadingSpace(Document* doc, Node* element, Node* text) {
     Lexer* lexer = doc->lexer;
     if (!lexer || text->textEnd <= text->textStart || lexer->text[text->textStart] != ' ') return;
+    if (KeepsEdgeSpaces(doc, element)) return;
     if (IsInlineElement(element) && !HasContentModel(element, CM_FIELD) && element->parent) {
         Node* prev = element->prev;
         if (prev && prev->type == TextNode) {
@@ -388,7 +397,7 @@ void TrimLeadingSpace(Document* doc, Node* element, Node* text) {
 
 void TrimTrailingSpace(Document* doc, Node* element, Node* text) {
     Lexer* lexer = doc->lexer;
-    if (!lexer || !TextEndsWithSpace(lexer, text)) return;
+    if (!lexer || !TextEndsWithSpace(lexer, text) || KeepsEdgeSpaces(doc, element)) return;
     --text->textEnd;
     // The space of a line end written after a closing br is no word gap:
     // moved out, it would grow a space between the element and the next.
@@ -403,7 +412,7 @@ void TrimBoundarySpaces(Document* doc, Node* element) {
     // a walk over all its ancestors. Trimming the leading space never gives
     // the last text a trailing one, so the answer holds for both steps.
     const Lexer* lexer = doc->lexer;
-    if (!lexer) return;
+    if (!lexer || KeepsEdgeSpaces(doc, element)) return;
     Node* first = element->firstChild;
     Node* last = element->lastChild;
     const bool leading = first && first->type == TextNode && first->textEnd > first->textStart &&
@@ -450,7 +459,7 @@ namespace {
 void SettleEndSpaces(Document* doc, Node* parent) {
     const Lexer* lexer = doc->lexer;
     if (!lexer || !SettlesInOneRun(doc) || !IsInlineElement(parent) || HasContentModel(parent, CM_FIELD) ||
-        !parent->parent)
+        !parent->parent || KeepsEdgeSpaces(doc, parent))
         return;
     Node* first = parent->firstChild;
     Node* last = parent->lastChild;

@@ -40,6 +40,7 @@ constexpr uint32_t ModeAttrValue = PrintMode::PrintAttrValue;
 constexpr uint32_t ModeNoWrap = PrintMode::PrintNoWrap;
 constexpr uint32_t ModeCData = PrintMode::PrintCData;
 constexpr uint32_t ModeStyleSheet = PrintMode::PrintStyleSheet;
+constexpr uint32_t ModeAsRead = PrintMode::PrintAsRead;
 
 inline PrintBuffer* PB(Document* doc) { return &doc->printBuffer; }
 
@@ -554,6 +555,7 @@ struct HtmlFrame {
     HtmlKind kind;
     bool indentContent;    // ShouldIndentContent
     bool wrapped;          // script: the CDATA wrapper was written
+    bool asRead;           // script: its text is written as read, end tag right after it
     bool foreignInline;    // foreign: content gains no line break
     // Whether text stands among the element's children (HoldsForeignText),
     // asked once for all its foreign children: -1 not yet asked.
@@ -574,6 +576,7 @@ void FillFrame(HtmlFrame& f, Node* node, HtmlKind kind, uint32_t mode, uint32_t 
     f.kind = kind;
     f.indentContent = false;
     f.wrapped = false;
+    f.asRead = false;
     f.foreignInline = false;
     f.holdsForeignText = -1;
     f.wrappers = {nullptr, nullptr};
@@ -610,7 +613,9 @@ void PrintEmptyElement(Document* doc, uint32_t mode, uint32_t indent, Node* node
     PrintStartTag(doc, mode, indent, node);
     // Reading drops a line end right after a br: in preformatted text a line
     // end of the text that follows is written twice, so that one remains.
-    if (SettlesInOneRun(doc) && (mode & ModePre) != 0 && NodeHasTag(node, TagBr) && node->next != nullptr &&
+    // With keep-inline-spaces reading keeps it, and it is written once.
+    if (SettlesInOneRun(doc) && !cfgBool(doc, OptKeepInlineSpaces) && (mode & ModePre) != 0 &&
+        NodeHasTag(node, TagBr) && node->next != nullptr &&
         node->next->type == TextNode && node->next->textEnd > node->next->textStart && LexText(doc) &&
         LexText(doc)[node->next->textStart] == '\n')
         FlushLine(doc, 0);
@@ -626,30 +631,48 @@ void PrintEmptyElement(Document* doc, uint32_t mode, uint32_t indent, Node* node
     }
 }
 
-bool InlineTextarea(Document* doc, const Node* node) { return NodeHasTag(node, TagTextarea) && SettlesInOneRun(doc); }
+bool InlineTextarea(Document* doc, const Node* node) {
+    return NodeHasTag(node, TagTextarea) && (SettlesInOneRun(doc) || cfgBool(doc, OptKeepInlineSpaces));
+}
 
 // Prints what comes before the children of a script or style element and
 // fills in the frame that prints the rest.
 HtmlFrame OpenScriptOrStyle(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     if (HasAncestorTag(node, TagHead)) FlushLine(doc, indent);
     PrintStartTag(doc, mode, indent, node);
-    FlushLine(doc, 0);
-    const uint32_t contentMode = NodeHasTag(node, TagStyle) ? mode | ModeStyleSheet : mode;
-    HtmlFrame f = MakeFrame(node, KindScript, mode, indent, contentMode, indent);
+    uint32_t contentMode = NodeHasTag(node, TagStyle) ? mode | ModeStyleSheet : mode;
+    bool wrapped = false;
+    ScriptWrappers wrappers{nullptr, nullptr};
     if (cfgBool(doc, OptOutputXhtml) && node->firstChild != nullptr) {
-        f.wrappers = PickWrappers(node);
+        wrappers = PickWrappers(node);
         Node* first = node->firstChild;
-        if (!(first->type == TextNode && TextContains(doc, first, "<![CDATA[")) &&
-            NeedsCDataWrapper(doc, node)) {
-            AppendMarkerLine(doc, indent, f.wrappers.before, "<![CDATA[", f.wrappers.after);
-            f.wrapped = true;
-        }
+        wrapped = !(first->type == TextNode && TextContains(doc, first, "<![CDATA[")) && NeedsCDataWrapper(doc, node);
+    }
+    // With keep-inline-spaces the text is the script's or the style
+    // sheet's own to its last blank: it follows the start tag on the same
+    // line, keeps the blanks its lines start with, and the end tag follows
+    // it at once (a script may read its own text, as a template does).
+    const bool asRead = !wrapped && cfgBool(doc, OptKeepInlineSpaces);
+    if (!asRead) FlushLine(doc, 0);
+    else contentMode |= ModeAsRead;
+    HtmlFrame f = MakeFrame(node, KindScript, mode, indent, contentMode, asRead ? 0 : indent);
+    f.wrappers = wrappers;
+    f.asRead = asRead;
+    if (wrapped) {
+        AppendMarkerLine(doc, indent, f.wrappers.before, "<![CDATA[", f.wrappers.after);
+        f.wrapped = true;
     }
     return f;
 }
 
 void CloseScriptOrStyle(Document* doc, const HtmlFrame& f) {
     Node* node = f.node;
+    if (f.asRead) {
+        WriteEndTag(doc, f.mode, f.indent, node);
+        if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr && !IsInlineElement(node))
+            FlushLine(doc, f.indent);
+        return;
+    }
     if (!EndsWithNewline(doc, node->lastChild)) CondFlushLine(doc, f.indent);
     if (f.wrapped) {
         AppendMarkerLine(doc, f.indent, f.wrappers.before, "]]>", f.wrappers.after);
@@ -783,6 +806,11 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
         }
         PrintStartTag(doc, mode, indent, node);
         bool ic = ShouldIndentContentInline(doc, node);
+        // The line ends and indentation of indented content would be read
+        // as white space of the element's own text, which keep-inline-spaces
+        // keeps: the content of an object or a video stays in the line. A
+        // control's lines (the options of a select) are no text of it.
+        if (ic && cfgBool(doc, OptKeepInlineSpaces) && !HasContentModel(node, CM_FIELD)) ic = false;
         uint32_t c = ic ? indent + IndentSpaces(doc) : indent;
         if (ic) CondFlushLine(doc, c);
         HtmlFrame& f = PushFrame(stack, node, KindInline, mode, indent, mode, c);
@@ -831,8 +859,9 @@ void LeaveNode(Document* doc, const HtmlFrame& f) {
     case KindNobr: return;
     case KindPre:
         // The content of a textarea in running text ends where it ends: a
-        // line end added there would be read as part of it.
-        if (!InlineTextarea(doc, node)) CondFlushLine(doc, 0);
+        // line end added there would be read as part of it. So does
+        // preformatted text when its spaces are kept.
+        if (!InlineTextarea(doc, node) && !cfgBool(doc, OptKeepInlineSpaces)) CondFlushLine(doc, 0);
         WriteEndTag(doc, f.mode, f.indent, node);
         if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr && !InlineTextarea(doc, node))
             FlushLine(doc, f.indent);
@@ -1365,7 +1394,7 @@ inline void PrintTextInline(Document* doc, uint32_t mode, uint32_t indent, Node*
     uint32_t end = node->textEnd;
     bool literal = (mode & (ModeComment | ModeCData)) != 0;
     if (literal) {
-        if (node->type == TextNode) end = TrailingNewlineCut(text, start, end);
+        if (node->type == TextNode && (mode & ModeAsRead) == 0) end = TrailingNewlineCut(text, start, end);
         if (CarriesBufferText(node)) {
             // Settling in one run, the blanks taken are those the line
             // gets back as indentation: script and style content starts on a
@@ -1376,6 +1405,12 @@ inline void PrintTextInline(Document* doc, uint32_t mode, uint32_t indent, Node*
             if (pb->lineLength == 0 && SettlesInOneRun(doc)) take = pb->indents[0].spaces > 0 ? std::min(indent, static_cast<uint32_t>(pb->indents[0].spaces)) : 0;
             for (uint32_t skipped = 0; start < end && skipped < take && IsBlank(text[start]); ++skipped) ++start;
         }
+    } else if ((mode & ModePre) == 0 && start < end && text[start] == ' ' && node->prev != nullptr &&
+               node->prev->type == CommentTag && node->prev->lineBreakAfter && cfgBool(doc, OptKeepInlineSpaces)) {
+        // The line end written after the comment is this white space
+        // already; a space written too would come back from the line's
+        // indentation on every run.
+        ++start;
     }
     // Read at the first character that takes the full path: most texts
     // have none.
@@ -1527,6 +1562,11 @@ void PrintStartTag(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     if (static_cast<uint64_t>(indent) + pb->lineLength < cfg(doc, OptWrap)) {
         if ((mode & ModeNoWrap) == 0 && (!IsInlineElement(node) || isBr) && FollowsSpace(doc, node))
             pb->wrapAt = pb->lineLength;
+    } else if (IsInlineElement(node) && !isBr && cfgBool(doc, OptKeepInlineSpaces)) {
+        // A line end after an inline start tag would be read as a space at
+        // the start of the element's text (or, after an image, between it
+        // and the word it touches): the line waits for white space of the
+        // text to break at.
     } else if ((mode & ModeNoWrap) != 0 || isBr || FollowsSpace(doc, node)) {
         CondFlushLine(doc, indent);
     }
@@ -1672,10 +1712,22 @@ void WriteCDataSection(Document* doc, uint32_t indent, Node* node) {
 
 }  // namespace
 
+// The line end read right after a comment is written after it again. At the
+// end of its parent it is written only where it is text the parent shows
+// (an inline element's, preformatted text), and only with
+// keep-inline-spaces: elsewhere the end tag takes a line of its own anyway.
+bool WritesLineEndAfter(Document* doc, const Node* node) {
+    if (!node->lineBreakAfter) return false;
+    if (node->next != nullptr) return true;
+    const Node* parent = node->parent;
+    return parent != nullptr && cfgBool(doc, OptKeepInlineSpaces) &&
+           (IsInlineElement(parent) || NodeHasTag(parent, TagPre) || IsInsidePreformatted(node));
+}
+
 void PrintComment(Document* doc, uint32_t indent, Node* node) {
     if (MarkupFollowsSpace(doc, node)) MarkWrapPoint(doc, indent);
     WriteComment(doc, node);
-    if (node->lineBreakAfter && node->next != nullptr) FlushLine(doc, indent);
+    if (WritesLineEndAfter(doc, node)) FlushLine(doc, indent);
 }
 
 void PrintDoctype(Document* doc, uint32_t indent, Node* node) {

@@ -23,6 +23,9 @@ inline constexpr uint32_t PrintCData = 0x10;
 // The text of a style sheet: a character the output encoding lacks is
 // written as the style language's own escape, the one form it reads there.
 inline constexpr uint32_t PrintStyleSheet = 0x20;
+// Script and style text written exactly as read, its blanks before the end
+// tag included (they are the text's own, not the end tag's indentation).
+inline constexpr uint32_t PrintAsRead = 0x40;
 }  // namespace PrintMode
 
 // The "wrap" value that no line reaches while wrapping is suspended.

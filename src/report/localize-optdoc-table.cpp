@@ -35,6 +35,7 @@ constexpr uint32_t RelBrowserRawText[] = {OptWrapScriptLiterals, 0};
 constexpr uint32_t RelBrowserTree[] = {OptHtml5, 0};
 constexpr uint32_t RelKeepDrawnEmpty[] = {OptDropEmptyParas, 0};
 constexpr uint32_t RelKeepTabs[] = {OptTabSize, 0};
+constexpr uint32_t RelKeepInlineSpaces[] = {OptWrap, 0};
 constexpr uint32_t RelIndent[] = {OptIndentSpaces, 0};
 constexpr uint32_t RelIndentSpaces[] = {OptIndent, 0};
 constexpr uint32_t RelWrapAttributes[] = {OptWrapScriptLiterals, 0};
@@ -168,6 +169,14 @@ constexpr const char* DocKeepDrawnEmpty =
     "label's bars); empty elements that draw nothing (a <code>span</code> or a <code>b</code> without "
     "attributes, an empty paragraph) are still dropped. With <code>no</code> (the "
     "default) every empty element that may go is dropped. The <code>plume</code> command defaults to "
+    "<code>yes</code>.";
+constexpr const char* DocKeepInlineSpaces =
+    "When <code>yes</code>, a space at the start or the end of an inline element (<code>a</code>, "
+    "<code>b</code>, <code>span</code>, ...) stays inside it, where the input had it, and lines are broken "
+    "only where the text has white space, never between a word and the tag beside it: the text a browser "
+    "shows, underlines or hands to a script is the text that was read. White space is still collapsed to one "
+    "space and the lines between blocks re-indented. With <code>no</code> (the default) such a space moves out "
+    "of the element, before its start tag or after its end tag. The <code>plume</code> command defaults to "
     "<code>yes</code>.";
 constexpr const char* DocKeepTabs =
     "When <code>yes</code>, a tab is read as a tab, so that preformatted text, <code>textarea</code> and "
@@ -486,6 +495,7 @@ const OptionDocRow OptionDocTable[] = {
     {OptJoinClasses, DocJoinClasses, RelJoinClasses},
     {OptJoinStyles, DocJoinStyles, RelJoinStyles},
     {OptKeepDrawnEmpty, DocKeepDrawnEmpty, RelKeepDrawnEmpty},
+    {OptKeepInlineSpaces, DocKeepInlineSpaces, RelKeepInlineSpaces},
     {OptKeepTabs, DocKeepTabs, RelKeepTabs},
     {OptLiteralAttributes, DocLiteralAttributes, nullptr},
     {OptLogicalEmphasis, DocLogicalEmphasis, nullptr},

@@ -85,14 +85,14 @@ struct OptionDocRow {
     const uint32_t* related;   // related option ids ended by 0 (OptUnknown), or null
 };
 
-// 90 rows, by category (markup, diagnostics, pretty printing, encoding,
+// 91 rows, by category (markup, diagnostics, pretty printing, encoding,
 // miscellaneous) and key within each, "decorate-inferred-ul" and
 // "preserve-entities" last; then the end row.
 extern const OptionDocRow OptionDocTable[];
-inline constexpr size_t OptionDocRowCount = 90;
+inline constexpr size_t OptionDocRowCount = 91;
 
 // The first row for the option, or null (also for "doctype-mode", the
-// placeholder and any id of 92 or more).
+// placeholder and any id of 93 or more).
 const OptionDocRow* FindOptionDoc(uint32_t optId);
 // The row's description, or null.
 const char* OptionDocText(uint32_t optId);

@@ -37,6 +37,8 @@ const std::vector<OptionSet>& OptionSets() {
         {"clean", {{"clean", "yes"}}},
         {"wrap0", {{"wrap", "0"}}},
         {"html4", {{"html5", "no"}}},
+        {"spaces", {{"keep-inline-spaces", "yes"}}},
+        {"spaces-indent", {{"keep-inline-spaces", "yes"}, {"indent", "auto"}}},
     };
     return sets;
 }
@@ -138,6 +140,7 @@ TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
     // are fixed.
     const std::vector<std::pair<const char*, size_t>> allowed = {
         {"default", 49}, {"indent", 50}, {"xhtml", 49}, {"clean", 53}, {"wrap0", 49}, {"html4", 380},
+        {"spaces", 49}, {"spaces-indent", 50},
     };
     std::vector<std::pair<std::string, std::string>> docs;
     for (const auto& path : files) {

@@ -745,6 +745,62 @@ TEST_F(Pipeline, ScriptsEndWhereTheyEndedInThePageRead) {
     }
 }
 
+// With "keep-inline-spaces" the text of every inline element, preformatted
+// block and script is the text that was read: a space at an element's edge
+// stays inside it, a line end after a start tag stays white space, and a
+// line is broken only at white space. Each page is read with the option off
+// too, which keeps the library's moves; read again, the output is the same.
+TEST_F(Pipeline, InlineSpacesStayWhereTheyWereRead) {
+    struct Case {
+        const char* html5;
+        const char* page;
+        const char* kept;     // in the output with keep-inline-spaces
+        const char* library;  // in the output without it
+    };
+    const Case cases[] = {
+        {"no", "<p>see <a href=\"x\">this </a>now", "see <a href=\"x\">this </a>now", "see <a href=\"x\">this</a> now"},
+        {"no", "<p>a<b> bold</b>c", "a<b> bold</b>c", "a <b>bold</b>c"},
+        {"no", "<p><em>two </em><em>three</em>", "<em>two </em><em>three</em>", "<em>two</em> <em>three</em>"},
+        // A line end after an inline start tag keeps the words apart, before
+        // markup too.
+        {"no", "<p>x<span>\n</span>y", "x<span> </span>y", "<p>xy</p>"},
+        {"no", "<p>a<b>\n<i>x</i></b>c", "a<b> <i>x</i></b>c", "a<b><i>x</i></b>c"},
+        // Spaces at an inline element's edge stay where a block begins and
+        // ends too; at the block's own edge they still go.
+        {"no", "<p> <b> x </b> </p>", "<p><b> x </b></p>", "<p><b>x</b></p>"},
+        // An a holding blocks starts in running text.
+        {"yes", "<div>x<a href=\"x\"> y</a></div>", "x<a href=\"x\"> y</a>", "x<a href=\"x\">y</a>"},
+        // The line end after a comment at an inline element's end is its text.
+        {"no", "<p>x <b>y<!-- c -->\n</b>z", "<b>y<!-- c -->\n</b>z", "<b>y<!-- c --></b>z"},
+        // Preformatted text: a no-break space, the line end after a br, and
+        // no line end added before the end tag.
+        {"no", "<pre>a&nbsp;b<br>\nc</pre>", "<pre>\na&nbsp;b<br>\nc</pre>", "<pre>\na b<br>c\n</pre>"},
+        // Script text follows its start tag and ends at its end tag.
+        {"no", "<p>x<script>f()</script>y", "\">f()</script>y", "\">\nf()\n</script>y"},
+        // No line end between a start tag and the word it touches.
+        {"no", "<p>word <a href=\"#index-display_002dshell_002dversion-_0028C_002dx-C_002dv_0029xxx\">display</a>",
+         "\">display</a>", "\">\ndisplay</a>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        SetOptionByKeyText(doc, "show-body-only", "yes");
+        SetOptionByKeyText(doc, "html5", c.html5);
+        SetOptionByKeyText(doc, "keep-inline-spaces", "no");
+        ParseStringValue(doc, c.page);
+        CleanAndRepair(doc);
+        const std::string library = Saved();
+        EXPECT_NE(library.find(c.library), std::string::npos) << library;
+        SetOptionByKeyText(doc, "keep-inline-spaces", "yes");
+        ParseStringValue(doc, c.page);
+        CleanAndRepair(doc);
+        const std::string first = Saved();
+        EXPECT_NE(first.find(c.kept), std::string::npos) << first;
+        ParseStringValue(doc, first.c_str());
+        CleanAndRepair(doc);
+        EXPECT_EQ(Saved(), first);
+    }
+}
+
 // ---- Body-only output -------------------------------------------------------------------
 
 TEST_F(Pipeline, BodyOnlyFollowsTheInputsBodyTag) {

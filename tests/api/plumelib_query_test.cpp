@@ -40,13 +40,13 @@ TEST(QueryNeutral, AbsentObjectsGiveTheNeutralValues) {
 
 TEST_F(DocumentTest, OptionKeysAndPicks) {
     EXPECT_EQ(OptionIdForKey("WRAP"), 2u);
-    EXPECT_EQ(OptionIdForKey("no-such-option"), 92u);
+    EXPECT_EQ(OptionIdForKey("no-such-option"), 93u);
     ASSERT_TRUE(SetOptionInt(doc, OptDoctypeMode, 1));
     EXPECT_STREQ(GetOptionCurrentPick(doc, OptDoctypeMode), "auto");
     EXPECT_EQ(GetOptionCurrentPick(doc, OptWrap), nullptr);
     ASSERT_TRUE(SetOptionByKeyText(doc, "output-encoding", "latin1"));
     EXPECT_STREQ(GetOptionEncodingWord(doc, OptOutputEncoding), "latin1");
-    EXPECT_EQ(GetOptionEncodingWord(doc, 92), nullptr);
+    EXPECT_EQ(GetOptionEncodingWord(doc, 93), nullptr);
 }
 
 TEST_F(DocumentTest, DeclaredTagsAreListedPerOption) {

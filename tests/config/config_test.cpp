@@ -126,6 +126,7 @@ const ExpectedRow kRows[] = {
     {89, "keep-tabs", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
     {90, "keep-drawn-empty", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
     {91, "browser-tree", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
+    {92, "keep-inline-spaces", PlumeBoolean, 0, "no", true, YesNoPicks, CatMarkup},
 };
 // clang-format on
 
@@ -148,7 +149,7 @@ TEST(OptionTable, EveryRowAsListed) {
         }
     }
     const OptionDef& end = option_defs[N_PLUME_OPTIONS];
-    EXPECT_EQ(end.id, 92u);
+    EXPECT_EQ(end.id, 93u);
     EXPECT_EQ(end.category, 0xFFFFFFFFu);
     EXPECT_EQ(end.type, 0xFFFFFFFFu);
     EXPECT_EQ(end.name, nullptr);
@@ -213,9 +214,9 @@ TEST(OptionTable, KeyLookupIgnoresCaseOnly) {
     EXPECT_EQ(FindOptionByKey("New-Blocklevel-Tags"), &option_defs[OptNewBlocklevelTags]);
     EXPECT_EQ(FindOptionByKey(nullptr), nullptr);
     EXPECT_EQ(OptionIdForKey("WRAP"), 2u);
-    EXPECT_EQ(OptionIdForKey("no-such-option"), 92u);
-    EXPECT_EQ(OptionById(91), &option_defs[91]);
-    EXPECT_EQ(OptionById(92), nullptr);
+    EXPECT_EQ(OptionIdForKey("no-such-option"), 93u);
+    EXPECT_EQ(OptionById(92), &option_defs[92]);
+    EXPECT_EQ(OptionById(93), nullptr);
     EXPECT_EQ(OptionById(0xFFFFFFFFu), nullptr);
 }
 
@@ -226,11 +227,11 @@ TEST(OptionTable, OptionIterationSkipsThePlaceholder) {
         EXPECT_EQ(d->id, expected);
         ++expected;
     }
-    EXPECT_EQ(expected, 92u);
+    EXPECT_EQ(expected, 93u);
     EXPECT_EQ(iter, 0);
     iter = 0;
     EXPECT_EQ(NextOption(&iter), nullptr);
-    iter = 92;
+    iter = 93;
     EXPECT_EQ(NextOption(&iter), nullptr);
     EXPECT_EQ(iter, 0);
 }
@@ -305,7 +306,7 @@ TEST_F(DocumentTest, SettersStoreAndOwnTheirTexts) {
     EXPECT_TRUE(DiffersFromDefault(doc));
 }
 
-TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo91) {
+TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo92) {
     SetIntValue(doc, OptWrap, 10);
     SetTextValue(doc, OptLanguage, "en");
     EXPECT_TRUE(RestoreDefault(doc, OptWrap));
@@ -313,14 +314,14 @@ TEST_F(DocumentTest, RestoreDefaultCoversIdsOneTo91) {
     EXPECT_EQ(cfg(doc, OptWrap), 68u);
     EXPECT_EQ(cfgStr(doc, OptLanguage), nullptr);
     EXPECT_FALSE(RestoreDefault(doc, 0));
-    EXPECT_FALSE(RestoreDefault(doc, 92));
+    EXPECT_FALSE(RestoreDefault(doc, 93));
     EXPECT_FALSE(DiffersFromDefault(doc));
 }
 
-// The library interface refuses an id of 92 or more, an absent Document and
+// The library interface refuses an id of 93 or more, an absent Document and
 // a type that does not fit the accessor with its neutral value.
 TEST_F(DocumentTest, PublicAccessorsCheckIdsAndTypes) {
-    for (uint32_t id : {92u, 93u, 1000u, 0xFFFFFFFFu}) {
+    for (uint32_t id : {93u, 94u, 1000u, 0xFFFFFFFFu}) {
         EXPECT_EQ(GetOptionInt(doc, id), 0u);
         EXPECT_FALSE(SetOptionInt(doc, id, 1));
         EXPECT_FALSE(GetOptionBool(doc, id));
@@ -368,7 +369,7 @@ TEST_F(DocumentTest, PublicAccessorsCheckIdsAndTypes) {
 }
 
 TEST(OptionDefAccessors, NeutralValues) {
-    EXPECT_EQ(OptionId(nullptr), 92u);
+    EXPECT_EQ(OptionId(nullptr), 93u);
     EXPECT_EQ(OptionKey(nullptr), nullptr);
     EXPECT_EQ(OptionType(nullptr), -1);
     EXPECT_EQ(OptionCategory(nullptr), -1);

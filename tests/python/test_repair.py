@@ -79,7 +79,7 @@ def test_findings_and_output_are_the_facades(page_files, tmp_path):
     # The package's own defaults, spelled out for the facade.
     defaults = {"char_encoding": "utf8", "input_encoding": "auto", "newline": "LF", "html5": "auto",
                 "doctype": "keep", "browser_raw_text": True, "keep_tabs": True, "keep_drawn_empty": True,
-                "browser_tree": True, "repeated_attributes": "keep-first"}
+                "browser_tree": True, "repeated_attributes": "keep-first", "keep_inline_spaces": True}
     out = tmp_path / "out"
     for name, path in page_files.items():
         for options in OPTION_SETS:

@@ -391,6 +391,7 @@ const std::map<std::string, std::vector<std::string>>& ExpectedRelated() {
         {"browser-tree", {"html5"}},
         {"keep-drawn-empty", {"drop-empty-paras"}},
         {"keep-tabs", {"tab-size"}},
+        {"keep-inline-spaces", {"wrap"}},
         {"join-classes", {"join-styles", "repeated-attributes"}},
         {"join-styles", {"join-classes", "repeated-attributes"}},
         {"merge-divs", {"clean", "merge-spans"}},
@@ -428,7 +429,7 @@ TEST(OptionDocTable, OneRowPerDocumentedOptionInCategoryOrder) {
         EXPECT_NE(row.optId, uint32_t(OptDoctypeMode));
         EXPECT_EQ(FindOptionDoc(row.optId), &row);
     }
-    EXPECT_EQ(seen.size(), 90u);
+    EXPECT_EQ(seen.size(), 91u);
     for (uint32_t id : {uint32_t(OptUnknown), uint32_t(OptDoctypeMode), uint32_t(N_PLUME_OPTIONS), 1000u})
         EXPECT_EQ(FindOptionDoc(id), nullptr) << id;
 
@@ -464,7 +465,7 @@ TEST(OptionDocTable, RelatedListsMatch) {
             ++withLists;
         }
     }
-    EXPECT_EQ(withLists, 28u);
+    EXPECT_EQ(withLists, 29u);
 }
 
 // The fragment form: only <code>, <br />, <a href="..."> and their end tags,
