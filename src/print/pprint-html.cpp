@@ -1559,14 +1559,19 @@ void PrintStartTag(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     if ((node->type == StartEndTag && !xhtml && !writtenAsStartTag) || (mode & ModePre) != 0) return;
     WrapIfReached(doc, indent);
     bool isBr = NodeHasTag(node, TagBr);
+    // SVG and MathML elements in text are part of it: where the printer
+    // breaks lines around them, it does so before they start.
+    const bool inText = (IsInlineElement(node) || InForeignNamespace(node)) && !isBr &&
+                        cfgBool(doc, OptKeepInlineSpaces);
     if (static_cast<uint64_t>(indent) + pb->lineLength < cfg(doc, OptWrap)) {
-        if ((mode & ModeNoWrap) == 0 && (!IsInlineElement(node) || isBr) && FollowsSpace(doc, node))
+        if ((mode & ModeNoWrap) == 0 && (!IsInlineElement(node) || isBr) && !inText && FollowsSpace(doc, node))
             pb->wrapAt = pb->lineLength;
-    } else if (IsInlineElement(node) && !isBr && cfgBool(doc, OptKeepInlineSpaces)) {
+    } else if (inText) {
         // A line end after an inline start tag would be read as a space at
         // the start of the element's text (or, after an image, between it
-        // and the word it touches): the line waits for white space of the
-        // text to break at.
+        // and the word it touches), and after an SVG or MathML tag as text
+        // of the drawing: the line waits for white space of the text to
+        // break at.
     } else if ((mode & ModeNoWrap) != 0 || isBr || FollowsSpace(doc, node)) {
         CondFlushLine(doc, indent);
     }
