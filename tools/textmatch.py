@@ -52,7 +52,7 @@ img input button select textarea iframe object embed applet video audio
 canvas meter progress keygen svg math image
 """.split())
 VERBATIM = frozenset("pre textarea listing xmp plaintext script style".split())
-SKIPPED = frozenset("head title noscript noframes template".split())
+SKIPPED = frozenset("noscript noframes template".split())
 
 
 def is_foreign(name):
