@@ -18,6 +18,7 @@
 #include "parser/parser.h"
 #include "base/strings.h"
 #include "dict/tags.h"
+#include "dict/tree-walk.h"
 
 namespace plume {
 
@@ -68,6 +69,17 @@ void StartHtml(Document* doc, Node* html) {
     OpenAsContainer(html);
     InsertLastChild(doc->root, html);
     ParseChildElement(doc, html, LexModeSkipSpace);
+}
+
+// Under the HTML5 profile a title met in the body stays there, and a
+// browser names the page by the first title in the document: an empty one
+// added to the head would take that name away.
+bool TitleInBody(Document* doc) {
+    if (!Html5Profile(doc)) return false;
+    Node* body = FindBodyElement(doc);
+    bool found = false;
+    if (body && body->firstChild) WalkChain(body->firstChild, [&found](Node* n) { found = found || NodeHasTag(n, TagTitle); });
+    return found;
 }
 
 Node* FindLastNoframes(Node* frameset) {
@@ -129,7 +141,7 @@ void ParseHtmlInput(Document* doc) {
     // the whole skeleton, and lacks its DOCTYPE like any other document.
     if (!FindHtmlElement(doc)) StartHtml(doc, CreateImpliedElement(doc, TagHtml));
 
-    if (!FindTitleElement(doc)) {
+    if (!FindTitleElement(doc) && !TitleInBody(doc)) {
         Node* head = FindHeadElement(doc);
         if (head) {
             ReportStructureWarning(doc, head, nullptr, 17);

@@ -346,7 +346,7 @@ bool IsPrunable(Document* doc, Node* element) {
     if (HasAttributeNamed(element, "id") || HasAttributeNamed(element, "name") ||
         HasAttributeNamed(element, "datafld"))
         return false;
-    if (tag->id == 0 || tag->id == TagBody || tag->id == TagColgroup) return false;
+    if (tag->id == 0 || tag->id == TagBody || tag->id == TagHead || tag->id == TagColgroup) return false;
     return true;
 }
 

@@ -300,6 +300,16 @@ TEST_F(Html5Test, NoframesWhereABrowserBuildsThem) {
     EXPECT_NE(head.find("<body>\n<p>y</p>"), std::string::npos) << head;
 }
 
+// A title kept in the body names the page: no empty one is added before it
+// in the head (a browser takes the first), and the head stays.
+TEST_F(Html5Test, TitleInTheBodyNamesThePage) {
+    const std::string page = Run("<!DOCTYPE html><body><p>x<title>T</title>", {{"html5", "yes"}});
+    EXPECT_NE(page.find("<head>\n</head>\n<body>\n<p>x\n<title>T</title>"), std::string::npos) << page;
+    EXPECT_EQ(Reports().find("missing 'title'"), std::string::npos) << Reports();
+    const std::string older = Run("<!DOCTYPE html><body><p>x<title>T</title>", {{"html5", "no"}});
+    EXPECT_NE(older.find("<head>\n<title>T</title>\n</head>"), std::string::npos) << older;
+}
+
 // ---- Obsolete elements -----------------------------------------------------------
 
 TEST_F(Html5Test, ObsoleteElementsAreReportedOnlyWithTheProfile) {
