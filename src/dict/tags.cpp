@@ -294,8 +294,11 @@ static const TagDef* LookupOwnTag(Document* doc, const char* name, size_t length
     if (doc->tagDict.declaredTags) {
         if (const TagDef* tag = LookupDeclaredTag(doc, name, length)) return tag;
     }
-    if (!(IsCustomElementName(name, length) || IsPrefixedElementName(name, length)) || !Html5Profile(doc))
-        return nullptr;
+    // A prefixed name stays only in HTML output: in XML its prefix would be
+    // bound to no namespace.
+    const bool prefixed = IsPrefixedElementName(name, length) && !cfgBool(doc, OptOutputXhtml) &&
+                          !cfgBool(doc, OptOutputXml);
+    if (!(IsCustomElementName(name, length) || prefixed) || !Html5Profile(doc)) return nullptr;
     return LookupCustomTag(doc, name, length);
 }
 
