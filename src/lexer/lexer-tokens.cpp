@@ -56,6 +56,34 @@ void PushBackToken(Document* doc) {
     if (doc->lexer) doc->lexer->pushed = true;
 }
 
+namespace {
+
+// ReadTagName from where the run in place could not finish the name: a
+// character at a time, with a run in place after each wherever one fits.
+// Out of line, so that the common case keeps few registers.
+[[gnu::noinline]] Char ReadTagNameSlowly(Document* doc, bool xml) {
+    Lexer* lexer = doc->lexer;
+    Char c;
+    for (;;) {
+        c = LexReadChar(doc);
+        if (c == EndOfStream) break;
+        if (xml ? !IsXmlNameCharacter(c) : !IsNameCharacter(c)) break;
+        AppendTextChar(lexer, xml ? c : ScanFoldChar(c));
+        // The same name characters for HTML and XML below 0x80: the plain
+        // rest of the name goes in one run with the byte that ends it.
+        const ScanStop stop = TakeScanRun(doc, xml ? ScanTagNameMaps.keep : ScanTagNameMaps.fold,
+                                          [](uint8_t) { return true; });
+        if (stop.taken) {
+            c = static_cast<Char>(stop.byte);
+            break;
+        }
+    }
+    lexer->textEnd = lexer->textSize;
+    return c;
+}
+
+}  // namespace
+
 Char ReadTagName(Document* doc) {
     Lexer* lexer = doc->lexer;
     const bool xml = cfgBool(doc, OptInputXml);
@@ -63,23 +91,15 @@ Char ReadTagName(Document* doc) {
         char* first = lexer->text + lexer->textSize - 1;
         *first = static_cast<char>(ScanLower[static_cast<uint8_t>(*first)]);
     }
-    Char c;
-    for (;;) {
-        // Most names are plain ASCII: taken in one run with the byte that
-        // ends them (the same name characters for HTML and XML below 0x80).
-        const ScanStop stop = TakeScanRun(doc, xml ? ScanTagNameMaps.keep : ScanTagNameMaps.fold,
-                                          [](uint8_t) { return true; });
-        if (stop.taken) {
-            c = static_cast<Char>(stop.byte);
-            break;
-        }
-        c = LexReadChar(doc);
-        if (c == EndOfStream) break;
-        if (xml ? !IsXmlNameCharacter(c) : !IsNameCharacter(c)) break;
-        AppendTextChar(lexer, xml ? c : ScanFoldChar(c));
+    // Most names are plain ASCII in place, with the byte that ends them:
+    // the one run below takes them whole.
+    const ScanStop stop = TakeScanRun(doc, xml ? ScanTagNameMaps.keep : ScanTagNameMaps.fold,
+                                      [](uint8_t) { return true; });
+    if (stop.taken) {
+        lexer->textEnd = lexer->textSize;
+        return static_cast<Char>(stop.byte);
     }
-    lexer->textEnd = lexer->textSize;
-    return c;
+    return ReadTagNameSlowly(doc, xml);
 }
 
 namespace {
