@@ -5,6 +5,7 @@
 #include <functional>
 #include "base/alloc.h"
 #include "base/document.h"
+#include "base/strings.h"
 
 namespace plume {
 
@@ -84,7 +85,10 @@ bool GiveSlabText(Document* doc, void* text) {
 
 }  // namespace
 
-char* TakeSlabText(Document* doc, size_t bytes) {
+namespace {
+
+// TakeSlabText, inline where a copy is made in the same step.
+[[gnu::always_inline]] inline char* TakeSlabTextHere(Document* doc, size_t bytes) {
 #if PLUME_POOL_RECORDS
     if (bytes == 0 || bytes > TextSlabLargest) return nullptr;
     TextSlab& slab = doc->textSlab;
@@ -106,6 +110,42 @@ char* TakeSlabText(Document* doc, size_t bytes) {
     (void)bytes;
     return nullptr;
 #endif
+}
+
+}  // namespace
+
+char* TakeSlabText(Document* doc, size_t bytes) { return TakeSlabTextHere(doc, bytes); }
+
+// (Here, beside TakeSlabText, whose block it takes inline.)
+char* DupTextBytes(Document* doc, const char* text, size_t n) {
+    if (!text || n == 0) return nullptr;
+    char* copy = n < TextSlabLargest ? TakeSlabTextHere(doc, n + 1) : nullptr;
+    if (copy == nullptr) {
+        copy = static_cast<char*>(AllocateBlock(doc->allocator, n + 1));
+        std::memcpy(copy, text, n);
+    } else if (n >= 8 && n <= 16) {
+        // Most names and values are short: two moves that overlap copy
+        // them, without a call.
+        uint64_t head, tail;
+        std::memcpy(&head, text, 8);
+        std::memcpy(&tail, text + n - 8, 8);
+        std::memcpy(copy, &head, 8);
+        std::memcpy(copy + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, text, 4);
+        std::memcpy(&tail, text + n - 4, 4);
+        std::memcpy(copy, &head, 4);
+        std::memcpy(copy + n - 4, &tail, 4);
+    } else if (n < 4) {
+        copy[0] = text[0];
+        copy[n / 2] = text[n / 2];
+        copy[n - 1] = text[n - 1];
+    } else {
+        std::memcpy(copy, text, n);
+    }
+    copy[n] = '\0';
+    return copy;
 }
 
 bool IsSlabText(Document* doc, const void* text) {

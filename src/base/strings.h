@@ -24,6 +24,10 @@ char* DupTextN(Allocator* allocator, const char* text, size_t n);
 // The same through the Document's Allocator.
 char* DupText(Document* doc, const char* text);
 char* DupTextN(Document* doc, const char* text, size_t n);
+// DupTextN for n bytes that can all be read (a stretch of the lexer's
+// text): the same text, without measuring it first (a zero among the bytes
+// ends the copy's text there too).
+char* DupTextBytes(Document* doc, const char* text, size_t n);
 
 // Copies at most size - 1 bytes and always stores a zero; answers size minus
 // the bytes copied (0 when the copy was cut). With a null destination or

@@ -67,7 +67,7 @@ void ReportForToken(Document* doc, uint32_t code) {
 char* TakeText(Document* doc, uint32_t start) {
     Lexer* lexer = doc->lexer;
     char* text = nullptr;
-    if (lexer->textSize > start) text = DupTextN(doc, lexer->text + start, lexer->textSize - start);
+    if (lexer->textSize > start) text = DupTextBytes(doc, lexer->text + start, lexer->textSize - start);
     TruncateText(lexer, start);
     return text;
 }
@@ -625,9 +625,9 @@ char* ReadValue(Document* doc, const char* name, bool foldCase, bool* isEmpty, C
             while (first < end && IsWhiteChar(static_cast<uint8_t>(lexer->text[first]))) ++first;
         }
         // A quoted empty value is an empty text, not an absent one: alt=""
-        // says the image needs no alternative text (DupTextN gives absent
-        // for a length of 0).
-        result = end > first ? DupTextN(doc, lexer->text + first, end - first) : DupText(doc, "");
+        // says the image needs no alternative text (DupTextBytes gives
+        // absent for a length of 0).
+        result = end > first ? DupTextBytes(doc, lexer->text + first, end - first) : DupText(doc, "");
     }
     TruncateText(lexer, start);
     if (delimiter != 0) *quote = delimiter;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/alloc.h"
+#include "base/document.h"
 #include "counting_allocator.h"
 #include "base/strings.h"
 
@@ -39,6 +40,27 @@ TEST(DupText, BoundedCopy) {
     EXPECT_EQ(alloc.LiveBlocks(), 2u);
     FreeBlock(&alloc, abc);
     FreeBlock(&alloc, ab);
+}
+
+// A stretch of a longer text, copied whole: every length the short copies
+// handle in their own way, the longest a slab text holds and the first a
+// heap block holds, and a zero among the bytes, which ends the copy's text.
+class DupTextBytesTest : public testing::DocumentTest {};
+
+TEST_F(DupTextBytesTest, CopiesTheStretchAndEndsIt) {
+    const std::string source = std::string(80, 'x') + "abcdefghijklmnopqrstuvwxyz0123456789" + std::string(80, 'y');
+    const char* text = source.c_str() + 80;  // bytes on both sides of every stretch
+    for (size_t n : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 36u, 62u, 63u, 64u, 100u}) {
+        char* copy = DupTextBytes(doc, text, n);
+        ASSERT_NE(copy, nullptr) << n;
+        EXPECT_EQ(std::string(copy), std::string(text, n)) << n;
+        DocFree(doc, copy);
+    }
+    EXPECT_EQ(DupTextBytes(doc, text, 0), nullptr);
+    const char withZero[] = "ab\0cd";
+    char* cut = DupTextBytes(doc, withZero, 5);
+    EXPECT_STREQ(cut, "ab");
+    DocFree(doc, cut);
 }
 
 TEST(DupText, RefusedRequestPanics) {
