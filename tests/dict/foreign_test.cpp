@@ -20,8 +20,8 @@ void ExpectSorted(const ForeignNameFix* rows, size_t count) {
 }
 
 TEST(ForeignTable, CountsAndOrder) {
-    EXPECT_EQ(SvgElementNameFixesRows, 39u);
-    EXPECT_EQ(SvgAttributeNameFixesRows, 80u);
+    EXPECT_EQ(SvgElementNameFixesRows, 37u);
+    EXPECT_EQ(SvgAttributeNameFixesRows, 58u);
     EXPECT_EQ(MathAttributeNameFixesRows, 1u);
     EXPECT_EQ(ForeignBreakoutTagsRows, 44u);
     ExpectSorted(SvgElementNameFixes, SvgElementNameFixesRows);
@@ -39,6 +39,11 @@ TEST(ForeignTable, Lookups) {
     EXPECT_EQ(ForeignAttributeName(true, "definitionurl"), nullptr);
     EXPECT_STREQ(ForeignAttributeName(false, "definitionurl"), "definitionURL");
     EXPECT_EQ(ForeignAttributeName(false, "viewbox"), nullptr);
+    // Mixed-case names of older SVG that a browser's parser reads in lower
+    // case keep it.
+    for (const char* name : {"filterres", "contentscripttype", "externalresourcesrequired", "focushighlight"})
+        EXPECT_EQ(ForeignAttributeName(true, name), nullptr) << name;
+    for (const char* name : {"textarea", "solidcolor"}) EXPECT_EQ(SvgElementName(name), nullptr) << name;
     for (const char* name : {"b", "h1", "var", "table", "ul"}) EXPECT_TRUE(IsForeignBreakoutName(name)) << name;
     for (const char* name : {"font", "a", "svg", "title", "", "zz"}) EXPECT_FALSE(IsForeignBreakoutName(name)) << name;
 }

@@ -184,6 +184,14 @@ TEST_P(CustomTest, ReadAsABrowserDoes) {
 INSTANTIATE_TEST_SUITE_P(Html5, CustomTest, ::testing::ValuesIn(kCustom),
                          [](const ::testing::TestParamInfo<CustomCase>& info) { return info.param.name; });
 
+// XML has no room for a prefix bound to nothing or a name starting with a
+// digit: XHTML output leaves both out, as before.
+TEST_F(Html5Test, PrefixedNamesAndDigitAttributesStayOutOfXhtml) {
+    const std::string page = Run("<!DOCTYPE html><title>t</title><p 123=\"4\">a<xyz:abc>b</xyz:abc>c</p>",
+                                 {{"html5", "yes"}, {"output-xhtml", "yes"}, {"show-body-only", "yes"}});
+    EXPECT_EQ(page, "<p>abc</p>\n") << page;
+}
+
 // A page of custom elements comes out as it went in, with no finding: a
 // wrapper prints as the transparent element it is (its tags where they
 // stand, the blocks inside on lines of their own). With the profile off the

@@ -3,10 +3,14 @@
 that carry upper-case letters.
 
 Tag and attribute names reach the parser lower-cased; inside svg and math
-they are given back their own case from these rows. The names come from the
-npm data packages svg-tag-names (element names), svg-element-attributes
-(attribute names of every SVG element) and mathml-tag-names (MathML element
-names: none has an upper-case letter, which the script checks); MathML's one
+they are given back their own case from these rows, as a browser's parser
+gives it: only the names of the standard's case fix-ups (ADJUSTED below), of
+which each must be found, in that case, in the npm data packages
+svg-tag-names (element names) and svg-element-attributes (attribute names of
+every SVG element). The packages' other mixed-case names (SVG Tiny's
+textArea, SVG 1.1's filterRes and contentScriptType) a browser reads in
+lower case, and so they stay. mathml-tag-names gives the MathML element
+names: none has an upper-case letter, which the script checks; MathML's one
 mixed-case attribute, definitionURL, is added here. Install them into a
 scratch folder outside the repository (npm install --prefix /tmp/npm-data
 svg-tag-names@3.0.1 svg-element-attributes@2.2.0 mathml-tag-names@4.0.0)
@@ -50,6 +54,34 @@ def rows(out, table, names):
     out.append("")
 
 
+# The names a browser's parser gives upper-case letters inside svg: the
+# standard's lists, kept here to pick them from the packages.
+ADJUSTED_ELEMENTS = """
+    altGlyph altGlyphDef altGlyphItem animateColor animateMotion animateTransform clipPath feBlend
+    feColorMatrix feComponentTransfer feComposite feConvolveMatrix feDiffuseLighting feDisplacementMap
+    feDistantLight feDropShadow feFlood feFuncA feFuncB feFuncG feFuncR feGaussianBlur feImage feMerge
+    feMergeNode feMorphology feOffset fePointLight feSpecularLighting feSpotLight feTile feTurbulence
+    foreignObject glyphRef linearGradient radialGradient textPath
+""".split()
+ADJUSTED_ATTRIBUTES = """
+    attributeName attributeType baseFrequency baseProfile calcMode clipPathUnits diffuseConstant edgeMode
+    filterUnits glyphRef gradientTransform gradientUnits kernelMatrix kernelUnitLength keyPoints keySplines
+    keyTimes lengthAdjust limitingConeAngle markerHeight markerUnits markerWidth maskContentUnits maskUnits
+    numOctaves pathLength patternContentUnits patternTransform patternUnits pointsAtX pointsAtY pointsAtZ
+    preserveAlpha preserveAspectRatio primitiveUnits refX refY repeatCount repeatDur requiredExtensions
+    requiredFeatures specularConstant specularExponent spreadMethod startOffset stdDeviation stitchTiles
+    surfaceScale systemLanguage tableValues targetX targetY textLength viewBox viewTarget xChannelSelector
+    yChannelSelector zoomAndPan
+""".split()
+
+
+def adjusted(names, wanted, what):
+    missing = sorted(set(wanted) - set(names))
+    if missing:
+        sys.exit("%s the packages lack: %s" % (what, " ".join(missing)))
+    return [n for n in names if n in set(wanted)]
+
+
 # The HTML start tags that end foreign content where they stand (font only
 # with a color, face or size attribute; the parser asks that itself): the
 # standard's list, kept here beside the other names of foreign content.
@@ -74,8 +106,8 @@ def main():
     math_version, math = package(modules, "mathml-tag-names")
     if mixed(math):
         sys.exit("MathML element names with upper case: %s" % mixed(math))
-    svg_tags = mixed(tags)
-    svg_attrs = mixed(attrs)
+    svg_tags = adjusted(mixed(tags), ADJUSTED_ELEMENTS, "element names")
+    svg_attrs = adjusted(mixed(attrs), ADJUSTED_ATTRIBUTES, "attribute names")
     for names in (svg_tags, svg_attrs):
         lowered = [n.lower() for n in names]
         if len(set(lowered)) != len(lowered):
