@@ -32,6 +32,16 @@ Node* FindLastListItem(Node* list) {
     return nullptr;
 }
 
+// Where a list holds content between its items (as a browser keeps it), the
+// text after an inline element or text of the list is running text: with
+// keep-inline-spaces the white space it starts with keeps the words apart.
+static LexMode ListContentMode(Document* doc, const Node* list) {
+    const Node* last = list->lastChild;
+    return last && (last->type == TextNode || IsInlineElement(last)) && cfgBool(doc, OptKeepInlineSpaces)
+               ? LexModeMixed
+               : LexModeSkipSpace;
+}
+
 void ParseListItems(Document* doc, Node* list, LexMode /*mode*/) {
     Lexer* lexer = doc->lexer;
     if (IsEmptyElement(list)) return;
@@ -46,7 +56,7 @@ void ParseListItems(Document* doc, Node* list, LexMode /*mode*/) {
     Node* lastItem = ordered ? FindLastListItem(list) : nullptr;
 
     for (;;) {
-        Node* token = NextParserToken(doc, LexModeSkipSpace);
+        Node* token = NextParserToken(doc, ListContentMode(doc, list));
         if (!token) {
             ReportStructureWarning(doc, list, nullptr, 6);
             return;
@@ -133,7 +143,7 @@ void ParseDefinitionList(Document* doc, Node* list, LexMode mode) {
     lexer->insertCursor = nullptr;
 
     for (;;) {
-        Node* token = NextParserToken(doc, LexModeSkipSpace);
+        Node* token = NextParserToken(doc, ListContentMode(doc, list));
         if (!token) {
             ReportStructureWarning(doc, list, nullptr, 6);
             return;

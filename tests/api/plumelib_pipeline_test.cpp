@@ -768,8 +768,10 @@ TEST_F(Pipeline, InlineSpacesStayWhereTheyWereRead) {
         // Spaces at an inline element's edge stay where a block begins and
         // ends too; at the block's own edge they still go.
         {"no", "<p> <b> x </b> </p>", "<p><b> x </b></p>", "<p><b>x</b></p>"},
-        // An a holding blocks starts in running text.
+        // An a holding blocks starts in running text, and so does text after
+        // an inline element that a list holds between its items.
         {"yes", "<div>x<a href=\"x\"> y</a></div>", "x<a href=\"x\"> y</a>", "x<a href=\"x\">y</a>"},
+        {"yes", "<ul><li>x</li>The <b>A</b> and more", "<b>A</b> and more", "<b>A</b>and more"},
         // The line end after a comment at an inline element's end is its text.
         {"no", "<p>x <b>y<!-- c -->\n</b>z", "<b>y<!-- c -->\n</b>z", "<b>y<!-- c --></b>z"},
         // Preformatted text: a no-break space, the line end after a br, and
