@@ -1055,23 +1055,23 @@ void PrintCharWith(Document* doc, const EscapeFacts& facts, Char c, uint32_t mod
     if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && facts.xmlOut && !(c == 0x1B && encoding == EncIso2022))
         return;
     switch (c) {
-    case '<': AppendText(pb, "&lt;"); return;
-    case '>': AppendText(pb, "&gt;"); return;
+    case '<': AppendLiteral(pb, "&lt;"); return;
+    case '>': AppendLiteral(pb, "&gt;"); return;
     case '&':
         if (facts.quoteAmpersand) {
-            AppendText(pb, "&amp;");
+            AppendLiteral(pb, "&amp;");
             return;
         }
         break;
     case '"':
         if (facts.quoteMarks) {
-            AppendText(pb, "&quot;");
+            AppendLiteral(pb, "&quot;");
             return;
         }
         break;
     case '\'':
         if (facts.quoteMarks) {
-            AppendText(pb, "&#39;");
+            AppendLiteral(pb, "&#39;");
             return;
         }
         break;
@@ -1483,12 +1483,15 @@ namespace {
                 WrapAttrValueLine(doc);
         }
         if (c == quote) {
-            AppendText(pb, quote == '"' ? "&quot;" : "&#39;");
+            if (quote == '"') AppendLiteral(pb, "&quot;");
+            else AppendLiteral(pb, "&#39;");
             ++i;
         } else if (c == '"' || c == '\'') {
             // The other quote kind, inside the value.
-            if (c == '"') AppendText(pb, quoteMarks ? "&quot;" : "\"");
-            else AppendText(pb, quoteMarks ? "&#39;" : "'");
+            if (c == '"' && quoteMarks) AppendLiteral(pb, "&quot;");
+            else if (c == '"') AppendLiteral(pb, "\"");
+            else if (quoteMarks) AppendLiteral(pb, "&#39;");
+            else AppendLiteral(pb, "'");
             if (trackLiterals) ToggleStringStart(pb);
             ++i;
         } else {
@@ -1550,7 +1553,7 @@ void PrintStartTag(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
     PrintAttributes(doc, indent, node);
     if (((cfgBool(doc, OptOutputXml) || xhtml) && (node->type == StartEndTag || HasContentModel(node, CM_EMPTY))) ||
         (node->type == StartEndTag && InForeignNamespace(node)))
-        AppendText(pb, " /");
+        AppendLiteral(pb, " /");
     AppendChar(pb, '>');
     // An empty element read as "<link ... />" and written "<link ...>" is
     // laid out as the written form will be when it is read again.

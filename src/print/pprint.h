@@ -123,6 +123,18 @@ inline void AppendChar(PrintBuffer* buffer, Char c) {
     buffer->lineChars[buffer->lineLength++] = c;
 }
 void AppendText(PrintBuffer* buffer, const char* text);  // ASCII only
+// AppendText of a literal of printable ASCII (no line end, so the line's
+// kind stays): its length is known where it is written, and the bytes go
+// in without a measure or a call. Most are references, one per escaped
+// character.
+template <size_t N>
+inline void AppendLiteral(PrintBuffer* buffer, const char (&text)[N]) {
+    constexpr uint32_t n = N - 1;
+    if (buffer->lineLength + n >= buffer->lineCap && !GrowPrintLine(buffer, n)) return;
+    Char* to = buffer->lineChars + buffer->lineLength;
+    for (uint32_t i = 0; i < n; ++i) to[i] = static_cast<uint8_t>(text[i]);
+    buffer->lineLength += n;
+}
 // The indentation of the current line: 0 while it is not set.
 inline uint32_t LineIndent(const PrintBuffer* buffer) {
     int32_t spaces = buffer->indents[0].spaces;
