@@ -15,6 +15,7 @@
 #include "lexer/lexer.h"
 #include "report/localize.h"
 #include "dict/node.h"
+#include "dict/tags.h"
 #include "base/strings.h"
 
 namespace plume {
@@ -226,7 +227,11 @@ Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
     lexer->textSize = lexer->textEnd = lexer->textStart;
     if (lexer->text) lexer->text[lexer->textSize] = 0;
 
-    if ((mode != LexModePre && ExpectsContent(token)) || IsTagId(token, TagBr) || IsTagId(token, TagHr)) {
+    // Content kept as written is written back byte for byte, its first line
+    // end too: dropped on reading, every run would take one more.
+    const bool keptWhole = SettlesInOneRun(doc) && IsKeptAsWritten(doc, token);
+    if (((mode != LexModePre && ExpectsContent(token)) || IsTagId(token, TagBr) || IsTagId(token, TagHr)) &&
+        !keptWhole) {
         // A line end right after the tag is dropped, except after an inline
         // element of running text where text follows it. Where the next
         // bytes can be looked at in place they are read only when they are

@@ -48,6 +48,16 @@ void RunParserAs(Document* doc, Node* element, ParserFn parser, LexMode mode) {
     --doc->openDepth;
 }
 
+// Content of a frameset page outside its frames goes to the noframes, read
+// as the markup it is: a noframes whose own content is raw text would take
+// the token already read for it as its text, and its end tag for content.
+void ParseStrayContent(Document* doc, Node* noframes) {
+    if (IsKeptAsWritten(doc, noframes))
+        RunParserAs(doc, noframes, ParseNoFramesContent, LexModeSkipSpace);
+    else
+        ParseChildElement(doc, noframes, LexModeSkipSpace);
+}
+
 // The html start tag names the XHTML namespace: the input is XHTML and the
 // output follows it unless HTML output was asked for.
 void NoteXhtmlNamespace(Document* doc, Node* html) {
@@ -247,7 +257,7 @@ void ParseHtmlContent(Document* doc, Node* html, LexMode) {
                 ReportStructureWarning(doc, html, noframes, 15);
             }
             OpenAsContainer(noframes);
-            ParseChildElement(doc, noframes, LexModeSkipSpace);
+            ParseStrayContent(doc, noframes);
             continue;
         }
         if (IsEndOf(token, TagFrameset)) {
@@ -317,7 +327,7 @@ void ParseHtmlContent(Document* doc, Node* html, LexMode) {
                 OpenAsContainer(noframes);
             }
             ConstrainVersions(doc, VersFrameset);
-            ParseChildElement(doc, noframes, LexModeSkipSpace);
+            ParseStrayContent(doc, noframes);
             continue;
         }
         Node* body = ImpliedBody(doc);

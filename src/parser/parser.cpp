@@ -330,6 +330,11 @@ bool IsPrunable(Document* doc, Node* element) {
          (element->parent && element->parent->tag && SoleContent(doc->lexer, element) &&
           CarriesHandle(element->parent))))
         return false;
+    // A page of frames keeps its frameset though it holds none: without it
+    // the next read would give the page an empty body instead. One left
+    // inside a body is no page of frames and goes.
+    if (tag->id == TagFrameset && SettlesInOneRun(doc) && element->parent && NodeHasTag(element->parent, TagHtml))
+        return false;
     switch (tag->id) {
     case TagApplet:
     case TagObject:

@@ -1,7 +1,9 @@
 // A second run changes nothing: plume's output, repaired again under the
 // same options, must come back byte for byte. Checked in process through the
 // facade with plume's own defaults (UTF-8, LF line ends, the HTML5 profile
-// unless the page declares an older version) under the option sets people
+// unless the page declares an older version, and what keeps a browser's
+// drawing: the DOCTYPE read, raw text ended where a browser ends it, tabs,
+// empty items a browser draws) under the option sets people
 // put into their hooks, on the golden pages and the tree-construction
 // documents. bench/fixed_point.py runs the same check on a folder of pages
 // through the console tool and shrinks each difference.
@@ -48,6 +50,10 @@ std::string RepairAsPlume(const std::string& page, const OptionSet& set) {
     s.Set("char-encoding", "utf8");
     s.Set("newline", "LF");
     s.Set("html5", "auto");
+    s.Set("doctype", "keep");
+    s.Set("browser-raw-text", "yes");
+    s.Set("keep-tabs", "yes");
+    s.Set("keep-drawn-empty", "yes");
     s.Set("force-output", "yes");
     for (const auto& [key, value] : set.settings) s.Set(key, value);
     return plume::Repair(page, s).output;
@@ -112,6 +118,15 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
          "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
          "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\"><html xmlns=\"http://www.w3.org/1999/xhtml\">"
          "<head><title>t</title></head><body><p>x<blink>b</blink></p></body></html>"},
+        // A page of frames holding none, and one whose frameset is left in
+        // a body.
+        {"default", "<frameset>"},
+        {"default", "<!doctype html><pre><frameset>"},
+        // Content kept as written that starts with line ends.
+        {"default", "<iframe>\n\nx\n</iframe><frameset></frameset><noframes>\n\ny</noframes>"},
+        // Content after a frameset, for its noframes: an end tag, a body.
+        {"default", "<frameset></frameset>\n</div>"},
+        {"indent", "<frameset></frameset><body><p>x"},
     };
     for (const auto& c : cases) {
         const OptionSet* set = nullptr;
@@ -139,7 +154,7 @@ TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
     // What the sets still reach short of every document; lowered as causes
     // are fixed.
     const std::vector<std::pair<const char*, size_t>> allowed = {
-        {"default", 49}, {"indent", 50}, {"xhtml", 49}, {"clean", 53}, {"wrap0", 49}, {"html4", 380},
+        {"default", 42}, {"indent", 42}, {"xhtml", 42}, {"clean", 42}, {"wrap0", 42}, {"html4", 95},
         {"spaces", 49}, {"spaces-indent", 50},
     };
     std::vector<std::pair<std::string, std::string>> docs;
