@@ -199,7 +199,12 @@ int CleanAndRepair(Document* doc) {
         _test_show(doc, root);
         PruneEmptyElements(doc, root);
     }
-    if (cfgBool(doc, OptClean) || cfgBool(doc, OptDropFontTags)) ConvertPresentation(doc);
+    if (cfgBool(doc, OptClean) || cfgBool(doc, OptDropFontTags)) {
+        ConvertPresentation(doc);
+        // An element the conversion left without attributes or content is
+        // one the next read would drop: it goes now.
+        if (SettlesInOneRun(doc) && root->firstChild) PruneEmptyElements(doc, root->firstChild);
+    }
     const EncodingId outEncoding = OptionEncoding(doc, OptOutputEncoding);
     if (outEncoding != EncRaw && outEncoding != EncIso2022) FixCharsetMeta(doc, nullptr);
     DeclareOutputCharset(doc);

@@ -155,6 +155,29 @@ bool LettersAre(const Lexer* lexer, uint32_t start, const char* name, size_t nam
 // run, whatever the script's own language makes of it.
 enum BrowserScriptState { ScriptData, ScriptEscaped, ScriptDoubleEscaped };
 
+// Raw text the end of the input cut off is written back with the element's
+// end tag after it, on a line of its own: an end tag begun at the very end
+// ("</script") would then end the element, and a script still inside
+// "<!--<script" would take the end tag as its own and the page after it.
+// The unfinished end tag goes (it is the one written), and the open run is
+// closed with "-->". Answers whether the text left is blank.
+bool SettleUnendedRawText(Lexer* lexer, const char* name, size_t nameLength, bool runOpen) {
+    const uint32_t tagLength = static_cast<uint32_t>(nameLength) + 2;
+    if (nameLength > 0 && lexer->textSize - lexer->textStart >= tagLength) {
+        const char* tail = lexer->text + lexer->textSize - tagLength;
+        if (tail[0] == '<' && tail[1] == '/' && CompareTextNoCaseN(tail + 2, name, nameLength) == 0)
+            TruncateText(lexer, lexer->textSize - tagLength);
+    }
+    if (runOpen) {
+        AppendTextByte(lexer, '-');
+        AppendTextByte(lexer, '-');
+        AppendTextByte(lexer, '>');
+    }
+    for (uint32_t i = lexer->textStart; i < lexer->textSize; ++i)
+        if (!IsWhiteChar(static_cast<uint8_t>(lexer->text[i]))) return false;
+    return true;
+}
+
 // The raw text of script, style and the like up to where a browser ends the
 // element, kept as written: nothing is inserted, so that the text written
 // back ends in the same place when read again.
@@ -221,6 +244,7 @@ Node* ReadBrowserRawText(Document* doc, Node* container, bool isScript) {
         }
         LexUngetChar(doc, c2);
     }
+    if (endOfInput && SettlesInOneRun(doc)) empty = SettleUnendedRawText(lexer, name, nameLength, isScript && state != ScriptData);
     if (empty) TruncateText(lexer, lexer->textStart);
     lexer->textEnd = lexer->textSize;
     if (endOfInput) ReportStructureWarning(doc, container, nullptr, 6);

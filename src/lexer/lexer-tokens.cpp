@@ -500,6 +500,12 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                     return nullptr;
                 case StateComment: {
                     ReportStructureWarning(doc, nullptr, nullptr, 29);
+                    // The hyphens that had begun the comment's end are no
+                    // text of it: written back before "-->" they would read
+                    // as a bad pair.
+                    if (SettlesInOneRun(doc))
+                        while (lexer->textSize > lexer->textStart && lexer->text[lexer->textSize - 1] == '-')
+                            TruncateText(lexer, lexer->textSize - 1);
                     lexer->textEnd = lexer->textSize;
                     FinishMarkup(lexer);
                     lexer->token = CreateMarkupToken(doc, CommentTag);

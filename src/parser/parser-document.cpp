@@ -163,6 +163,7 @@ void ParseHtmlInput(Document* doc) {
     // attribute checks met one.
     if (CheckAllAttributesNotingObsolete(doc, root)) ReplaceObsoleteElements(doc, root);
     if (root->firstChild) PruneEmptyElements(doc, root->firstChild);
+    if (root->firstChild) SettleInlineNesting(doc, root->firstChild);
     CleanTextSpaces(doc, root);
     if (cfgBool(doc, OptEncloseText)) WrapBodyText(doc);
     if (cfgBool(doc, OptEncloseBlockText)) WrapBlockText(doc, root);

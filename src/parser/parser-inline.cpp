@@ -12,6 +12,7 @@
 #include "base/strings.h"
 #include "dict/tags.h"
 #include "base/alloc.h"
+#include "dict/tree-walk.h"
 
 namespace plume {
 
@@ -99,7 +100,86 @@ Node* CloneForSplit(Document* doc, Node* element) {
     return piece;
 }
 
+// Moves `from` and the siblings after it out of their parent, to follow it.
+void MoveOutAfterParent(Node* from) {
+    Node* at = from->parent;
+    for (Node* cur = from; cur;) {
+        Node* next = cur->next;
+        UnlinkNode(cur);
+        InsertAfter(at, cur);
+        at = cur;
+        cur = next;
+    }
+}
+
+// The element's children take its place; answers the first of them, or the
+// node after the element when it had none.
+Node* UnwrapInPlace(Document* doc, Node* element) {
+    Node* first = element->firstChild;
+    while (Node* child = element->firstChild) {
+        UnlinkNode(child);
+        InsertBefore(element, child);
+    }
+    Node* after = DiscardNode(doc, element);
+    return first ? first : after;
+}
+
+// Where the child's start tag, read inside its parent, ends the parent:
+// answers whether the child itself stays (an a with attributes, or one in
+// an a read as flow) or stands for the parent's end tag and goes.
+bool EndsParent(Document* doc, const Node* child, bool* keeps) {
+    const Node* parent = child->parent;
+    // Implied or not, both are written with their tags.
+    if (!IsElement(child) || !child->tag || !parent || !parent->tag) return false;
+    if (NodeHasTag(child, TagA) && NodeHasTag(parent, TagA)) {
+        *keeps = child->attributes || Html5ParserFor(doc, parent) == ParseBlockContent;
+        return true;
+    }
+    // <b>bold<b> after a word: the second start tag is the end of the first.
+    const Node* prev = child->prev;
+    if (child->tag == parent->tag && IsInlineElement(child) && !MayNestInItself(child) && !child->attributes &&
+        prev && prev->type == TextNode && prev->textEnd > prev->textStart && doc->lexer) {
+        const char c = doc->lexer->text[prev->textEnd - 1];
+        *keeps = false;
+        return c != ' ' && c != '\n';
+    }
+    return false;
+}
+
 }  // namespace
+
+void SettleInlineNesting(Document* doc, Node* node) {
+    if (!node || !SettlesInOneRun(doc)) return;
+    const Node* top = node->parent;
+    Node* cur = node;
+    while (cur) {
+        bool keeps = false;
+        if (cur->parent != top && EndsParent(doc, cur, &keeps)) {
+            // The parent ends where the child starts: the child (or its
+            // content) and what follows it go after the parent, and the
+            // walk looks at them again there.
+            Node* parent = cur->parent;
+            Node* from = keeps ? cur : UnwrapInPlace(doc, cur);
+            if (!from) {
+                cur = NextOutside(parent, top);
+                continue;
+            }
+            MoveOutAfterParent(from);
+            SettleEndSpaces(doc, parent);
+            // Left empty, the parent goes as the next run would drop it.
+            if (!parent->firstChild) TrimEmptyElement(doc, parent);
+            cur = from;
+            continue;
+        }
+        if (NodeHasTag(cur, TagFont) && cur->firstChild && cur->firstChild == cur->lastChild &&
+            NodeHasTag(cur->firstChild, TagA)) {
+            Node* anchor = cur->firstChild;
+            ExchangeFontAndAnchor(cur);
+            cur = anchor;
+        }
+        cur = cur->firstChild ? cur->firstChild : NextOutside(cur, top);
+    }
+}
 
 void ParseInlineContent(Document* doc, Node* element, LexMode mode) {
     Lexer* lexer = doc->lexer;

@@ -23,9 +23,12 @@ bool IsOnlyInline(const Node* node) {
 }
 
 // svg and math count as preformatted here: the spaces of their text are
-// the text's own, and no boundary of theirs is an HTML block's.
-bool IsPreformattedElement(const Node* node) {
-    return node->tag && (node->tag->parser == ParsePreformatted || InForeignNamespace(node));
+// the text's own, and no boundary of theirs is an HTML block's. Settled in
+// one run, only their own text is theirs: the HTML a foreignObject or desc
+// holds drops and keeps white space as HTML elsewhere does, or the line ends
+// written around its blocks would come back as spaces.
+bool IsPreformattedElement(const Node* node, bool htmlInForeign) {
+    return node->tag && (node->tag->parser == ParsePreformatted || (!htmlInForeign && InForeignNamespace(node)));
 }
 
 // Text whose white space is content: in a DOCTYPE, in preformatted text and
@@ -154,11 +157,11 @@ void ReplaceObsoleteElements(Document* doc, Node* node) {
 
 // Like NextOutside, keeping `preOpen`, the count of preformatted elements
 // entered by the walk and not yet left, up to date as the walk climbs.
-Node* NextOutsideCountingPre(Node* node, const Node* top, uint32_t& preOpen) {
+Node* NextOutsideCountingPre(Node* node, const Node* top, uint32_t& preOpen, bool htmlInForeign) {
     while (node && !node->next) {
         node = node->parent;
         if (node == top) return nullptr;
-        if (IsPreformattedElement(node)) --preOpen;
+        if (IsPreformattedElement(node, htmlInForeign)) --preOpen;
     }
     return node ? node->next.get() : nullptr;
 }
@@ -174,6 +177,7 @@ void CleanTextSpaces(Document* doc, Node* node) {
     // edges is part of its text and stays; white space at a line start or
     // end inside it (after a br, beside a block) still goes.
     const bool keepEdges = cfgBool(doc, OptKeepInlineSpaces);
+    const bool htmlInForeign = SettlesInOneRun(doc);
     uint32_t preOpen = 0;
     Node* cur = node;
     while (cur) {
@@ -181,7 +185,8 @@ void CleanTextSpaces(Document* doc, Node* node) {
             // The questions about the neighbours are asked only of a text
             // that has white space at that end to drop.
             // Content kept as written keeps its white space as well.
-            const bool inPre = preAbove || preOpen != 0 || IsKeptAsWritten(doc, cur->parent);
+            const bool inPre = preAbove || preOpen != 0 || IsKeptAsWritten(doc, cur->parent) ||
+                               (htmlInForeign && InForeignNamespace(cur->parent));
             const bool atInlineEdge = keepEdges && IsInlineElement(cur->parent) &&
                                       !HasContentModel(cur->parent, CM_FIELD);
             if (StartsWithWhite(lexer, cur) && !(atInlineEdge && !cur->prev) && MayDropLeadingWhite(cur, inPre))
@@ -195,17 +200,17 @@ void CleanTextSpaces(Document* doc, Node* node) {
             }
             if (cur->textEnd <= cur->textStart) {
                 // The step past the node is taken before it goes.
-                Node* after = NextOutsideCountingPre(cur, top, preOpen);
+                Node* after = NextOutsideCountingPre(cur, top, preOpen, htmlInForeign);
                 DiscardNode(doc, cur);
                 cur = after;
                 continue;
             }
         }
         if (cur->firstChild) {
-            if (IsPreformattedElement(cur)) ++preOpen;
+            if (IsPreformattedElement(cur, htmlInForeign)) ++preOpen;
             cur = cur->firstChild;
         } else {
-            cur = NextOutsideCountingPre(cur, top, preOpen);
+            cur = NextOutsideCountingPre(cur, top, preOpen, htmlInForeign);
         }
     }
 }

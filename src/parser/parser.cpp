@@ -455,8 +455,6 @@ Node* TrimEmptyElement(Document* doc, Node* element) {
     return element->next;
 }
 
-namespace {
-
 // An empty inline element gone from the start or the end of an inline
 // parent leaves the parent's text starting or ending with a space, which the
 // parser moves out of an inline element when it reads one; moved out now, the
@@ -482,8 +480,6 @@ void SettleEndSpaces(Document* doc, Node* parent) {
             InsertAfter(parent, CreateLiteralTextNode(doc, " "));
     }
 }
-
-}  // namespace
 
 // Children first, then the node itself, for the node and its following
 // siblings; walked through the links rather than by recursion.

@@ -159,6 +159,14 @@ void TrimLeadingSpace(Document* doc, Node* element, Node* text);
 void TrimTrailingSpace(Document* doc, Node* element, Node* text);
 Node* TrimEmptyElement(Document* doc, Node* element);   // answers the next node
 void PruneEmptyElements(Document* doc, Node* node);
+// Settled in one run: the spaces at the ends of an inline parent that lost
+// its first or last child move out of it, as reading its output would.
+void SettleEndSpaces(Document* doc, Node* parent);
+// Settled in one run: the nesting the inline parser undoes on reading
+// (a link in a link, an element in itself after a word, a font around a
+// lone link) is undone in the tree the parse left, as reading its output
+// would undo it (parser-inline.cpp).
+void SettleInlineNesting(Document* doc, Node* node);
 
 // ---- Table helpers (parser-table.cpp) -----------------------------------------------
 void FillEmptyRow(Document* doc, Node* row);

@@ -638,7 +638,15 @@ bool InlineTextarea(Document* doc, const Node* node) {
 // Prints what comes before the children of a script or style element and
 // fills in the frame that prints the rest.
 HtmlFrame OpenScriptOrStyle(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
-    if (HasAncestorTag(node, TagHead)) FlushLine(doc, indent);
+    if (HasAncestorTag(node, TagHead)) {
+        // A comment before it whose line end was read ended its line
+        // already; another line end would add an empty line on every run.
+        const Node* prev = node->prev;
+        if (SettlesInOneRun(doc) && prev && prev->type == CommentTag && prev->lineBreakAfter)
+            CondFlushLine(doc, indent);
+        else
+            FlushLine(doc, indent);
+    }
     PrintStartTag(doc, mode, indent, node);
     uint32_t contentMode = NodeHasTag(node, TagStyle) ? mode | ModeStyleSheet : mode;
     bool wrapped = false;
@@ -1013,6 +1021,7 @@ struct EscapeFacts {
     bool punctuationWrap;
     bool inputXml;
     bool xmlOut;           // "output-xml" or "output-xhtml"
+    bool carriageRef;      // a CR is written as a reference
 };
 
 EscapeFacts ReadEscapeFacts(Document* doc) {
@@ -1024,6 +1033,9 @@ EscapeFacts ReadEscapeFacts(Document* doc) {
     f.punctuationWrap = cfgBool(doc, OptPunctuationWrap);
     f.inputXml = cfgBool(doc, OptInputXml);
     f.xmlOut = cfgBool(doc, OptOutputXml) || cfgBool(doc, OptOutputXhtml);
+    // A CR in the tree came from a reference (reading makes every line end
+    // a LF); written as itself it would read back as a line end.
+    f.carriageRef = SettlesInOneRun(doc);
     return f;
 }
 
@@ -1055,6 +1067,12 @@ void PrintCharWith(Document* doc, const EscapeFacts& facts, Char c, uint32_t mod
     if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && facts.xmlOut && !(c == 0x1B && encoding == EncIso2022))
         return;
     switch (c) {
+    case '\r':
+        if (facts.carriageRef) {
+            AppendReference(pb, nullptr, c);
+            return;
+        }
+        break;
     case '<': AppendLiteral(pb, "&lt;"); return;
     case '>': AppendLiteral(pb, "&gt;"); return;
     case '&':

@@ -124,6 +124,29 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         {"default", "<!doctype html><pre><frameset>"},
         // Content kept as written that starts with line ends.
         {"default", "<iframe>\n\nx\n</iframe><frameset></frameset><noframes>\n\ny</noframes>"},
+        // A comment whose end the end of the page cut off.
+        {"default", "<p>a<!--x-"},
+        {"default", "<p>a<!--x--"},
+        // A CR written as a reference, in text and in preformatted text.
+        {"default", "FOO&#x000D;ZOO<pre>a&#13;b</pre>"},
+        // Raw text the end of the page cut off: an end tag begun, a run of
+        // "<!--" and "<script" still open.
+        {"default", "<!doctype html><script></SCRIPT"},
+        {"default", "<!doctype html><script><!--<script"},
+        {"default", "<!doctype html><script><!--<script </script </script"},
+        {"default", "<!doctype html><script><!--<script>x"},
+        {"default", "<style>a</STYLE"},
+        // A comment between two style elements of the head.
+        {"default", "<!doctype html><style>a</style><!-- --><style>b</style>"},
+        // Blocks in the HTML a desc holds, after an inline element.
+        {"indent", "<!DOCTYPE html><svg><desc><div><b>x</b><div>a</div></div>"},
+        // A link in a link, moved there before a table; an element in
+        // itself after a word; a font around a lone link the page ended.
+        {"default", "<a href=\"blah\">aba<table><a href=\"foo\">br<tr><td></td></tr>x</table>aoe"},
+        {"default", "<!DOCTYPE html><body><b><nobr>1<ins><nobr></b><i>2"},
+        {"default", "<p><font color=red><a href=x>y</a>"},
+        // An element the clean-up leaves empty.
+        {"clean", "<font color></font>X"},
         // Content after a frameset, for its noframes: an end tag, a body.
         {"default", "<frameset></frameset>\n</div>"},
         {"indent", "<frameset></frameset><body><p>x"},
