@@ -3,7 +3,7 @@
 // facade with plume's own defaults (UTF-8, LF line ends, the HTML5 profile
 // unless the page declares an older version, and what keeps a browser's
 // drawing: the DOCTYPE read, raw text ended where a browser ends it, tabs,
-// empty items a browser draws) under the option sets people
+// empty items a browser draws, the tree a browser builds) under the option sets people
 // put into their hooks, on the golden pages and the tree-construction
 // documents. bench/fixed_point.py runs the same check on a folder of pages
 // through the console tool and shrinks each difference.
@@ -54,6 +54,7 @@ std::string RepairAsPlume(const std::string& page, const OptionSet& set) {
     s.Set("browser-raw-text", "yes");
     s.Set("keep-tabs", "yes");
     s.Set("keep-drawn-empty", "yes");
+    s.Set("browser-tree", "yes");
     s.Set("force-output", "yes");
     for (const auto& [key, value] : set.settings) s.Set(key, value);
     return plume::Repair(page, s).output;
@@ -177,7 +178,7 @@ TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
     // What the sets still reach short of every document; lowered as causes
     // are fixed.
     const std::vector<std::pair<const char*, size_t>> allowed = {
-        {"default", 42}, {"indent", 42}, {"xhtml", 42}, {"clean", 42}, {"wrap0", 42}, {"html4", 95},
+        {"default", 0}, {"indent", 0}, {"xhtml", 0}, {"clean", 0}, {"wrap0", 0}, {"html4", 95},
         {"spaces", 49}, {"spaces-indent", 50},
     };
     std::vector<std::pair<std::string, std::string>> docs;
