@@ -755,6 +755,14 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                         Char after = LexReadChar(doc);
                         if (after == '\n') {
                             token->lineBreakAfter = true;
+                            // The line end is written back after the
+                            // comment with the indentation of the next line:
+                            // blanks that open that line are no text of it.
+                            if (mode != LexModePre && SettlesInOneRun(doc)) {
+                                do after = LexReadChar(doc);
+                                while (after == ' ' || after == '\t');
+                                LexUngetChar(doc, after);
+                            }
                         } else {
                             LexUngetChar(doc, after);
                         }

@@ -137,6 +137,10 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         {"default", "<!doctype html><script><!--<script </script </script"},
         {"default", "<!doctype html><script><!--<script>x"},
         {"default", "<style>a</STYLE"},
+        // A comment whose line end the next line's indentation follows,
+        // and one where a long line wraps.
+        {"indent", ")<!---->\na"},
+        {"indent", "&gt;or the list may be attached at position&amp;p;2<!-- /@w --> of"},
         // A comment between two style elements of the head.
         {"default", "<!doctype html><style>a</style><!-- --><style>b</style>"},
         // Blocks in the HTML a desc holds, after an inline element.
