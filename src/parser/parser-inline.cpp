@@ -125,14 +125,15 @@ Node* UnwrapInPlace(Document* doc, Node* element) {
 }
 
 // Where the child's start tag, read inside its parent, ends the parent:
-// answers whether the child itself stays (an a with attributes, or one in
-// an a read as flow) or stands for the parent's end tag and goes.
+// answers whether the child itself stays (an a with attributes, any a when
+// the tree is a browser's, one in an a read as flow) or stands for the
+// parent's end tag and goes.
 bool EndsParent(Document* doc, const Node* child, bool* keeps) {
     const Node* parent = child->parent;
     // Implied or not, both are written with their tags.
     if (!IsElement(child) || !child->tag || !parent || !parent->tag) return false;
     if (NodeHasTag(child, TagA) && NodeHasTag(parent, TagA)) {
-        *keeps = child->attributes || Html5ParserFor(doc, parent) == ParseBlockContent;
+        *keeps = child->attributes || BrowserTree(doc) || Html5ParserFor(doc, parent) == ParseBlockContent;
         return true;
     }
     // <b>bold<b> after a word: the second start tag is the end of the first.

@@ -148,6 +148,7 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         // A link in a link, moved there before a table; an element in
         // itself after a word; a font around a lone link the page ended.
         {"default", "<a href=\"blah\">aba<table><a href=\"foo\">br<tr><td></td></tr>x</table>aoe"},
+        {"default", "<a href=\"blah\">aba<table><a>br<tr><td></td></tr>x</table>aoe"},
         {"default", "<!DOCTYPE html><body><b><nobr>1<ins><nobr></b><i>2"},
         {"default", "<p><font color=red><a href=x>y</a>"},
         // An element the clean-up leaves empty; spaces of a nobr the
