@@ -721,6 +721,12 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                 }
                 lexer->lastWasWhite = false;
                 lexer->state = StateText;
+                // White space after it is white space of the text, which
+                // the next read makes one space.
+                if (IsWhiteChar(c) && mode != LexModePre && SettlesInOneRun(doc)) {
+                    ReplaceLastTextByte(lexer, ' ');
+                    lexer->lastWasWhite = true;
+                }
                 continue;
             }
 
@@ -757,10 +763,11 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                             token->lineBreakAfter = true;
                             // The line end is written back after the
                             // comment with the indentation of the next line:
-                            // blanks that open that line are no text of it.
+                            // the white space that follows it (blanks that
+                            // open that line, more line ends) is no text.
                             if (mode != LexModePre && SettlesInOneRun(doc)) {
                                 do after = LexReadChar(doc);
-                                while (after == ' ' || after == '\t');
+                                while (after == ' ' || after == '\t' || after == '\n' || after == '\f');
                                 LexUngetChar(doc, after);
                             }
                         } else {

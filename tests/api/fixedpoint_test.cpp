@@ -140,6 +140,9 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         // A comment whose line end the next line's indentation follows,
         // and one where a long line wraps.
         {"indent", ")<!---->\na"},
+        {"default", "2<!---->\n\n-"},
+        // White space after a '<' that starts no markup.
+        {"default", "<  >x<\n\ny"},
         {"indent", "&gt;or the list may be attached at position&amp;p;2<!-- /@w --> of"},
         // A comment between two style elements of the head.
         {"default", "<!doctype html><style>a</style><!-- --><style>b</style>"},
