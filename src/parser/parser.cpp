@@ -306,6 +306,13 @@ bool IsPrunable(Document* doc, Node* element) {
     if (element->type == TextNode) return true;
     if (element->firstChild || !element->tag) return false;
     const TagDef* tag = element->tag;
+    // A page of frames keeps its frameset though it holds none: without it
+    // the next read would give the page an empty body instead. One left
+    // inside a body is no page of frames and goes, as the next read drops it.
+    if (tag->id == TagFrameset && SettlesInOneRun(doc)) return !(element->parent && NodeHasTag(element->parent, TagHtml));
+    // The clean-up writes a nobr as its content alone: an empty one is
+    // nothing in the output, and what holds only it is empty when read again.
+    if (tag->id == TagNobr && cfgBool(doc, OptClean) && SettlesInOneRun(doc)) return true;
     // An anchor re-opened after a block that a new anchor ends at once: a
     // browser re-opens none there.
     if (tag->id == TagA && element->implied && BrowserTree(doc)) return true;
@@ -329,11 +336,6 @@ bool IsPrunable(Document* doc, Node* element) {
         (DrawnWhenEmpty(tag->id) || CarriesHandle(element) ||
          (element->parent && element->parent->tag && SoleContent(doc->lexer, element) &&
           CarriesHandle(element->parent))))
-        return false;
-    // A page of frames keeps its frameset though it holds none: without it
-    // the next read would give the page an empty body instead. One left
-    // inside a body is no page of frames and goes.
-    if (tag->id == TagFrameset && SettlesInOneRun(doc) && element->parent && NodeHasTag(element->parent, TagHtml))
         return false;
     switch (tag->id) {
     case TagApplet:

@@ -158,6 +158,7 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         // clean-up writes as no-break spaces.
         {"clean", "<font color></font>X"},
         {"clean", "<!DOCTYPE html><nobr>a b</nobr>"},
+        {"clean", "<!DOCTYPE html><body><b><nobr>1<nobr><ins></b><i><nobr>"},
         // Content after a frameset, for its noframes: an end tag, a body.
         {"default", "<frameset></frameset>\n</div>"},
         {"indent", "<frameset></frameset><body><p>x"},
