@@ -56,6 +56,15 @@ void ParseOptionGroup(Document* doc, Node* optgroup, LexMode /*mode*/) {
             TrimBoundarySpaces(doc, optgroup);
             return;
         }
+        // The select's end tag (or another's open around the group) ends the
+        // group too: dropped here, it would leave the group open and the
+        // rest of the page dropped with it.
+        if (token->type == EndTag && token->tag && HasAncestorTagDef(optgroup, token->tag)) {
+            ReportStructureWarning(doc, optgroup, token, 7);
+            PushBackToken(doc);
+            TrimBoundarySpaces(doc, optgroup);
+            return;
+        }
         if (AcceptMiscNode(doc, optgroup, token)) continue;
         if (IsElement(token) && (NodeHasTag(token, TagOption) || NodeHasTag(token, TagOptgroup))) {
             if (NodeHasTag(token, TagOptgroup)) ReportStructureWarning(doc, optgroup, token, 19);

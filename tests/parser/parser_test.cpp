@@ -222,6 +222,10 @@ const RepairCase kTableCases[] = {
     {"NestedOptgroup", "<select><optgroup><optgroup><option>a</optgroup></optgroup></select>",
      "<select>\n  <optgroup>\n    <optgroup>\n      <option>\n        \"a\"\n",
      {"Warning: <optgroup> can't be nested"}},
+    // The select's end tag ends an open group too; the page goes on after it.
+    {"SelectEndClosesOpenOptgroup", "<select><optgroup><option>a</select>b",
+     "<select>\n  <optgroup>\n    <option>\n      \"a\"\n\"b\"\n",
+     {"Warning: missing </optgroup> before </select>"}},
     {"TextareaEndedByTag", "<textarea>a<p>b",
      "<textarea>\n  \"a\"\n<p>\n  \"b\"\n", {"Warning: missing </textarea> before <p>"}},
 };
