@@ -495,6 +495,10 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                             TruncateText(lexer, lexer->textSize - 1);
                             lexer->textEnd = lexer->textSize;
                         }
+                        // A lone space gone, nothing is left: handed out,
+                        // the empty text would stand last in its element,
+                        // where the space before it is not trimmed.
+                        if (lexer->textEnd == lexer->textStart && SettlesInOneRun(doc)) return nullptr;
                         return ReturnText(doc);
                     }
                     return nullptr;

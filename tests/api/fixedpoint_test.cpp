@@ -141,6 +141,9 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         // and one where a long line wraps.
         {"indent", ")<!---->\na"},
         {"default", "2<!---->\n\n-"},
+        // A space at the end of a link the end of the page closes, after a
+        // stray end tag and a line end.
+        {"default", "<a>l\n</t>\n"},
         // White space after a '<' that starts no markup.
         {"default", "<  >x<\n\ny"},
         {"indent", "&gt;or the list may be attached at position&amp;p;2<!-- /@w --> of"},
