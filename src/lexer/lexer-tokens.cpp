@@ -649,6 +649,11 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                     }
                     lexer->lastWasWhite = false;
                     lexer->state = StateText;
+                    // As after a lone '<': white space is one space.
+                    if (IsWhiteChar(c2) && mode != LexModePre && SettlesInOneRun(doc)) {
+                        ReplaceLastTextByte(lexer, ' ');
+                        lexer->lastWasWhite = true;
+                    }
                     continue;
                 }
                 if (mode == LexModeNoMarkup) {

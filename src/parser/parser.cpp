@@ -294,11 +294,22 @@ static bool CarriesHandle(const Node* node) {
 // of a style sheet that name the parent then draw it (a label's bars, a
 // button's icon). Only the neighbours are looked at, so that a parent of
 // many empty children costs no more than one.
+// Preformatted text keeps its line ends as text: one written after the
+// element is white space too.
+static bool IsWhiteText(const Lexer* lexer, const Node* node) {
+    if (!node || node->type != TextNode) return false;
+    if (node->textEnd <= node->textStart) return true;
+    if (!lexer || !lexer->text) return false;
+    for (uint32_t i = node->textStart; i < node->textEnd; ++i)
+        if (!IsWhiteChar(static_cast<uint8_t>(lexer->text[i]))) return false;
+    return true;
+}
+
 static bool SoleContent(const Lexer* lexer, const Node* node) {
     const Node* prev = node->prev;
-    if (prev && IsBlankText(lexer, prev)) prev = prev->prev;
+    if (prev && IsWhiteText(lexer, prev)) prev = prev->prev;
     const Node* next = node->next;
-    if (next && IsBlankText(lexer, next)) next = next->next;
+    if (next && IsWhiteText(lexer, next)) next = next->next;
     return prev == nullptr && next == nullptr;
 }
 

@@ -145,7 +145,10 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         // stray end tag and a line end.
         {"default", "<a>l\n</t>\n"},
         // White space after a '<' that starts no markup.
-        {"default", "<  >x<\n\ny"},
+        {"default", "<  >x<\n\ny<a\n</\n"},
+        // An element re-opened as all an element with a class holds, in
+        // preformatted text.
+        {"default", "<code><PRE class"},
         {"indent", "&gt;or the list may be attached at position&amp;p;2<!-- /@w --> of"},
         // A comment between two style elements of the head.
         {"default", "<!doctype html><style>a</style><!-- --><style>b</style>"},
