@@ -526,6 +526,7 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
                             TruncateText(lexer, lexer->textSize - 1);
                             lexer->textEnd = lexer->textSize;
                         }
+                        if (lexer->textEnd == lexer->textStart && SettlesInOneRun(doc)) return nullptr;
                         return ReturnText(doc);
                     }
                     return nullptr;

@@ -144,6 +144,7 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         // A space at the end of a link the end of the page closes, after a
         // stray end tag and a line end.
         {"default", "<a>l\n</t>\n"},
+        {"default", "<a>l\n</t>\n<"},
         // White space after a '<' that starts no markup.
         {"default", "<  >x<\n\ny<a\n</\n"},
         // An element re-opened as all an element with a class holds, in
