@@ -197,7 +197,7 @@ TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
     // are fixed.
     const std::vector<std::pair<const char*, size_t>> allowed = {
         {"default", 0}, {"indent", 0}, {"xhtml", 0}, {"clean", 0}, {"wrap0", 0}, {"html4", 105},
-        {"spaces", 49}, {"spaces-indent", 50},
+        {"spaces", 0}, {"spaces-indent", 0},
     };
     std::vector<std::pair<std::string, std::string>> docs;
     for (const auto& path : files) {
