@@ -81,11 +81,11 @@ void StartHtml(Document* doc, Node* html) {
     ParseChildElement(doc, html, LexModeSkipSpace);
 }
 
-// Under the HTML5 profile a title met in the body stays there, and a
+// Under browser-tree a title met in the body stays there, and a
 // browser names the page by the first title in the document: an empty one
 // added to the head would take that name away.
 bool TitleInBody(Document* doc) {
-    if (!Html5Profile(doc)) return false;
+    if (!BrowserTree(doc)) return false;
     Node* body = FindBodyElement(doc);
     bool found = false;
     if (body && body->firstChild) WalkChain(body->firstChild, [&found](Node* n) { found = found || NodeHasTag(n, TagTitle); });

@@ -42,13 +42,20 @@ bool KeepsItsWhite(const Node* text, bool inPre) {
     return parent && parent->tag && parent->tag->parser == ParseScriptContent;
 }
 
+// A head element a browser leaves in the body (browser-tree) is no block:
+// the white space beside it is the space between the words around it.
+bool StandsInText(const Node* node) {
+    return IsElement(node) && node->tag && (node->tag->model & CM_HEAD) &&
+           !(node->tag->model & (CM_BLOCK | CM_INLINE)) && node->parent && !NodeHasTag(node->parent, TagHead);
+}
+
 bool MayDropLeadingWhite(const Node* text, bool inPre) {
     if (text->type != TextNode || KeepsItsWhite(text, inPre)) return false;
     const Node* prev = text->prev;
     const Node* parent = text->parent;
     if (prev && NodeHasTag(prev, TagBr)) return true;
     if (!prev && !IsInlineElement(parent)) return true;
-    if (prev && IsElement(prev) && !IsInlineElement(prev)) return true;
+    if (prev && IsElement(prev) && !IsInlineElement(prev) && !StandsInText(prev)) return true;
     if (!prev && parent && !parent->prev && !IsInlineElement(parent->parent)) return true;
     return false;
 }
@@ -62,7 +69,7 @@ bool MayDropTrailingWhite(const Lexer* lexer, const Node* text, bool inPre) {
         return parent && parent->next && !IsInlineElement(parent->next);
     }
     if (NodeHasTag(next, TagBr)) return true;
-    if (IsInlineElement(next)) return false;
+    if (IsInlineElement(next) || StandsInText(next)) return false;
     if (next->type == StartTag || next->type == StartEndTag) return true;
     return next->type == TextNode && StartsWithWhite(lexer, next);
 }

@@ -41,7 +41,7 @@ void ParseExiled(Document* doc, Node* node) {
 // A browser keeps a script or style where it stands in a table, a row
 // group or a row: it takes part in no cell and nothing moves it.
 static bool KeepScriptInTablePart(Document* doc, Node* part, Node* token) {
-    if (!Html5Profile(doc) || !IsStartTag(token) || !(NodeHasTag(token, TagScript) || NodeHasTag(token, TagStyle)))
+    if (!BrowserTree(doc) || !IsStartTag(token) || !(NodeHasTag(token, TagScript) || NodeHasTag(token, TagStyle)))
         return false;
     InsertLastChild(part, token);
     ParseChildElement(doc, token, LexModeSkipSpace);

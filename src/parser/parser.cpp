@@ -148,7 +148,7 @@ bool AcceptMiscNode(Document* doc, Node* element, Node* node) {
 // a style or script in a table part stays there, anything else the table
 // cannot hold goes before the table.
 static bool KeepInBody(Document* doc, Node* element, Node* node) {
-    if (!Html5Profile(doc) || !IsElement(node) || !element || !element->tag) return false;
+    if (!BrowserTree(doc) || !IsElement(node) || !element || !element->tag) return false;
     if (!NodeHasTag(element, TagBody) && !HasAncestorTag(element, TagBody)) return false;
     const bool tablePart = NodeHasTag(element, TagTable) || HasContentModel(element, CM_ROWGP) ||
                            NodeHasTag(element, TagTr);

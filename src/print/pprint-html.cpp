@@ -603,8 +603,19 @@ bool IsStraySource(const Node* node) {
     return (NodeHasTag(node, TagSource) || NodeHasTag(node, TagTrack)) && !IsMediaElement(node->parent);
 }
 
+// A head element a browser leaves in the body (a title, meta, link or style
+// met there) that stands in running text: beside text, or in an element
+// that holds text. A line end around it would be a space between words.
+bool HeadElementInText(const Node* node) {
+    if (!HasContentModel(node, CM_HEAD) || HasContentModel(node, CM_BLOCK | CM_INLINE)) return false;
+    const Node* parent = node->parent;
+    if (!parent || !parent->tag || NodeHasTag(parent, TagHead)) return false;
+    return (node->prev && node->prev->type == TextNode) || (node->next && node->next->type == TextNode) ||
+           IsInlineElement(parent) || ReadsInlineContent(parent->tag);
+}
+
 void PrintEmptyElement(Document* doc, uint32_t mode, uint32_t indent, Node* node) {
-    if (!IsInlineElement(node) && !IsStraySource(node)) CondFlushLine(doc, indent);
+    if (!IsInlineElement(node) && !IsStraySource(node) && !HeadElementInText(node)) CondFlushLine(doc, indent);
     if (NodeHasTag(node, TagBr) && node->prev != nullptr && !NodeHasTag(node->prev, TagBr) &&
         (mode & ModePre) == 0 && cfgBool(doc, OptBreakBeforeBr))
         FlushLine(doc, indent);
@@ -677,7 +688,8 @@ void CloseScriptOrStyle(Document* doc, const HtmlFrame& f) {
     Node* node = f.node;
     if (f.asRead) {
         WriteEndTag(doc, f.mode, f.indent, node);
-        if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr && !IsInlineElement(node))
+        if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr && !IsInlineElement(node) &&
+            !HeadElementInText(node))
             FlushLine(doc, f.indent);
         return;
     }
@@ -687,7 +699,7 @@ void CloseScriptOrStyle(Document* doc, const HtmlFrame& f) {
     }
     if (node->firstChild != nullptr) PB(doc)->indents[0].spaces = static_cast<int32_t>(f.indent);
     WriteEndTag(doc, f.mode, f.indent, node);
-    if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr && !IsInlineElement(node))
+    if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr && !IsInlineElement(node) && !HeadElementInText(node))
         FlushLine(doc, f.indent);
 }
 
@@ -826,9 +838,10 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
         return;
     }
 
-    if ((mode & ModePre) != 0 && IsBlockElement(node)) {
+    if (((mode & ModePre) != 0 && IsBlockElement(node)) || HeadElementInText(node)) {
         // A block the pre holds (HTML5 nests it there) is part of the
-        // preformatted text: a line end around it would be text too.
+        // preformatted text, and a title kept in running text part of that
+        // text: a line end around either would be text too.
         PrintStartTag(doc, mode, indent, node);
         PushFrame(stack, node, KindInline, mode, indent, mode, indent);
         return;
@@ -856,7 +869,8 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
 void BeforeChild(Document* doc, const HtmlFrame& f, const Node* child) {
     if (f.kind != KindBlock) return;
     if (child->tag != nullptr && (child->tag->model & CM_INLINE) == 0 && child->prev != nullptr &&
-        child->prev->type == TextNode && cfgAutoBool(doc, OptIndent) == 0 && !IsStraySource(child))
+        child->prev->type == TextNode && cfgAutoBool(doc, OptIndent) == 0 && !IsStraySource(child) &&
+        !HeadElementInText(child))
         FlushLine(doc, f.childIndent);
 }
 

@@ -88,9 +88,12 @@ const RuleCase kRules[] = {
      "<div>\n<table>\n<tr>\n<td></td>\n</tr>\n</table>\n</div>\n"},
     // An empty element with attributes is there on purpose.
     {"EmptyElementsWithAttributes", "<p><i class=\"icon\"></i>x</p>", "<p><i class=\"icon\"></i>x</p>\n", "<p>x</p>\n"},
-    // Once the body is open, a head element stays where it stands.
+    // Once the body is open, a head element stays where it stands, and in
+    // running text the words beside it keep their spacing, none added.
     {"HeadElementsInBody", "<p>a<title>t2</title><meta name=\"x\" content=\"y\">b</p>",
-     "<p>a\n<title>t2</title>\n<meta name=\"x\" content=\"y\">b</p>\n", "<p>ab</p>\n"},
+     "<p>a<title>t2</title><meta name=\"x\" content=\"y\">b</p>\n", "<p>ab</p>\n"},
+    {"HeadElementsBetweenWords", "<p>a <style>p{}</style> b <link rel=\"x\" href=\"y\">c</p>",
+     "<p>a <style>\np{}\n</style> b <link rel=\"x\" href=\"y\">c</p>\n", "<p>a b c</p>\n"},
     // In a table a script or style stays in place; a meta goes before it.
     {"ScriptInTable", "<table><tr><td>c</td></tr><script>s()</script><meta name=\"x\" content=\"y\"></table>",
      "<meta name=\"x\" content=\"y\">\n<table>\n<tr>\n<td>c</td>\n</tr>\n<script>\ns()\n</script></table>\n",
@@ -312,7 +315,7 @@ TEST_F(Html5Test, NoframesWhereABrowserBuildsThem) {
 // in the head (a browser takes the first), and the head stays.
 TEST_F(Html5Test, TitleInTheBodyNamesThePage) {
     const std::string page = Run("<!DOCTYPE html><body><p>x<title>T</title>", {{"html5", "yes"}});
-    EXPECT_NE(page.find("<head>\n</head>\n<body>\n<p>x\n<title>T</title>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<head>\n</head>\n<body>\n<p>x<title>T</title>"), std::string::npos) << page;
     EXPECT_EQ(Reports().find("missing 'title'"), std::string::npos) << Reports();
     const std::string older = Run("<!DOCTYPE html><body><p>x<title>T</title>", {{"html5", "no"}});
     EXPECT_NE(older.find("<head>\n<title>T</title>\n</head>"), std::string::npos) << older;
