@@ -464,14 +464,12 @@ Node* TextBeforeTagInPlace(Document* doc, Lexer* lexer, LexMode mode) {
 
 }  // namespace
 
-Node* ReadTokenFromStream(Document* doc, LexMode mode) {
-    Lexer* lexer = doc->lexer;
-    assert(lexer != nullptr && doc->docIn != nullptr);
-    lexer->token = nullptr;
-    SyncLexerPosition(doc, lexer);
-    lexer->lastWasWhite = false;
-    lexer->textStart = lexer->textEnd = lexer->textSize;
+namespace {
 
+// The tokeniser's state machine, from the start of a token on, once a tag
+// in place was looked for there (TagInPlace). Out of line: the tokens that
+// open with a tag in place, most of them, need none of its state.
+[[gnu::noinline]] Node* ReadTokenSteps(Document* doc, Lexer* lexer, LexMode mode) {
     const bool xhtmlInstructions = cfgBool(doc, OptAssumeXmlProcins) || lexer->isXhtml;
     uint32_t markupStart = lexer->textSize;  // offset of the '<' being looked at
     uint32_t badPairs = 0;                    // bad hyphen pairs in this comment
@@ -480,8 +478,8 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
     AttrValue* declLast = nullptr;
     bool reported36 = false;
 
-    for (;;) {
-        if (lexer->textSize == lexer->textStart && !lexer->pendingSpace &&
+    for (bool lookForTag = false;; lookForTag = true) {
+        if (lookForTag && lexer->textSize == lexer->textStart && !lexer->pendingSpace &&
             (lexer->state == StateText || lexer->state == StateStartTag)) {
             if (Node* tag = TagInPlace(doc, lexer, mode)) return tag;
         }
@@ -991,6 +989,22 @@ Node* ReadTokenFromStream(Document* doc, LexMode mode) {
             }
         }
     }
+}
+
+}  // namespace
+
+Node* ReadTokenFromStream(Document* doc, LexMode mode) {
+    Lexer* lexer = doc->lexer;
+    assert(lexer != nullptr && doc->docIn != nullptr);
+    lexer->token = nullptr;
+    SyncLexerPosition(doc, lexer);
+    lexer->lastWasWhite = false;
+    lexer->textStart = lexer->textEnd = lexer->textSize;
+    // As the steps' first look: a tag in place that opens the token.
+    if (!lexer->pendingSpace && (lexer->state == StateText || lexer->state == StateStartTag)) {
+        if (Node* tag = TagInPlace(doc, lexer, mode)) return tag;
+    }
+    return ReadTokenSteps(doc, lexer, mode);
 }
 
 }  // namespace plume
