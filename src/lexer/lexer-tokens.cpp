@@ -230,7 +230,10 @@ Node* ReadStartTagAfterLetter(Document* doc, LexMode mode) {
     // Content kept as written is written back byte for byte, its first line
     // end too: dropped on reading, every run would take one more.
     const bool keptWhole = SettlesInOneRun(doc) && IsKeptAsWritten(doc, token);
-    if (((mode != LexModePre && ExpectsContent(token)) || IsTagId(token, TagBr) || IsTagId(token, TagHr)) &&
+    // A pre opened inside preformatted text drops its first line end as
+    // any pre does; the printer writes one there.
+    const bool preInPre = mode == LexModePre && IsTagId(token, TagPre) && SettlesInOneRun(doc);
+    if (((mode != LexModePre && ExpectsContent(token)) || preInPre || IsTagId(token, TagBr) || IsTagId(token, TagHr)) &&
         !keptWhole) {
         // A line end right after the tag is dropped, except after an inline
         // element of running text where text follows it. Where the next

@@ -336,7 +336,9 @@ void ParseBlockContent(Document* doc, Node* element, LexMode mode) {
             }
             InsertLastChild(element, token);
             if (token->implied) ReportStructureWarning(doc, element, token, 15);
-            ParseChildElement(doc, token, LexModeSkipSpace);
+            // In preformatted text a child keeps its spaces as the text
+            // around it does, written or re-opened alike.
+            ParseChildElement(doc, token, pre ? LexModePre : LexModeSkipSpace);
             continue;
         }
 

@@ -799,7 +799,9 @@ void EnterNode(Document* doc, HtmlStack& stack, uint32_t mode, uint32_t indent, 
         NodeHasTag(node, TagTextarea)) {
         // A textarea stands in running text: a line end around it would be
         // read back as a space that was not there.
-        if (!InlineTextarea(doc, node)) {
+        // Nor does a pre inside preformatted text, whose text the line end
+        // would join.
+        if (!InlineTextarea(doc, node) && !((mode & ModePre) != 0 && SettlesInOneRun(doc))) {
             CondFlushLine(doc, indent);
             CondFlushLine(doc, indent);
             if (verticalSpace && node->prev != nullptr) FlushLine(doc, indent);
@@ -885,7 +887,10 @@ void LeaveNode(Document* doc, const HtmlFrame& f) {
         // preformatted text when its spaces are kept.
         if (!InlineTextarea(doc, node) && !cfgBool(doc, OptKeepInlineSpaces)) CondFlushLine(doc, 0);
         WriteEndTag(doc, f.mode, f.indent, node);
-        if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr && !InlineTextarea(doc, node))
+        // Inside preformatted text (a pre a pre holds) a line end after it
+        // would be read as text of the outer one.
+        if (cfgAutoBool(doc, OptIndent) == 0 && node->next != nullptr && !InlineTextarea(doc, node) &&
+            !((f.mode & ModePre) != 0 && SettlesInOneRun(doc)))
             FlushLine(doc, f.indent);
         return;
     case KindScript: CloseScriptOrStyle(doc, f); return;

@@ -3,9 +3,10 @@
 // facade with plume's own defaults (UTF-8, LF line ends, the HTML5 profile
 // unless the page declares an older version, and what keeps a browser's
 // drawing: the DOCTYPE read, raw text ended where a browser ends it, tabs,
-// empty items a browser draws, the tree a browser builds) under the option sets people
-// put into their hooks, on the golden pages and the tree-construction
-// documents. bench/fixed_point.py runs the same check on a folder of pages
+// empty items a browser draws, the tree a browser builds, the spaces at the
+// edges of inline elements, the first of repeated attributes) under the
+// option sets people put into their hooks, on the golden pages and the
+// tree-construction documents. bench/fixed_point.py runs the same check on a folder of pages
 // through the console tool and shrinks each difference.
 #include <gtest/gtest.h>
 
@@ -55,6 +56,8 @@ std::string RepairAsPlume(const std::string& page, const OptionSet& set) {
     s.Set("keep-tabs", "yes");
     s.Set("keep-drawn-empty", "yes");
     s.Set("browser-tree", "yes");
+    s.Set("keep-inline-spaces", "yes");
+    s.Set("repeated-attributes", "keep-first");
     s.Set("force-output", "yes");
     for (const auto& [key, value] : set.settings) s.Set(key, value);
     return plume::Repair(page, s).output;
@@ -150,6 +153,11 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         // An element re-opened as all an element with a class holds, in
         // preformatted text.
         {"default", "<code><PRE class"},
+        // A line end in an element re-opened in a block that preformatted
+        // text holds; a pre in a pre.
+        {"default", "<code><PRE><DIV>\n"},
+        {"default", "<PRE><pre"},
+        {"default", "<pre>a<pre>b</pre>c</pre><pre><pre></pre>\n"},
         {"indent", "&gt;or the list may be attached at position&amp;p;2<!-- /@w --> of"},
         // A comment between two style elements of the head.
         {"default", "<!doctype html><style>a</style><!-- --><style>b</style>"},
@@ -196,7 +204,7 @@ TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
     // What the sets still reach short of every document; lowered as causes
     // are fixed.
     const std::vector<std::pair<const char*, size_t>> allowed = {
-        {"default", 0}, {"indent", 0}, {"xhtml", 0}, {"clean", 0}, {"wrap0", 0}, {"html4", 105},
+        {"default", 0}, {"indent", 0}, {"xhtml", 0}, {"clean", 0}, {"wrap0", 0}, {"html4", 84},
         {"spaces", 0}, {"spaces-indent", 0},
     };
     std::vector<std::pair<std::string, std::string>> docs;
