@@ -383,6 +383,9 @@ class _Remote:
     def track(self, futures):
         pass
 
+    def forget(self, future):
+        pass
+
     def task_done(self):
         pass
 
@@ -670,6 +673,13 @@ class _Local:
             self.futures.update(futures)
         self._cancel_when_none_left()
 
+    def forget(self, future):
+        """A task answered: its result is no longer held for it, so that a
+        worker that dies later makes the scheduler run it again for
+        nothing."""
+        with self.lock:
+            self.futures.discard(future)
+
     def task_done(self):
         with self.lock:
             self.deaths = 0
@@ -723,6 +733,19 @@ class _Local:
             self.runner.stop()
 
 
+def _outcome(result):
+    """What a task came to, as the answers of its futures give it: (its
+    answer, None), or (None, the error that ended it). Read from the answer
+    itself, never from the future's status afterwards: a worker that dies
+    after it gave its results makes the status of those tasks pending
+    again, though their answers are here and their pages done."""
+    if isinstance(result, tuple) and len(result) == 2:  # (findings file, pages)
+        return result, None
+    if isinstance(result, tuple) and len(result) == 3:  # (type, error, traceback)
+        return None, result[1]
+    return None, result  # the task was cancelled
+
+
 def _repair_on_cluster(todo, src, dest, options, cluster, found, findings):
     """Repairs the pages TODO on the cluster and enters what their tasks
     answer in FOUND, and so in FINDINGS; answers the number of workers and
@@ -765,11 +788,12 @@ def _repair_on_cluster(todo, src, dest, options, cluster, found, findings):
     pending = as_completed(list(task), loop=client.loop, with_results=True, raise_errors=False)
     for future, result in pending:
         chunk = task.pop(future)
-        if future.status == "finished":
-            enter(*result)
+        cluster.forget(future)
+        answer, error = _outcome(result)
+        if answer is not None:
+            enter(*answer)
             cluster.task_done()
             continue
-        error = result[1] if future.status == "error" else result  # (type, error, traceback)
         lost = cluster.lost()
         if lost is not None:
             failed(chunk, "cannot repair: " + lost)
@@ -788,11 +812,13 @@ def _repair_on_cluster(todo, src, dest, options, cluster, found, findings):
     for chunk in suspects:
         (future,) = submit([chunk])
         try:
-            enter(*future.result())
-            continue
+            answer = future.result()
         except Exception as e:
             lost = cluster.lost()
             failed(chunk, "cannot repair: " + lost if lost is not None else _reason("cannot repair", e))
+        else:
+            enter(*answer)
+        cluster.forget(future)
     if bar is not None:
         bar.close()
     return workers, time.monotonic() - ready

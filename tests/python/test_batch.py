@@ -183,12 +183,20 @@ def test_local_worker_deaths(site, expected, tmp_path):
     src, pages, unreadable = site
     # A page that brings its worker down, every time: the worker is started
     # again, the page's task runs again page by page, and only that page is
-    # listed.
+    # listed. The client takes its time over its first answers, so that the
+    # death comes while answers it already holds wait their turn, their
+    # tasks' results lost with the worker: those pages stand repaired.
     doomed = pages[17]
-    env = at_start_up(tmp_path, "def fail(src, dest, rel, *rest, repair=b.repair_page):\n"
+    env = at_start_up(tmp_path, "import time\n"
+                                "def fail(src, dest, rel, *rest, repair=b.repair_page):\n"
                                 "    if rel == %r: os._exit(70)\n"
                                 "    return repair(src, dest, rel, *rest)\n"
-                                "b.repair_page = fail\n" % doomed)
+                                "b.repair_page = fail\n"
+                                "lag = [0.5] * 3\n"
+                                "def slow(self, advance=b._FindingsWriter.advance):\n"
+                                "    time.sleep(lag.pop() if lag else 0)\n"
+                                "    return advance(self)\n"
+                                "b._FindingsWriter.advance = slow\n" % doomed)
     run = run_batch(src, tmp_path / "out", "--jobs", "2", *ARGS, env=env)
     assert run.returncode == 1, run.stderr
     failing = {rel: "cannot read" for rel in unreadable}

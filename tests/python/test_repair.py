@@ -198,14 +198,31 @@ def test_the_lock_is_released_while_a_page_is_repaired():
     try:
         for _attempt in range(3):  # a loaded machine may stall a thread by itself
             done = threading.Event()
-            worker = threading.Thread(target=lambda: (plume.repair(page), done.set()))
-            stamps = [time.perf_counter()]
+            failure = []
+
+            def repair():
+                try:
+                    plume.repair(page)
+                except BaseException as e:  # told on the main thread, which would spin on
+                    failure.append(e)
+                finally:
+                    done.set()
+
+            worker = threading.Thread(target=repair)
+            # The longest gap between two looks at the clock, kept as it
+            # comes: a list of every look would grow by millions a second,
+            # gigabytes when a loaded machine makes the repair slow.
+            start = last = time.perf_counter()
+            longest_stall = 0.0
             worker.start()
             while not done.is_set():
-                stamps.append(time.perf_counter())
+                now = time.perf_counter()
+                longest_stall = max(longest_stall, now - last)
+                last = now
             worker.join()
-            elapsed = stamps[-1] - stamps[0]
-            longest_stall = max(b - a for a, b in zip(stamps, stamps[1:]))
+            if failure:
+                raise failure[0]
+            elapsed = last - start
             if longest_stall < elapsed / 3:
                 return
         pytest.fail("the other thread stood still %.3f s of a %.3f s repair" % (longest_stall, elapsed))
