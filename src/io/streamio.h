@@ -298,8 +298,13 @@ inline bool LearnPlainWindow(StreamIn* s) {
         const uint32_t upper = StreamColumnRingSize - from;
         const uint32_t left = count - first;
         const uint32_t high = left < upper ? left : upper;
-        for (uint32_t i = 0; i < high; ++i) s->colRing[from + i] = base + static_cast<int32_t>(i);
-        for (uint32_t i = high; i < left; ++i) s->colRing[i - high] = base + static_cast<int32_t>(i);
+        // (Each part as one run of stores from its own start, the form the
+        // compiler writes in vectors.)
+        int32_t* const upperPart = s->colRing + from;
+        for (uint32_t i = 0; i < high; ++i) upperPart[i] = base + static_cast<int32_t>(i);
+        const int32_t lowerBase = base + static_cast<int32_t>(high);
+        int32_t* const lowerPart = s->colRing;
+        for (uint32_t i = 0; i < left - high; ++i) lowerPart[i] = lowerBase + static_cast<int32_t>(i);
     }
     s->ringTop = static_cast<uint16_t>(newTop);
     s->ringBottom = static_cast<uint16_t>((newTop - kept) & mask);

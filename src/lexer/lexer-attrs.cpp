@@ -44,6 +44,11 @@ bool AtEndOfInput(Document* doc) {
     assert(doc->docIn != nullptr && "doc->docIn != NULL");
     if (doc->lexer && doc->lexer->textOverflow) return true;
     StreamIn* in = doc->docIn;
+    // Bytes left in place where the stream last found them: not at the end.
+    if (in->plainKind == PlainMapped) {
+        const auto* m = static_cast<const MappedSource*>(in->plainData);
+        if (m->cursor < m->end) return false;
+    }
     if (in->hasPushed || in->tabSpaces > 0 || in->byteBackCount > 0 || in->hasPendingRaw) {
         return false;
     }
