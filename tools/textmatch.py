@@ -157,9 +157,9 @@ def space_class(a, b):
 
 
 def classify(name, kind, a, b):
-    if a.strip(" |") and not b.strip(" |"):
+    if a.strip(" |\n\t\f\r") and not b.strip(" |\n\t\f\r"):
         return "%s <%s>: text moved out" % (kind, name)
-    if b.strip(" |") and not a.strip(" |"):
+    if b.strip(" |\n\t\f\r") and not a.strip(" |\n\t\f\r"):
         return "%s <%s>: text moved in" % (kind, name)
     spaces = space_class(a, b) if kind != "verbatim" else None
     if spaces:
@@ -177,6 +177,27 @@ def compare(before, after):
     compared = 0
     diffs = []
     unmatched = 0
+    if [r[0] for r in ra] == [r[0] for r in rb]:
+        # The same elements in the same order, as on most pages: pair by pair.
+        for x, y in zip(ra, rb):
+            if x[2] != y[2]:
+                diffs.append((classify(x[0], x[1], x[2], y[2]), x[2], y[2]))
+        return len(ra), diffs, 0
+    # Whole records align best where the repair moved elements, but the
+    # matcher's time grows with the square of a long page's differences:
+    # there the names alone are aligned.
+    if len(ra) + len(rb) > 8000:
+        ra, rb = [(r[0], r) for r in ra], [(r[0], r) for r in rb]
+        inner = difflib.SequenceMatcher(None, [r[0] for r in ra], [r[0] for r in rb], autojunk=False)
+        for op, i1, i2, j1, j2 in inner.get_opcodes():
+            if op == "equal":
+                for (_, x), (_, y) in zip(ra[i1:i2], rb[j1:j2]):
+                    compared += 1
+                    if x[2] != y[2]:
+                        diffs.append((classify(x[0], x[1], x[2], y[2]), x[2], y[2]))
+            else:
+                unmatched += sum(1 for _, r in ra[i1:i2] + rb[j1:j2] if r[2].strip(" |"))
+        return compared, diffs, unmatched
     outer = difflib.SequenceMatcher(None, ra, rb, autojunk=False)
     for op, i1, i2, j1, j2 in outer.get_opcodes():
         if op == "equal":

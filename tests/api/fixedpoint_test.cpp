@@ -40,8 +40,6 @@ const std::vector<OptionSet>& OptionSets() {
         {"clean", {{"clean", "yes"}}},
         {"wrap0", {{"wrap", "0"}}},
         {"html4", {{"html5", "no"}}},
-        {"spaces", {{"keep-inline-spaces", "yes"}}},
-        {"spaces-indent", {{"keep-inline-spaces", "yes"}, {"indent", "auto"}}},
     };
     return sets;
 }
@@ -116,6 +114,13 @@ TEST(FixedPoint, ShrunkCausesComeOutSettledTheFirstTime) {
         {"indent", "<textarea><!--</textarea>--></textarea>"},
         // A br in preformatted text followed by an empty line.
         {"default", "<pre>a<br>\n\nb</pre>"},
+        // Spaces kept at inline edges: a comment's line end before indented
+        // text or an end tag, indented media content, an inline element
+        // whose content a block takes over.
+        {"indent", ")<!---->\na"},
+        {"indent", "<p><small>v<!-- a -->\n</small></p>"},
+        {"indent", "<p>a<object><b>X</b></object> <audio controls>A song.</audio></p>"},
+        {"clean", "<dl><dt><b> B</b></dt></dl><p><b> p </b></p>"},
         // An XHTML page whose content fits none of the XHTML versions keeps
         // the DOCTYPE that holds it to the older element set.
         {"default",
@@ -205,7 +210,6 @@ TEST(FixedPoint, TreeConstructionDocumentsUnderEveryOptionSet) {
     // are fixed.
     const std::vector<std::pair<const char*, size_t>> allowed = {
         {"default", 0}, {"indent", 0}, {"xhtml", 0}, {"clean", 0}, {"wrap0", 0}, {"html4", 84},
-        {"spaces", 0}, {"spaces-indent", 0},
     };
     std::vector<std::pair<std::string, std::string>> docs;
     for (const auto& path : files) {
