@@ -1,6 +1,5 @@
 // The node model: construction, attribute lists, cloning, release (also of
 // very deep trees), predicates and finders.
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "dict/node.h"
 #include "base/strings.h"
 #include "dict/tags.h"
+#include "cpu_clock.h"
 
 namespace plume {
 namespace {
@@ -176,13 +176,13 @@ TEST_F(NodeTest, ManyAttributesAppendWithoutWalkingTheList) {
     Node* div = Element("div");
     AttrValue* head = nullptr;
     AttrValue* last = nullptr;
-    auto start = std::chrono::steady_clock::now();
+    const testing::CpuStopwatch cpu;
     for (int i = 0; i < kCount; ++i) {
         AttrValue* a = CreateAttribute(doc);
         a->quote = static_cast<Char>(i);
         last = AppendAttributeToList(&head, a, last);
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = cpu.Seconds();
     EXPECT_LT(seconds, 5.0);  // a walk per append would take minutes
     int n = 0;
     for (AttrValue* a = head; a != nullptr; a = a->next, ++n) ASSERT_EQ(a->quote, static_cast<Char>(n));

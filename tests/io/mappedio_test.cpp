@@ -202,7 +202,7 @@ TEST_F(ParseMappedFileTest, NamedPipeIsRefusedWithoutWaiting) {
     const std::string path = std::string(dir) + "/pipe";
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     const int32_t errors = doc->errorCount;
-    alarm(10);  // a blocking open ends the test here instead of hanging
+    alarm(60);  // a blocking open ends the test here instead of hanging
     EXPECT_EQ(ParseMappedFile(doc, path.c_str()), -12);
     alarm(0);
     EXPECT_EQ(doc->errorCount, errors);

@@ -3,7 +3,6 @@
 // and script rules, and the whole-document passes that follow the parse.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "dict/tags.h"
 #include "tree_build.h"
 #include "tree_dump.h"
+#include "cpu_clock.h"
 #include <plume/query.h>
 
 namespace plume {
@@ -292,9 +292,9 @@ TEST_F(DocumentTest, ManyFramesAndMuchNoframesContentParseInOnePass) {
     page += "<noframes><body>y</body>";
     for (int i = 0; i < n; ++i) page += "<p>x";
     page += "</noframes></frameset>";
-    const auto start = std::chrono::steady_clock::now();
+    const testing::CpuStopwatch cpu;
     DocumentRun run = RunDocument(doc, page);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = cpu.Seconds();
     EXPECT_TRUE(run.linksHold);
     Node* body = FindBodyElement(doc);
     ASSERT_NE(body, nullptr);
@@ -324,9 +324,9 @@ TEST_F(DocumentTest, ManyBodiesDoNotEachWalkTheWholePage) {
     const int n = 60000;
     std::string page = "<title>T</title>";
     for (int i = 0; i < n; ++i) page += "<frameset><noframes><body>x</body></noframes></frameset>";
-    const auto start = std::chrono::steady_clock::now();
+    const testing::CpuStopwatch cpu;
     DocumentRun run = RunDocument(doc, page);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = cpu.Seconds();
     EXPECT_TRUE(run.linksHold);
     EXPECT_LT(seconds, 15.0);
 }

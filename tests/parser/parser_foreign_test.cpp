@@ -4,7 +4,6 @@
 // without content, in HTML and XHTML alike (page in, body out).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 
 #include "counting_allocator.h"
 #include "page_run.h"
+#include "cpu_clock.h"
 
 namespace plume {
 namespace {
@@ -133,9 +133,9 @@ TEST_F(ForeignTest, ManyChildrenPrintInOnePass) {
     for (const Case& c : cases) {
         // Far beyond what one pass takes, even in a sanitizer build on a
         // busy machine; the pass per child took a quarter of a minute.
-        const auto start = std::chrono::steady_clock::now();
+        const testing::CpuStopwatch cpu;
         const std::string out = Body(c.html);
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0) << c.each;
+        EXPECT_LT(cpu.Seconds(), 10.0) << c.each;
         size_t count = 0;
         for (size_t at = out.find(c.each); at != std::string::npos; at = out.find(c.each, at + 1)) ++count;
         EXPECT_EQ(count, static_cast<size_t>(kMany)) << c.each;

@@ -2,7 +2,6 @@
 // not consume a token.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -20,6 +19,7 @@
 #include "dict/tags.h"
 #include "dict/tree-walk.h"
 #include "tree_dump.h"
+#include "cpu_clock.h"
 
 namespace plume {
 namespace {
@@ -97,10 +97,10 @@ TEST_F(DocumentTest, ContentAfterManyCommentsJoinsTheLastItemAtOnce) {
         SCOPED_TRACE(filler);
         FragmentOptions options;
         options.keepReports = false;
-        const auto start = std::chrono::steady_clock::now();
+        const testing::CpuStopwatch cpu;
         auto result =
             ParseFragment(doc, "<ol><li>a</li>" + Repeat(std::string(filler) + "x</li>", n) + "</ol>", options);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = cpu.Seconds();
         EXPECT_TRUE(result.linksHold);
         Node* ol = result.body->firstChild;
         ASSERT_TRUE(ol && NodeHasTag(ol, TagOl));

@@ -1,7 +1,6 @@
 // The HTML/XHTML printer over hand-built trees: escaping by output encoding,
 // line breaks and indentation by content model and layout options,
 // attributes, special nodes, script and style content, and a deep tree.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "dict/tags.h"
 #include "tree_build.h"
 #include "io/utf8.h"
+#include "cpu_clock.h"
 
 namespace plume {
 namespace {
@@ -284,12 +284,12 @@ TEST_F(HtmlPrintTest, EntityNamesFollowTheDoctypeOnAPageOfManyTopLevelNodes) {
     std::string accents;
     for (int i = 0; i < kNodes; ++i) accents += "\xC3\xA9 ";
     Text(Element(Root(), "p"), accents);
-    auto start = std::chrono::steady_clock::now();
+    const testing::CpuStopwatch cpu;
     EXPECT_EQ(CountOf(Print(), "&#233;"), static_cast<size_t>(kNodes));
     Node* doctype = Element(Root(), "html", DocTypeTag);
     Attr(doctype, "PUBLIC", "-//W3C//DTD XHTML 1.0 Strict//EN");
     EXPECT_EQ(CountOf(Print(), "&eacute;"), static_cast<size_t>(kNodes));
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = cpu.Seconds();
     EXPECT_LT(seconds, 5.0);  // a walk over the top-level nodes per character takes far longer
 }
 
@@ -304,9 +304,9 @@ TEST_F(HtmlPrintTest, BodyOnlyPrintOfManyChildrenAsksTheDoctypeOnce) {
     // Last, so that the walk for it passes every other top-level node.
     Node* doctype = Element(Root(), "html", DocTypeTag);
     Attr(doctype, "PUBLIC", "-//W3C//DTD XHTML 1.0 Strict//EN");
-    auto start = std::chrono::steady_clock::now();
+    const testing::CpuStopwatch cpu;
     const std::string out = testing::CapturePrinted(doc, EncAscii, [&] { PrintBody(doc); });
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = cpu.Seconds();
     EXPECT_EQ(CountOf(out, "<p>&eacute;</p>"), static_cast<size_t>(kNodes)) << out.substr(0, 200);
     EXPECT_LT(seconds, 5.0);
 }
@@ -587,10 +587,10 @@ TEST_F(HtmlPrintTest, IndentAttributesOfLinksInCells) {
         link(td);
         link(Element(Element(Element(td, "object"), "ul"), "li"));
     }
-    auto start = std::chrono::steady_clock::now();
+    const testing::CpuStopwatch cpu;
     const std::string out = Print();
     const std::string xml = Print(nullptr, true);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = cpu.Seconds();
     EXPECT_LT(seconds, 15.0);  // reading the cell once per attribute takes minutes
     EXPECT_EQ(CountOf(out, "\n       title=\"t\">y</a>"), static_cast<size_t>(kLinks));
     EXPECT_EQ(CountOf(out, "\n           title=\"t\">y</a></li>"), static_cast<size_t>(kLinks));

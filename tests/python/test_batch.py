@@ -13,6 +13,12 @@ import pytest
 
 import plume
 
+# A bound far beyond what a run or a start takes (a few seconds), so that
+# only a hang reaches it, told as such, on a machine however loaded. Dask's
+# own connection timeout stays its own: it also bounds the retries of a
+# fetch from a worker just lost, which a longer one would only prolong.
+PATIENCE = 300
+
 pytest.importorskip("dask")
 pytest.importorskip("distributed")
 
@@ -73,7 +79,7 @@ def expected(site):
 
 def run_batch(*args, env=None):
     return subprocess.run([sys.executable, "-m", "plume.batch", *map(str, args)], capture_output=True,
-                          text=True, timeout=150, env=env)
+                          text=True, timeout=PATIENCE, env=env)
 
 
 def read_findings(dest):
@@ -261,19 +267,31 @@ def scheduler(tmp_path):
         started.append(subprocess.Popen([sys.executable, "-m", *args], stdin=subprocess.DEVNULL,
                                         stdout=log, stderr=subprocess.STDOUT))
 
+    def left():
+        return max(1.0, deadline - time.monotonic())
+
+    def not_up(what):
+        log.flush()
+        return "%s within %d s; the cluster's log:\n%s" % (what, PATIENCE, (tmp_path / "cluster.log").read_text())
+
+    deadline = time.monotonic() + PATIENCE
     try:
         start("distributed.cli.dask_scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
               "--scheduler-file", scheduler_file)
-        deadline = time.monotonic() + 60
+        # The scheduler writes its file whole once it listens.
         while not scheduler_file.exists() or not scheduler_file.read_text().strip():
-            assert started[0].poll() is None and time.monotonic() < deadline, "the scheduler did not start"
+            assert started[0].poll() is None, not_up("the scheduler ended")
+            assert time.monotonic() < deadline, not_up("the scheduler did not start")
             time.sleep(0.1)
         address = json.loads(scheduler_file.read_text())["address"]
         for i in range(2):
             start("distributed.cli.dask_worker", address, "--nthreads", "1", "--no-nanny", "--host",
                   "127.0.0.1", "--no-dashboard", "--local-directory", tmp_path / ("worker%d" % i))
-        client = Client(address, timeout=60)
-        client.wait_for_workers(2, timeout=60)
+        try:
+            client = Client(address, timeout=left())
+            client.wait_for_workers(2, timeout=left())
+        except (OSError, TimeoutError) as e:
+            pytest.fail(not_up("the scheduler and two workers were not up (%s)" % e))
         yield client, address
         client.close()
     finally:

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -168,9 +170,29 @@ TEST_F(PlumeCli, PathsThatAreNotRegularFilesAreReadAsStreams) {
 
     const std::string fifo = Path("pipe.html");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // The writer waits for plume to open the pipe, and not for ever.
-    ASSERT_EQ(std::system(("timeout 20 sh -c 'cat " + Path("page.html") + " >" + fifo + "' >/dev/null 2>&1 &").c_str()), 0);
+    // The writer opens the pipe without waiting, again until plume has
+    // ended: a plume that never reads cannot hold the test, and one slow to
+    // start on a loaded machine still finds its writer.
+    std::atomic<bool> plumeEnded{false};
+    std::thread writer([&] {
+        int fd = -1;
+        while (fd < 0 && !plumeEnded) {
+            fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) usleep(10000);
+        }
+        if (fd < 0) return;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const std::string page = Read(Path("page.html"));
+        for (size_t at = 0; at < page.size();) {
+            const ssize_t n = write(fd, page.data() + at, page.size() - at);
+            if (n <= 0) break;
+            at += static_cast<size_t>(n);
+        }
+        close(fd);
+    });
     r = Plume("--show-body-only yes " + fifo);
+    plumeEnded = true;
+    writer.join();
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find("<b>bold</b>"), std::string::npos) << r.out << r.err;
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -346,11 +347,14 @@ TEST_F(VizevidurTest, ArgumentFileFromAPipeIsReadToItsEnd) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string items(10000, ' ');
     items += "-t br\n";
+    std::atomic<bool> toolEnded{false};
     std::thread writer([&] {
-        // Opened without waiting (it fails until the tool opens its end), so
-        // that a tool that never reads cannot hold the test.
+        // Opened without waiting (it fails until the tool opens its end),
+        // tried again until the tool has ended: a tool that never reads
+        // cannot hold the test, and one slow to start on a loaded machine
+        // still finds its writer.
         int fd = -1;
-        for (int tries = 0; tries < 2000 && fd < 0; ++tries) {
+        while (fd < 0 && !toolEnded) {
             fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
             if (fd < 0) usleep(10000);
         }
@@ -364,6 +368,7 @@ TEST_F(VizevidurTest, ArgumentFileFromAPipeIsReadToItsEnd) {
         close(fd);
     });
     const ToolRun run = Tool({"@" + fifo, "-t", "a"});
+    toolEnded = true;
     writer.join();
     EXPECT_EQ(run.status, 0);
     ASSERT_FALSE(run.Lines().empty());
