@@ -351,9 +351,12 @@ void PrintReport() {
         }
     }
 
+    // The column fits the names of the elements the older versions know; a
+    // longer name only the HTML5 profile knows runs past it, so that the
+    // report of the other rows keeps its layout.
     size_t width = 0;
     for (const TagDef* row = plume::GetTagTable() + 1; row->name; ++row) {
-        width = std::max(width, std::strlen(row->name));
+        if (row->versions != plume::VersHTML5) width = std::max(width, std::strlen(row->name));
     }
     width += 10;
 

@@ -1,6 +1,6 @@
 // The constant tag table shared by every Document: one row per element, in
 // the order the lookups scan and the tag report prints them. Rows 102 to 119
-// are the proprietary elements; rows 120 to 151 the elements only the HTML5
+// are the proprietary elements; rows 120 to 152 the elements only the HTML5
 // profile knows (versions VersHTML5 alone), which every lookup refuses while
 // the profile is off. VersHTML5 in the other rows marks the elements HTML5
 // keeps; with the profile on, a row without it is obsolete. Parsers: parser.h; attribute checkers: attrs.h
@@ -162,6 +162,7 @@ const TagDef tag_defs[N_TAGS + 1] = {
     {TagProgress, "progress", 0x20000, nullptr, CM_INLINE, ParseInlineContent, nullptr, nullptr},
     {TagSearch, "search", 0x20000, nullptr, CM_BLOCK, ParseBlockContent, nullptr, nullptr},
     {TagSection, "section", 0x20000, nullptr, CM_BLOCK, ParseBlockContent, nullptr, nullptr},
+    {TagSelectedcontent, "selectedcontent", 0x20000, nullptr, CM_INLINE, ParseInlineContent, nullptr, nullptr},
     {TagSlot, "slot", 0x20000, nullptr, CM_INLINE, ParseInlineContent, nullptr, nullptr},
     {TagSource, "source", 0x20000, nullptr, CM_EMPTY, ParseEmptyContent, nullptr, nullptr},
     {TagSummary, "summary", 0x20000, nullptr, CM_BLOCK, ParseInlineContent, nullptr, nullptr},
@@ -172,5 +173,10 @@ const TagDef tag_defs[N_TAGS + 1] = {
     {TagVideo, "video", 0x20000, nullptr, CM_INLINE | CM_OBJECT | CM_IMG, ParseMediaContent, nullptr, nullptr},
     {N_TAGS, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr},
 };
+
+// isindex as the HTML5 profile reads it: no longer an empty element that
+// stands for a form, but an ordinary one that holds what is written in it.
+// It keeps its id, so that it is still reported as obsolete.
+const TagDef isindex_html5_row = {TagIsindex, "isindex", 0x06DB, nullptr, CM_INLINE, ParseInlineContent, nullptr, nullptr};
 
 }  // namespace plume

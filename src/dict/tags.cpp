@@ -313,6 +313,17 @@ inline bool RefusedRow(Document* doc, uint32_t row) {
     return false;
 }
 
+// The answer for a table row found by name and not refused: the row itself,
+// entered in the hash at this Document's first lookup of it, or the row of
+// an element the HTML5 profile reads otherwise.
+[[gnu::noinline]] static const TagDef* EnterTableRow(Document* doc, uint32_t row);
+inline const TagDef* TableRowAnswer(Document* doc, uint32_t row) {
+    if (tag_defs[row].id == TagIsindex && Html5Profile(doc)) [[unlikely]]
+        return &isindex_html5_row;
+    if (!doc->tagDict.hashedRows[row]) return EnterTableRow(doc, row);
+    return &tag_defs[row];
+}
+
 // The first lookup of a table row by this Document enters it in the hash.
 [[gnu::noinline]] static const TagDef* EnterTableRow(Document* doc, uint32_t row) {
     doc->tagDict.hashedRows[row] = true;
@@ -325,10 +336,8 @@ inline bool RefusedRow(Document* doc, uint32_t row) {
     const NameKey key = KeyOf(name, length);
     // The table first: declared tags never take a table name (DeclareTag
     // leaves those as they are), so the order cannot change an answer.
-    if (const uint32_t row = TagIndex().FindRow(name, key); row != 0 && !RefusedRow(doc, row)) {
-        if (!doc->tagDict.hashedRows[row]) return EnterTableRow(doc, row);
-        return &tag_defs[row];
-    }
+    if (const uint32_t row = TagIndex().FindRow(name, key); row != 0 && !RefusedRow(doc, row))
+        return TableRowAnswer(doc, row);
     return LookupOwnTag(doc, name, key.length);
 }
 
@@ -350,8 +359,7 @@ const TagDef* LookupTagN(Document* doc, const char* name, size_t length, size_t 
              h = (h + 1) & (kNameIndexSize - 1)) {
             if (index.slot[h].word != word || index.slot[h].length != length) continue;
             if (RefusedRow(doc, row)) break;
-            if (!doc->tagDict.hashedRows[row]) return EnterTableRow(doc, row);
-            return &tag_defs[row];
+            return TableRowAnswer(doc, row);
         }
         constexpr uint64_t kOnes = 0x0101010101010101ull;
         constexpr uint64_t kHighs = 0x8080808080808080ull;
@@ -429,6 +437,9 @@ ParserFn Html5ParserFor(const Document* doc, const Node* element) {
     const TagDef* tag = element->tag;
     ParserFn parser = tag->parser;
     if (IsCustomElementTag(tag)) return CustomHoldsFlow(doc, element) ? ParseBlockContent : parser;
+    // isindex under the profile is an element with content like any
+    // unknown one a browser keeps, and as transparent as a custom element.
+    if (tag == &isindex_html5_row) return CustomHoldsFlow(doc, element) ? ParseBlockContent : parser;
     switch (tag->id) {
         // A browser reads these as raw text: markup inside is no markup.
         case TagIframe: case TagNoembed: case TagNoframes: case TagXmp:

@@ -32,6 +32,10 @@ enum TagKind : uint32_t {
 // name TagTable belongs to the id of the table element.)
 extern const TagDef tag_defs[N_TAGS + 1];
 
+// The row the lookups give isindex while the HTML5 profile is on, in place
+// of the table's (outside the table: IsTableRow answers no for it).
+extern const TagDef isindex_html5_row;
+
 // The attribute-version row of a table element (attribute dictionary);
 // null for the proprietary rows, ids out of range and 0.
 const AttrVersion* AttrVersionsForTag(uint32_t tagId);

@@ -10,6 +10,16 @@
 
 namespace plume {
 
+namespace {
+
+bool HoldsElement(const Node* parent) {
+    for (const Node* child = parent->firstChild; child; child = child->next)
+        if (IsElement(child)) return true;
+    return false;
+}
+
+}  // namespace
+
 void ParseSelectContent(Document* doc, Node* select, LexMode /*mode*/) {
     Lexer* lexer = doc->lexer;
     lexer->insertCursor = nullptr;
@@ -22,6 +32,17 @@ void ParseSelectContent(Document* doc, Node* select, LexMode /*mode*/) {
             return;
         }
         if (AcceptMiscNode(doc, select, token)) continue;
+        if (Html5Profile(doc) && IsElement(token) && NodeHasTag(token, TagButton) && NodeHasTag(select, TagSelect) &&
+            !HoldsElement(select)) {
+            // A select of today may start with a button, which opens the
+            // list and shows the chosen option in a selectedcontent. The
+            // browser fills that with a copy of the option, whatever it
+            // holds: it stays as written (empty, as a page writes it), so
+            // that the option's text is not written twice.
+            InsertLastChild(select, token);
+            ParseChildElement(doc, token, LexModeSkipSpace);
+            continue;
+        }
         if (token->type == TextNode && Html5Profile(doc)) {
             // A browser keeps text in the select as written.
             InsertLastChild(select, token);

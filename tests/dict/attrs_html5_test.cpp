@@ -106,7 +106,8 @@ TEST_F(DocumentTest, Html5LayoutAgreesWithTheNames) {
         const TagDef* tag = FindTagById(id);
         if (!tag) continue;
         const Node* node = testing::AddKnownElement(doc, doc->root, tag->name, all);
-        ASSERT_EQ(node->tag, tag);
+        // isindex is read as its own row under the profile, its id kept.
+        ASSERT_EQ(node->tag->id, tag->id);
         for (const AttrValue* attr = node->attributes; attr; attr = attr->next) {
             const bool byName = Html5AllowsAttributeNamed(tag->name, attr->name);
             EXPECT_EQ(Html5AllowsAttribute(node, attr), byName) << tag->name << " " << attr->name;

@@ -74,7 +74,8 @@ TEST_F(DocumentTest, ReportByRowsAgreesWithTheNames) {
         const TagDef* tag = FindTagById(id);
         if (!tag || id == TagUnknown) continue;
         Node* node = testing::AddKnownElement(doc, doc->root, tag->name, all);
-        ASSERT_EQ(node->tag, tag);
+        // isindex is read as its own row under the profile, its id kept.
+        ASSERT_EQ(node->tag->id, tag->id);
         std::vector<std::string> expected;
         for (const AttrValue* attr = node->attributes; attr; attr = attr->next)
             if (IsObsoleteInHtml5(tag->name, attr->name)) expected.push_back(std::string("\"") + attr->name + "\"");

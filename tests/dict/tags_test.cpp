@@ -30,13 +30,13 @@ TEST(TagTable, ShapeAndIds) {
     ASSERT_EQ(table, tag_defs);
     size_t rows = 0;
     while (table[rows].name) ++rows;
-    EXPECT_EQ(rows, 152u);
+    EXPECT_EQ(rows, 153u);
     EXPECT_EQ(rows, static_cast<size_t>(N_TAGS));
     EXPECT_STREQ(table[0].name, "unknown!");
     EXPECT_EQ(table[0].id, TagUnknown);
     EXPECT_EQ(table[0].parser, nullptr);
 
-    // Ids are a permutation of 0 to 151, alphabetical by name except nextid,
+    // Ids are a permutation of 0 to 152, alphabetical by name except nextid,
     // then the elements of the HTML5 profile, alphabetical again.
     std::vector<const TagDef*> byId(N_TAGS, nullptr);
     for (size_t i = 0; i < rows; ++i) {
@@ -118,10 +118,11 @@ TEST(TagTable, RepresentativeRows) {
         {122, TagAudio, "audio", 0x20000, CM_INLINE | CM_OBJECT | CM_IMG, ParseMediaContent, false},
         {127, TagDetails, "details", 0x20000, CM_BLOCK, ParseDetailsContent, false},
         {136, TagMath, "math", 0x20000, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, true},
-        {145, TagSource, "source", 0x20000, CM_EMPTY, ParseEmptyContent, false},
-        {147, TagSvg, "svg", 0x20000, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, true},
-        {148, TagTemplate, "template", 0x20000, CM_HEAD | CM_BLOCK | CM_INLINE | CM_MIXED, ParseKeptContent, false},
-        {151, TagVideo, "video", 0x20000, CM_INLINE | CM_OBJECT | CM_IMG, ParseMediaContent, false},
+        {144, TagSelectedcontent, "selectedcontent", 0x20000, CM_INLINE, ParseInlineContent, false},
+        {146, TagSource, "source", 0x20000, CM_EMPTY, ParseEmptyContent, false},
+        {148, TagSvg, "svg", 0x20000, CM_INLINE | CM_BLOCK | CM_MIXED, ParseForeignContent, true},
+        {149, TagTemplate, "template", 0x20000, CM_HEAD | CM_BLOCK | CM_INLINE | CM_MIXED, ParseKeptContent, false},
+        {152, TagVideo, "video", 0x20000, CM_INLINE | CM_OBJECT | CM_IMG, ParseMediaContent, false},
     };
     for (const Case& c : cases) {
         const TagDef* row = Row(c.row);
@@ -133,7 +134,7 @@ TEST(TagTable, RepresentativeRows) {
         EXPECT_EQ(row->parser, c.parser);
         EXPECT_EQ(row->attrCheck != nullptr, c.hasChecker);
     }
-    EXPECT_EQ(Row(152)->name, nullptr);
+    EXPECT_EQ(Row(153)->name, nullptr);
 }
 
 // Each bit's carriers, as the content models describe them.
@@ -218,8 +219,15 @@ TEST_F(DocumentTest, LookupIsExactAndCached) {
     // while the profile is on.
     for (const TagDef* row = Row(1); row->name; ++row)
         EXPECT_EQ(LookupTag(doc, row->name), row->versions == VersHTML5 ? nullptr : row) << row->name;
+    // isindex is the one name the profile reads as another row: an element
+    // with content, its id kept.
     SetOptionInt(doc, OptHtml5, AutoYes);
-    for (const TagDef* row = Row(1); row->name; ++row) EXPECT_EQ(LookupTag(doc, row->name), row) << row->name;
+    for (const TagDef* row = Row(1); row->name; ++row)
+        EXPECT_EQ(LookupTag(doc, row->name), row->id == TagIsindex ? &isindex_html5_row : row) << row->name;
+    EXPECT_EQ(isindex_html5_row.id, TagIsindex);
+    EXPECT_FALSE(isindex_html5_row.model & CM_EMPTY);
+    SetOptionInt(doc, OptHtml5, AutoNo);
+    EXPECT_TRUE(LookupTag(doc, "isindex")->model & CM_EMPTY);
 }
 
 // A name of the HTML5 profile is unknown while the profile is off, even
@@ -349,9 +357,10 @@ TEST_F(DocumentTest, LookupInPlaceAgreesWithTerminatedName) {
     // Every table name, followed by more name bytes that must not count.
     SetOptionInt(doc, OptHtml5, AutoYes);
     for (const TagDef* row = Row(1); row->name; ++row) {
+        const TagDef* expected = row->id == TagIsindex ? &isindex_html5_row : row;
         const std::string padded = std::string(row->name) + "zzzzzzzzzzzzzzzz";
-        EXPECT_EQ(LookupTagN(doc, padded.data(), std::strlen(row->name), padded.size()), row) << row->name;
-        EXPECT_EQ(LookupTagN(doc, padded.data(), std::strlen(row->name)), row) << row->name;
+        EXPECT_EQ(LookupTagN(doc, padded.data(), std::strlen(row->name), padded.size()), expected) << row->name;
+        EXPECT_EQ(LookupTagN(doc, padded.data(), std::strlen(row->name)), expected) << row->name;
     }
 }
 

@@ -127,6 +127,28 @@ const RuleCase kRules[] = {
      "<dd>\n<optgroup>\n<option>o</option>\n</optgroup>\n</dd>\n<dd>d</dd>\n", "o\n<dl>\n<dd>d</dd>\n</dl>\n"},
     // listing and xmp stay the elements a browser builds.
     {"ListingKept", "<listing>x</listing>", "<listing>\nx\n</listing>\n", "<pre>\nx\n</pre>\n"},
+    // isindex holds what is written in it, blocks too where blocks stand;
+    // before, an empty element.
+    {"IsindexHoldsContent", "<isindex>x</isindex>x", "<isindex>x</isindex>x\n", "<isindex>xx\n"},
+    {"IsindexHoldsBlocks", "<div><isindex prompt=\"a\"><p>p</p></isindex>y</div>",
+     "<div><isindex prompt=\"a\">\n<p>p</p>\n</isindex>y</div>\n", "<div>\n<isindex prompt=\"a\">\n<p>p</p>\ny</div>\n"},
+    // A select may start with a button and its selectedcontent, left as
+    // written: a browser fills it with a copy of the chosen option.
+    {"SelectedContentFirstOption", "<select><button><selectedcontent></button><option>X",
+     "<select><button><selectedcontent></selectedcontent></button>\n<option>X</option>\n</select>\n",
+     "<select>\n<option>X</option>\n</select>\n"},
+    {"SelectedContentPhrasing", "<select><button><selectedcontent></button><option>x<i>i<b>ib</i>b",
+     "<select><button><selectedcontent></selectedcontent></button>\n"
+     "<option>x<i>i<b>ib</b></i><b>b</b></option>\n</select>\n",
+     "<select>\n<option>xiibb</option>\n</select>\n"},
+    {"SelectedContentOfTwo", "<select><button><selectedcontent></button><option>X<option>Y",
+     "<select><button><selectedcontent></selectedcontent></button>\n<option>X</option>\n<option>Y</option>\n"
+     "</select>\n",
+     "<select>\n<option>X</option>\n<option>Y</option>\n</select>\n"},
+    {"SelectedContentMarked", "<select><button><selectedcontent></button><option>X<option selected>Y",
+     "<select><button><selectedcontent></selectedcontent></button>\n<option>X</option>\n"
+     "<option selected>Y</option>\n</select>\n",
+     "<select>\n<option>X</option>\n<option selected>Y</option>\n</select>\n"},
 };
 
 class RuleTest : public Html5Test, public ::testing::WithParamInterface<RuleCase> {};
@@ -324,7 +346,7 @@ TEST_F(Html5Test, TitleInTheBodyNamesThePage) {
 // ---- Obsolete elements -----------------------------------------------------------
 
 TEST_F(Html5Test, ObsoleteElementsAreReportedOnlyWithTheProfile) {
-    for (const char* name : {"center", "font", "big", "strike", "tt", "acronym", "marquee", "blink"}) {
+    for (const char* name : {"center", "font", "big", "strike", "tt", "acronym", "marquee", "blink", "isindex"}) {
         const std::string html = std::string("<div><") + name + ">x</" + name + "></div>";
         const std::string message = std::string("<") + name + "> element is obsolete in HTML5";
         Body(html, "yes");

@@ -122,14 +122,14 @@ TEST_F(VizevidurTest, NoArgumentsPrintsEveryTag) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     const auto lines = run.Lines();
-    ASSERT_EQ(lines.size(), 153u);
+    ASSERT_EQ(lines.size(), 154u);
     EXPECT_EQ(lines[0], std::string("All Models: ") + kAllModels + " (202)...");
     EXPECT_EQ(lines[1], "Tag: <a>,            Model: CM_INLINE ");
     EXPECT_EQ(lines[12], "Tag: <blockquote>,   Model: CM_BLOCK ");
     EXPECT_EQ(lines[13], "Tag: <body>,         Model: CM_HTML CM_OPT CM_OMITST ");
     EXPECT_EQ(lines[119], "Tag: <wbr>,          Model: CM_EMPTY CM_INLINE ");
     EXPECT_EQ(lines[120], "Tag: <article>,      Model: CM_BLOCK ");
-    EXPECT_EQ(lines[152], "Printed 151 tags and models ...");
+    EXPECT_EQ(lines[153], "Printed 152 tags and models ...");
     const auto expected = TagLines([](const plume::TagDef*) { return true; });
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 1), expected);
 }
