@@ -2,6 +2,7 @@
 // declared tags.
 #include "dict/tags.h"
 
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -402,7 +403,18 @@ ParserFn FindParserForNode(Document* doc, Node* node) {
 
 bool IsKeptAsWritten(const Document* doc, const Node* element) {
     if (!element || !element->tag) return false;
-    return Html5ParserFor(doc, element) == ParseKeptContent;
+    const TagDef* tag = element->tag;
+    switch (tag->id) {
+        // Custom and declared elements, and the rows a browser reads as raw
+        // text, take the full question.
+        case TagUnknown: case TagIframe: case TagNoembed: case TagNoframes: case TagXmp:
+            return Html5ParserFor(doc, element) == ParseKeptContent;
+        // Every other row is read with its own parser, or as blocks or as
+        // text with references: kept exactly where its row keeps it. The
+        // anchors, among the commonest elements, are asked no more.
+        default:
+            return tag->parser == ParseKeptContent;
+    }
 }
 
 bool ReadsMarkupAsText(const Document* doc, const Node* element) {
@@ -433,7 +445,27 @@ bool CustomHoldsFlow(const Document* doc, const Node* element) {
 
 }  // namespace
 
-ParserFn Html5ParserFor(const Document* doc, const Node* element) {
+namespace {
+
+// The table ids the switch below answers for; isindex for its profile row.
+constexpr uint32_t kReadingVaries[] = {TagIframe, TagNoembed, TagNoframes, TagXmp,  TagTitle, TagTextarea,
+                                       TagOption, TagOptgroup, TagCaption,  TagSummary, TagA,   TagIsindex};
+
+constexpr std::array<uint64_t, (N_TAGS + 63) / 64> ReadingVariesBits() {
+    std::array<uint64_t, (N_TAGS + 63) / 64> bits{};
+    for (uint32_t id : kReadingVaries) bits[id >> 6] |= uint64_t{1} << (id & 63);
+    return bits;
+}
+
+constexpr std::array<uint64_t, (N_TAGS + 63) / 64> kReadingVariesBits = ReadingVariesBits();
+
+}  // namespace
+
+const uint64_t readingVariesBits[(N_TAGS + 63) / 64] = {
+    kReadingVariesBits[0], kReadingVariesBits[1], kReadingVariesBits[2]};
+static_assert(kReadingVariesBits.size() == 3, "one initialiser a word of the reading-varies bits");
+
+ParserFn Html5ParserForVarying(const Document* doc, const Node* element) {
     const TagDef* tag = element->tag;
     ParserFn parser = tag->parser;
     if (IsCustomElementTag(tag)) return CustomHoldsFlow(doc, element) ? ParseBlockContent : parser;

@@ -69,7 +69,19 @@ bool ReadsMarkupAsText(const Document* doc, const Node* element);
 // The parser of the element for the document: its row's, or the one the
 // HTML5 profile reads it with (an a among blocks, the raw-text elements).
 // (Asked here, where the rows name their parsers.)
-ParserFn Html5ParserFor(const Document* doc, const Node* element);
+// Most rows are read with their own parser whatever the document: the
+// reading-varies bits name the table rows that may be read otherwise, so
+// that the common answer is one bit test and the row's parser, without a
+// call. Rows without a table id (custom and declared elements) take the
+// full question.
+extern const uint64_t readingVariesBits[(N_TAGS + 63) / 64];
+ParserFn Html5ParserForVarying(const Document* doc, const Node* element);
+inline ParserFn Html5ParserFor(const Document* doc, const Node* element) {
+    const TagDef* tag = element->tag;
+    const uint32_t id = tag->id;
+    if (id != TagUnknown && id < N_TAGS && !((readingVariesBits[id >> 6] >> (id & 63)) & 1)) return tag->parser;
+    return Html5ParserForVarying(doc, element);
+}
 // The row names the inline content parser: its content is running text.
 // (Asked here, where the rows name their parsers, so that the tokeniser
 // needs no parser header.)
