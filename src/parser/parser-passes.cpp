@@ -162,9 +162,11 @@ void ReplaceObsoleteElements(Document* doc, Node* node) {
     });
 }
 
+namespace {
+
 // Like NextOutside, keeping `preOpen`, the count of preformatted elements
 // entered by the walk and not yet left, up to date as the walk climbs.
-Node* NextOutsideCountingPre(Node* node, const Node* top, uint32_t& preOpen, bool htmlInForeign) {
+inline Node* NextOutsideCountingPre(Node* node, const Node* top, uint32_t& preOpen, bool htmlInForeign) {
     while (node && !node->next) {
         node = node->parent;
         if (node == top) return nullptr;
@@ -172,6 +174,8 @@ Node* NextOutsideCountingPre(Node* node, const Node* top, uint32_t& preOpen, boo
     }
     return node ? node->next.get() : nullptr;
 }
+
+}  // namespace
 
 void CleanTextSpaces(Document* doc, Node* node) {
     Lexer* lexer = doc->lexer;

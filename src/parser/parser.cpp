@@ -505,7 +505,9 @@ void PruneEmptyElements(Document* doc, Node* node) {
         for (;;) {
             Node* parent = cur->parent;
             Node* next = cur->next;
-            if (IsElement(cur) || (cur->type == TextNode && cur->textEnd <= cur->textStart)) {
+            // An element that still holds something is never pruned: it is
+            // passed without the questions.
+            if ((IsElement(cur) && !cur->firstChild) || (cur->type == TextNode && cur->textEnd <= cur->textStart)) {
                 const bool goes = IsElement(cur) && IsInlineElement(cur) && IsPrunable(doc, cur);
                 next = TrimEmptyElement(doc, cur);
                 if (goes && parent != top) SettleEndSpaces(doc, parent);
