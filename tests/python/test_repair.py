@@ -174,9 +174,20 @@ def test_a_pipe_is_read_as_it_comes(tmp_path):
     try:
         result = plume.repair_file(pipe, indent="auto")
     finally:
-        if writer.is_alive():  # nothing read it: let the writer finish
-            with open(pipe, "rb") as f:
-                f.read()
+        # What was left unread, so that the writer ends. Opened without
+        # waiting: the writer may be gone already though its thread has not
+        # ended yet, and a reader that waited for it would wait for ever.
+        fd = os.open(pipe, os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            while writer.is_alive():
+                try:
+                    if os.read(fd, 1 << 16):
+                        continue
+                except BlockingIOError:
+                    pass
+                writer.join(0.01)
+        finally:
+            os.close(fd)
         writer.join()
     assert result == plume.repair(page, indent="auto")
 
