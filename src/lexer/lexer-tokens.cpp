@@ -202,8 +202,15 @@ inline bool StartsTagName(const Document* doc, Char c) {
 // A browser ends an element at the slash of "<x/>" only when the element is
 // void or foreign; "<p/>", "<a name=x/>" or "<iframe src=x/>" open their
 // element, which holds what follows up to its end tag.
+// XML output cannot hold the rest of a page as an iframe's raw text (its
+// tags would be read as tags): there the slash of an element of raw text
+// ends it, as an XML reader reads it.
 static bool SlashClosesElement(const Document* doc, const Node* token) {
     if (!BrowserTree(doc) || doc->lexer->foreign || !token->tag) return true;
+    if (cfgBool(doc, OptOutputXml) &&
+        (NodeHasTag(token, TagIframe) || NodeHasTag(token, TagNoembed) || NodeHasTag(token, TagNoframes) ||
+         NodeHasTag(token, TagXmp)))
+        return true;
     return (token->tag->model & CM_EMPTY) != 0 || IsForeignRoot(token);
 }
 

@@ -131,5 +131,17 @@ TEST_F(BrowserTreeTest, ReportsWhatChanged) {
     EXPECT_EQ(testing::CountContaining(reports, "trimming empty"), 0u) << Reports();
 }
 
+// XHTML output cannot hold the rest of a page as an iframe's raw text: there
+// "<iframe/>" ends the iframe, and what follows stays markup.
+TEST_F(BrowserTreeTest, SlashEndsRawTextElementInXhtmlOutput) {
+    ResetAllOptions(doc);
+    testing::ParsePage(doc, "<title>t</title><ul><li><iframe src=\"f\"/></li></ul><p>a &amp; b</p>",
+                       {{"browser-tree", "yes"}, {"output-xhtml", "yes"}, {"show-body-only", "yes"},
+                        {"force-output", "yes"}});
+    const std::string out = testing::CleanAndSave(doc);
+    EXPECT_NE(out.find("<li><iframe src=\"f\"></iframe></li>"), std::string::npos) << out;
+    EXPECT_NE(out.find("<p>a &amp; b</p>"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace plume
