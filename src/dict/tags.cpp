@@ -404,17 +404,13 @@ ParserFn FindParserForNode(Document* doc, Node* node) {
 bool IsKeptAsWritten(const Document* doc, const Node* element) {
     if (!element || !element->tag) return false;
     const TagDef* tag = element->tag;
-    switch (tag->id) {
-        // Custom and declared elements, and the rows a browser reads as raw
-        // text, take the full question.
-        case TagUnknown: case TagIframe: case TagNoembed: case TagNoframes: case TagXmp:
-            return Html5ParserFor(doc, element) == ParseKeptContent;
-        // Every other row is read with its own parser, or as blocks or as
-        // text with references: kept exactly where its row keeps it. The
-        // anchors, among the commonest elements, are asked no more.
-        default:
-            return tag->parser == ParseKeptContent;
-    }
+    // Custom and declared elements, and the rows a browser reads as raw
+    // text, take the full question.
+    if (tag->id == TagUnknown || IsBrowserRawTextTag(tag)) return Html5ParserFor(doc, element) == ParseKeptContent;
+    // Every other row is read with its own parser, or as blocks or as text
+    // with references: kept exactly where its row keeps it. The anchors,
+    // among the commonest elements, are asked no more.
+    return tag->parser == ParseKeptContent;
 }
 
 bool ReadsMarkupAsText(const Document* doc, const Node* element) {
@@ -472,10 +468,9 @@ ParserFn Html5ParserForVarying(const Document* doc, const Node* element) {
     // isindex under the profile is an element with content like any
     // unknown one a browser keeps, and as transparent as a custom element.
     if (tag == &isindex_html5_row) return CustomHoldsFlow(doc, element) ? ParseBlockContent : parser;
+    // A browser reads these as raw text: markup inside is no markup.
+    if (IsBrowserRawTextTag(tag)) return BrowserTree(doc) ? ParseKeptContent : parser;
     switch (tag->id) {
-        // A browser reads these as raw text: markup inside is no markup.
-        case TagIframe: case TagNoembed: case TagNoframes: case TagXmp:
-            return BrowserTree(doc) ? ParseKeptContent : parser;
         // Text with references but no markup, to their own end tag.
         case TagTitle: case TagTextarea:
             return BrowserTree(doc) ? ParseRcdataContent : parser;

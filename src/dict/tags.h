@@ -61,6 +61,15 @@ bool FindTagForNode(Document* doc, Node* node);
 const TagDef* FindTagById(uint32_t tagId);
 // The parser of the node's element, or null.
 ParserFn FindParserForNode(Document* doc, Node* node);
+// iframe, noembed, noframes and xmp: the rows a browser reads as raw text,
+// whatever the markup inside (browser-tree reads them so too).
+inline bool IsBrowserRawTextTag(const TagDef* tag) {
+    if (tag == nullptr) return false;
+    switch (tag->id) {
+        case TagIframe: case TagNoembed: case TagNoframes: case TagXmp: return true;
+        default: return false;
+    }
+}
 // The element keeps its content as one raw text, printed as written.
 bool IsKeptAsWritten(const Document* doc, const Node* element);
 // The element's markup is text: kept as written, or text with references

@@ -207,10 +207,7 @@ inline bool StartsTagName(const Document* doc, Char c) {
 // ends it, as an XML reader reads it.
 static bool SlashClosesElement(const Document* doc, const Node* token) {
     if (!BrowserTree(doc) || doc->lexer->foreign || !token->tag) return true;
-    if (cfgBool(doc, OptOutputXml) &&
-        (NodeHasTag(token, TagIframe) || NodeHasTag(token, TagNoembed) || NodeHasTag(token, TagNoframes) ||
-         NodeHasTag(token, TagXmp)))
-        return true;
+    if (cfgBool(doc, OptOutputXml) && IsBrowserRawTextTag(token->tag)) return true;
     return (token->tag->model & CM_EMPTY) != 0 || IsForeignRoot(token);
 }
 
